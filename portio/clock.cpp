@@ -1,0 +1,28 @@
+#include "portio/clock.h"
+
+namespace q19::portio {
+
+SteadyClock::SteadyClock() : start_(std::chrono::steady_clock::now()) {}
+
+void SteadyClock::delay(unsigned ms) {
+  runDelayHook();
+  // A busy wait, as the card's timing needs: sleeping could overshoot a 1 ms pulse by the
+  // scheduler's whole tick.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+std::int64_t SteadyClock::nowMicros() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start_)
+      .count();
+}
+
+void VirtualClock::delay(unsigned ms) {
+  runDelayHook();
+  now_ += static_cast<std::int64_t>(ms) * 1000;
+  delayedMs_ += ms;
+}
+
+}  // namespace q19::portio

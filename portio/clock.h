@@ -1,0 +1,56 @@
+// Millisecond delays, on the real steady clock or on a virtual one for tests and --fast.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace q19::portio {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Busy-waits `ms` milliseconds (virtual clocks only advance).
+  virtual void delay(unsigned ms) = 0;
+  // Microseconds since the clock was made; never goes back.
+  virtual std::int64_t nowMicros() const = 0;
+
+  // Called at the start of every delay: the screen flushes there, as it does when the
+  // program waits for a key.
+  void setDelayHook(std::function<void()> hook) { delayHook_ = std::move(hook); }
+
+ protected:
+  void runDelayHook() {
+    if (delayHook_) delayHook_();
+  }
+
+ private:
+  std::function<void()> delayHook_;
+};
+
+// Real time: a busy wait on the steady clock, accurate to a few microseconds.
+class SteadyClock final : public Clock {
+ public:
+  SteadyClock();
+  void delay(unsigned ms) override;
+  std::int64_t nowMicros() const override;
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Virtual time: each delay advances the clock at once. `advanceMicros` lets a model spend
+// time too (a port access, a key wait).
+class VirtualClock final : public Clock {
+ public:
+  void delay(unsigned ms) override;
+  std::int64_t nowMicros() const override { return now_; }
+  void advanceMicros(std::int64_t us) { now_ += us; }
+  std::int64_t totalDelayMs() const { return delayedMs_; }
+
+ private:
+  std::int64_t now_ = 0;       // microseconds
+  std::int64_t delayedMs_ = 0;  // sum of all delays asked for
+};
+
+}  // namespace q19::portio

@@ -1,0 +1,41 @@
+#include "portio/clock.h"
+
+#include <gtest/gtest.h>
+
+#include "portio/tone.h"
+
+namespace q19::portio {
+namespace {
+
+TEST(VirtualClock, AdvancesByEachDelayAndRunsTheHook) {
+  VirtualClock clock;
+  int hooks = 0;
+  clock.setDelayHook([&] { ++hooks; });
+  clock.delay(25);
+  clock.delay(1);
+  EXPECT_EQ(clock.nowMicros(), 26000);
+  EXPECT_EQ(clock.totalDelayMs(), 26);
+  EXPECT_EQ(hooks, 2);
+}
+
+TEST(SteadyClock, NeverEndsADelayEarly) {
+  SteadyClock clock;
+  const auto before = clock.nowMicros();
+  for (int i = 0; i < 5; ++i) clock.delay(1);
+  EXPECT_GE(clock.nowMicros() - before, 5000);
+}
+
+TEST(RecordingTone, KeepsFrequencyAndTime) {
+  VirtualClock clock;
+  RecordingTone tone(clock);
+  tone.sound(440);
+  clock.delay(100);
+  tone.noSound();
+  ASSERT_EQ(tone.events().size(), 2u);
+  EXPECT_EQ(tone.events()[0].hz, 440u);
+  EXPECT_EQ(tone.events()[1].atMicros, 100000);
+  EXPECT_EQ(tone.events()[1].hz, 0u);
+}
+
+}  // namespace
+}  // namespace q19::portio

@@ -1,0 +1,84 @@
+// The 80 x 25 text screen: a CP866 character and an attribute byte per cell.
+// Rows and columns count from 1, as the programs' layouts do.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace q19::textui {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;  // high nibble background, low nibble foreground, bit 7 blink
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct Rect {  // outer corners, inclusive, 1-based
+  int left, top, right, bottom;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class Screen {
+ public:
+  Screen();
+
+  Cell cell(int row, int column) const;
+  void put(int row, int column, Cell cell);
+
+  // Writes run on into the next row, as in video memory, and stop at the screen's end.
+  void write(int row, int column, std::string_view text, std::uint8_t attr);
+  void fill(int row, int column, int count, std::uint8_t ch, std::uint8_t attr);
+  void changeAttr(int row, int column, int count, std::uint8_t attr);
+  // Scroll the rectangle one row; the freed row becomes blanks in `attr`.
+  void scrollUp(Rect area, std::uint8_t attr);
+  void scrollDown(Rect area, std::uint8_t attr);
+  void clear(std::uint8_t attr = 0x07);
+
+  void setCursor(int row, int column);
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+  bool cursorVisible() const { return cursorVisible_; }
+
+  // The text of a row (CP866 bytes), and a whole-screen dump for failure messages: the
+  // characters as UTF-8, then the attributes in hexadecimal.
+  std::string rowText(int row) const;
+  std::string dumpText() const;
+  std::string dumpAttrs() const;
+
+  // Dirty tracking for the terminal front end: the changed columns of each row since the
+  // last `markClean`.
+  struct DirtySpan {
+    int first = kColumns + 1;  // first changed column, or kColumns + 1 when clean
+    int last = 0;
+    bool empty() const { return first > last; }
+  };
+  const DirtySpan& dirty(int row) const { return dirty_[static_cast<std::size_t>(row - 1)]; }
+  bool anyDirty() const;
+  void markClean();
+  void markAllDirty();
+
+ private:
+  static bool inside(int row, int column) {
+    return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
+  }
+  Cell& at(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+  }
+  void touch(int row, int column);
+
+  std::array<Cell, kRows * kColumns> cells_{};
+  std::array<DirtySpan, kRows> dirty_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool cursorVisible_ = true;
+};
+
+}  // namespace q19::textui
