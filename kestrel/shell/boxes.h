@@ -1,0 +1,55 @@
+// The few fixed boxes every command talks to the user through, and the hexadecimal prompt.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kestrel/shell/context.h"
+#include "kestrel/shell/shell_window.h"
+
+namespace q19::kestrel {
+
+// "*** Window error ***" on standard output and the end of the program (exit code 0).
+// The caller unwinds: every command returns as soon as `ctx.ending()`.
+void FatalWindowError(KestrelContext& ctx);
+
+// Reads and throws away keys while one is waiting.
+void FlushKeyboard(KestrelContext& ctx);
+
+// The busy note over the version box; it stays open until the handle closes it.
+// Empty when the window failed (the program is then ending).
+ShellWindow ShowBusyNote(KestrelContext& ctx, std::string_view text);
+ShellWindow ShowProcessing(KestrelContext& ctx);  // ShowBusyNote("Processing...")
+
+// "Press any key": waits for a key and consumes it. False when the program is ending.
+bool WaitForAnyKey(KestrelContext& ctx);
+
+// The error box on rows 23 to 25 with its key wait; the caller then ends its command.
+// False when the program is ending.
+bool ShowErrorBox(KestrelContext& ctx, std::string_view text);
+
+// The hexadecimal prompt: the prompt text at (row, column) in `promptAttr`, then an edit
+// field of at most `width` characters preset with `preset`, in `fieldAttr`.
+struct HexAnswer {
+  enum Kind { Cancelled, Bad, Ok } kind = Cancelled;  // Cancelled also sets ctx.Cancelled
+  std::int32_t value = 0;                             // when Ok
+};
+HexAnswer AskHexValue(KestrelContext& ctx, std::string_view prompt, int row, int column,
+                      int width, std::string_view preset, std::uint8_t promptAttr,
+                      std::uint8_t fieldAttr);
+
+// Hexadecimal digits only, trailing blanks dropped, at most 8 significant digits; eight
+// digits with the top bit set give a negative value.
+std::optional<std::int32_t> ParseHex(std::string_view text);
+
+// The five-digit preset of a length: eight uppercase digits with the first three dropped.
+std::string HexPreset(std::int32_t value);
+
+// The messages the commands share.
+inline constexpr std::string_view ErrorInAddress = "Error in address";
+inline constexpr std::string_view AddressOutOfRange = "Address is out of range";
+inline constexpr std::string_view ErrorInDataLength = "Error in data length";
+
+}  // namespace q19::kestrel

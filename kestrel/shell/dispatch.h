@@ -1,0 +1,27 @@
+// The dispatch table of the main loop: command code -> the command it starts.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace q19::kestrel {
+
+struct KestrelContext;
+
+using CommandFunction = void (*)(KestrelContext& ctx);
+
+struct DispatchEntry {
+  std::uint8_t code;
+  CommandFunction run;  // reads ctx.CommandCode when one function serves several codes
+  bool backToTop;       // the menu returns to its top level afterwards
+};
+
+std::span<const DispatchEntry> DispatchTable();
+
+// The entry of `code`, or null: a code the table does not hold runs nothing.
+const DispatchEntry* FindCommand(std::uint8_t code);
+
+inline constexpr std::uint8_t QuitCode = 200;
+inline constexpr std::uint8_t ProtectionCode = 110;
+
+}  // namespace q19::kestrel
