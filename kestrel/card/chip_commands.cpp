@@ -3,8 +3,6 @@
 
 namespace q19::kestrel {
 
-void ReadChipRange(KestrelContext&) {}
-void BlankCheck(KestrelContext&) {}
 void WriteChip(KestrelContext&) {}
 void CompareChip(KestrelContext&) {}
 void CompareWithBuffer(KestrelContext&) {}
