@@ -32,24 +32,24 @@ struct BlankCounts {
 };
 
 void DrawLabels(ShellWindow& window, const BlankCheckColours& colours) {
-  window.write(9, 1, "       Press any key to stop       ", colours.hint);
-  window.write(2, 10, "Global results:", TextAttr);
-  window.write(3, 13, "- test OK", TextAttr);
-  window.write(4, 13, "- test not OK", TextAttr);
-  window.write(5, 10, "Last test results:", TextAttr);
-  window.write(6, 13, "- bytes 'FF'", TextAttr);
-  window.write(7, 13, "- dirty bytes", TextAttr);
+  window->write(9, 1, "       Press any key to stop       ", colours.hint);
+  window->write(2, 10, "Global results:", TextAttr);
+  window->write(3, 13, "- test OK", TextAttr);
+  window->write(4, 13, "- test not OK", TextAttr);
+  window->write(5, 10, "Last test results:", TextAttr);
+  window->write(6, 13, "- bytes 'FF'", TextAttr);
+  window->write(7, 13, "- dirty bytes", TextAttr);
 }
 
 // A row whose count is 0 on a failure line keeps what it showed before.
 void ShowCounts(ShellWindow& window, const BlankCounts& counts, const BlankCheckColours& colours) {
-  window.write(PassesOkRow, CountColumn, PassCountText(counts.passesOk), colours.success);
+  window->write(PassesOkRow, CountColumn, PassCountText(counts.passesOk), colours.success);
   if (counts.passesNotOk != 0) {
-    window.write(PassesNotOkRow, CountColumn, PassCountText(counts.passesNotOk), colours.failure);
+    window->write(PassesNotOkRow, CountColumn, PassCountText(counts.passesNotOk), colours.failure);
   }
-  window.write(ErasedRow, CountColumn, PassCountText(counts.erased), colours.success);
+  window->write(ErasedRow, CountColumn, PassCountText(counts.erased), colours.success);
   if (counts.dirty != 0) {
-    window.write(DirtyRow, CountColumn, PassCountText(counts.dirty), colours.failure);
+    window->write(DirtyRow, CountColumn, PassCountText(counts.dirty), colours.failure);
   }
 }
 
@@ -78,7 +78,7 @@ void BlankCheck(KestrelContext& ctx) {
   const BlankCheckColours colours = ColoursFor(ctx.IsColour);
   std::string header = " Test ";
   header.append(ctx.chip().name);
-  ShellWindow window = OpenWindow(ctx, {BlankCheckFrame, TextAttr, 0x7F, TextAttr, header});
+  ShellWindow window = OpenWindow(ctx, FramedWindow(BlankCheckFrame, TextAttr, 0x7F, TextAttr, header));
   if (ctx.ending()) return;
   ctx.screen().setCursorVisible(false);
   DrawLabels(window, colours);

@@ -24,10 +24,10 @@ int ProgressBarFill(std::int32_t count, std::int32_t total) {
 ProgressBar OpenProgressBar(KestrelContext& ctx, std::string_view title) {
   std::string header = " ";
   header.append(title).append(" ");
-  ShellWindow window = OpenWindow(ctx, {ProgressFrame, 0x71, 0x70, 0x70, header});
+  ShellWindow window = OpenWindow(ctx, FramedWindow(ProgressFrame, 0x71, 0x70, 0x70, header));
   if (!window) return {};
   ctx.screen().setCursorVisible(false);
-  window.write(BarRow, BarColumn,
+  window->write(BarRow, BarColumn,
                std::string(ProgressBarCells, static_cast<char>(ProgressEmptyCharacter)), 0x70);
   return ProgressBar(std::move(window));
 }
@@ -37,7 +37,7 @@ void UpdateProgressBar(ProgressBar& bar, std::int32_t count, std::int32_t total,
   if (!bar) return;
   int cells = ProgressBarFill(count, total);
   if (cells == 0) return;
-  bar.window_.write(BarRow, BarColumn,
+  bar.window_->write(BarRow, BarColumn,
                     std::string(static_cast<std::size_t>(cells),
                                 static_cast<char>(ProgressFilledCharacter)),
                     attr);
