@@ -1,0 +1,25 @@
+// Everything the self-test works with: the card, the console (screen, windows, keys,
+// clock, speaker) and the language's texts.
+#pragma once
+
+#include "cardchk/test_card.h"
+#include "cardchk/texts.h"
+#include "textui/console.h"
+
+namespace q19::cardchk {
+
+struct CardchkContext {
+  TestCard& card;
+  textui::Console& console;
+  const Texts& texts;
+
+  textui::Screen& screen() { return console.screen(); }
+  textui::WindowStack& windows() { return console.windows(); }
+  portio::Clock& clock() { return console.clock(); }
+  portio::Tone& tone() { return console.tone(); }
+  textui::Key readKey() { return console.keyboard().readKey(); }
+  // The user or the system asked the program to end: go straight to the orderly end.
+  bool stopRequested() const { return console.terminationRequested(); }
+};
+
+}  // namespace q19::cardchk
