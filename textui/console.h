@@ -1,0 +1,81 @@
+// What a full-screen program talks to: the screen with its window stack, the keyboard,
+// the clock and the tone. The terminal front end and the headless one for tests both
+// provide it; programs take a `Console&` and never know which.
+#pragma once
+
+#include "portio/clock.h"
+#include "portio/tone.h"
+#include "textui/keyboard.h"
+#include "textui/screen.h"
+#include "textui/window.h"
+
+namespace q19::textui {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Screen& screen() { return screen_; }
+  WindowStack& windows() { return windows_; }
+  // `readKey` shows the screen before it waits; `keyPressed` is cheap enough to poll
+  // between chip bytes.
+  Keyboard& keyboard() { return keyboard_; }
+  portio::Clock& clock() { return clock_; }
+  portio::Tone& tone() { return tone_; }
+  // A colour display; otherwise the programs use their monochrome attributes.
+  bool isColour() const { return colour_; }
+
+  // Shows the screen now (the front ends also do so on their own when the program waits
+  // for a key, polls for one or delays).
+  virtual void flush() = 0;
+  // True once the program has been asked to end (SIGTERM, SIGHUP, SIGINT or the user
+  // leaving a too small terminal). From then on every key read gives Esc, so that menus
+  // and prompts unwind; the program should then tidy up (idle the card) and end.
+  virtual bool terminationRequested() const = 0;
+
+ protected:
+  Console(Keyboard& keyboard, portio::Clock& clock, portio::Tone& tone, bool colour)
+      : keyboard_(keyboard), clock_(clock), tone_(tone), windows_(screen_, clock, tone), colour_(colour) {}
+
+ private:
+  Screen screen_;
+  Keyboard& keyboard_;
+  portio::Clock& clock_;
+  portio::Tone& tone_;
+  WindowStack windows_;
+  bool colour_;
+};
+
+namespace detail {
+// The headless console's own parts, built before the Console base that refers to them.
+struct HeadlessParts {
+  ScriptedKeyboard scriptedKeys;
+  portio::VirtualClock virtualTime;
+  portio::RecordingTone recordedTone{virtualTime};
+};
+}  // namespace detail
+
+// For tests: keys from a script, virtual time, recorded tones, and colour or monochrome
+// as the test chooses.
+class HeadlessConsole final : private detail::HeadlessParts, public Console {
+ public:
+  explicit HeadlessConsole(bool colour = true)
+      : Console(scriptedKeys, virtualTime, recordedTone, colour) {}
+
+  ScriptedKeyboard& scriptedKeyboard() { return scriptedKeys; }
+  portio::VirtualClock& virtualClock() { return virtualTime; }
+  portio::RecordingTone& recordingTone() { return recordedTone; }
+
+  void flush() override { ++flushes_; }
+  int flushes() const { return flushes_; }
+  bool terminationRequested() const override { return terminationRequested_; }
+  void requestTermination() { terminationRequested_ = true; }
+
+ private:
+  int flushes_ = 0;
+  bool terminationRequested_ = false;
+};
+
+}  // namespace q19::textui

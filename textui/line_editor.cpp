@@ -1,0 +1,112 @@
+#include "textui/line_editor.h"
+
+#include <algorithm>
+
+namespace q19::textui {
+
+namespace {
+
+constexpr std::size_t kMaxLength = 255;
+
+bool printable(const Key& key) { return !key.extended() && key.ch >= 0x20 && key.ch != 0x7F; }
+
+class FieldEditor {
+ public:
+  FieldEditor(Screen& screen, const LineEditSpec& spec, std::string_view preset)
+      : screen_(screen),
+        spec_(spec),
+        width_(static_cast<std::size_t>(std::clamp(spec.width, 1, static_cast<int>(kMaxLength)))),
+        fieldColumn_(spec.column + static_cast<int>(spec.prompt.size())),
+        text_(preset.substr(0, width_)),
+        cursor_(std::min(text_.size(), width_ - 1)) {}
+
+  // True when the key ends the edit.
+  bool handle(const Key& key, bool& escaped) {
+    if (!key.extended() && key.ch == 0x0D) return true;
+    if (!key.extended() && key.ch == 0x1B) {
+      escaped = true;
+      return true;
+    }
+    if (printable(key)) {
+      if (fresh_) {
+        text_.clear();
+        cursor_ = 0;
+      }
+      type(static_cast<char>(key.ch));
+    } else if (!key.extended() && key.ch == 0x08) {
+      if (cursor_ > 0) text_.erase(--cursor_, 1);
+    } else if (key.extended()) {
+      switch (key.scan) {
+        case scan::kLeft: cursor_ = cursor_ > 0 ? cursor_ - 1 : 0; break;
+        case scan::kRight: cursor_ = std::min({cursor_ + 1, text_.size(), width_ - 1}); break;
+        case scan::kHome: cursor_ = 0; break;
+        case scan::kEnd: cursor_ = std::min(text_.size(), width_ - 1); break;
+        case scan::kDel:
+          if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+          break;
+        case scan::kIns: insert_ = !insert_; break;
+        default: return false;  // not an editing key: the preset stays fresh
+      }
+    } else {
+      return false;
+    }
+    fresh_ = false;
+    return false;
+  }
+
+  void draw() {
+    screen_.write(spec_.row, spec_.column, spec_.prompt, spec_.promptAttr);
+    for (std::size_t i = 0; i < width_; ++i) {
+      const int column = fieldColumn_ + static_cast<int>(i);
+      if (column > kColumns) break;
+      if (i < text_.size()) {
+        const auto ch = static_cast<std::uint8_t>(text_[i]);
+        screen_.put(spec_.row, column, {ch, ch < 0x20 ? spec_.controlAttr : spec_.textAttr});
+      } else {
+        screen_.put(spec_.row, column, {' ', spec_.textAttr});
+      }
+    }
+    screen_.setCursor(spec_.row, std::min(fieldColumn_ + static_cast<int>(cursor_), kColumns));
+  }
+
+  std::string text() const { return text_; }
+
+ private:
+  void type(char c) {
+    if (insert_ || cursor_ >= text_.size()) {
+      if (text_.size() >= width_) return;  // full: the key is refused
+      text_.insert(cursor_, 1, c);
+    } else {
+      text_[cursor_] = c;
+    }
+    cursor_ = std::min(cursor_ + 1, width_ - 1);
+  }
+
+  Screen& screen_;
+  const LineEditSpec& spec_;
+  std::size_t width_;
+  int fieldColumn_;
+  std::string text_;
+  std::size_t cursor_;
+  bool insert_ = true;
+  bool fresh_ = true;  // the preset is untouched: a printable key replaces it
+};
+
+}  // namespace
+
+LineEditResult editLine(Screen& screen, Keyboard& keyboard, const LineEditSpec& spec, std::string_view preset) {
+  FieldEditor field(screen, spec, preset);
+  const bool cursorWasVisible = screen.cursorVisible();
+  screen.setCursorVisible(true);
+  LineEditResult result;
+  for (;;) {
+    field.draw();
+    if (field.handle(keyboard.readKey(), result.escaped)) break;
+  }
+  field.draw();
+  screen.setCursorVisible(cursorWasVisible);
+  result.text = field.text();
+  return result;
+}
+
+}  // namespace q19::textui
