@@ -1,0 +1,16 @@
+// The two small menus of programming: the programming voltage and the options.
+#pragma once
+
+#include "kestrel/shell/context.h"
+#include "textui/menu.h"
+
+namespace q19::kestrel {
+
+// The colours of the menus that hang below the main menu's top level.
+textui::MenuColours ChipMenuColours(bool colourDisplay);
+
+// The warning box and the Vpp menu before every programming run: sets ctx.VppIndex when a
+// voltage is chosen with Enter, else ctx.Cancelled (VppIndex then stays).
+void SelectVpp(KestrelContext& ctx);
+
+}  // namespace q19::kestrel

@@ -1,0 +1,150 @@
+// Code 80 and the end of every write: chip and buffer compared pass after pass until a key,
+// every difference listed in a scrolling window at the screen's left edge.
+#include <string>
+
+#include "kestrel/card/chip_commands.h"
+#include "kestrel/card/chip_screen.h"
+#include "kestrel/card/range_prompts.h"
+#include "kestrel/shell/boxes.h"
+#include "kestrel/shell/context.h"
+
+namespace q19::kestrel {
+namespace {
+
+constexpr std::uint8_t CompareCode = 80;
+constexpr std::uint8_t TextAttr = 0x70;
+constexpr textui::Rect PromptFrame{20, 5, 60, 9};
+constexpr textui::Rect CompareFrame{22, 11, 58, 22};
+constexpr textui::Rect ListFrame{1, 1, 19, 22};  // 20 lines inside
+constexpr std::uint8_t ListBody = 0x07;
+constexpr int CountColumn = 4;
+constexpr int PassesOkRow = 3, PassesNotOkRow = 4, IdenticalRow = 6, DifferentRow = 7;
+constexpr int ChipByteOffset = 3;  // columns from the buffer byte to the chip byte
+
+struct CompareColours {
+  std::uint8_t hint, success, failure, bufferByte, chipByte, listFrame;
+};
+
+// On a display that is not a colour display the failure colour goes into the shell's
+// warning-body entry, where it stays for the run.
+CompareColours PrepareColours(KestrelContext& ctx) {
+  if (!ctx.IsColour) ctx.colours.warningBody = 0x70;
+  if (ctx.IsColour) return {0x1F, 0x20, ctx.colours.warningBody, 0x02, 0x04, 0x2F};
+  return {0x7F, 0x70, ctx.colours.warningBody, 0x07, 0x07, 0x70};
+}
+
+struct CompareCounts {
+  std::uint32_t passesOk = 0;
+  std::uint32_t passesNotOk = 0;
+  std::uint32_t identical = 0;  // of the last complete pass
+  std::uint32_t different = 0;
+};
+
+void DrawLabels(ShellWindow& window, const CompareColours& colours) {
+  window->write(9, 1, "      Press PAUSE to pause,        ", colours.hint);
+  window->write(10, 1, "     press other key to stop       ", colours.hint);
+  window->write(2, 10, "Global results:", TextAttr);
+  window->write(3, 13, "- compare OK", TextAttr);
+  window->write(4, 13, "- compare not OK", TextAttr);
+  window->write(5, 10, "Last test results:", TextAttr);
+  window->write(6, 13, "- bytes identical", TextAttr);
+  window->write(7, 13, "- bytes different", TextAttr);
+}
+
+void ShowCounts(ShellWindow& window, const CompareCounts& counts, const CompareColours& colours) {
+  window->write(PassesOkRow, CountColumn, PassCountText(counts.passesOk), colours.success);
+  if (counts.passesNotOk != 0) {
+    window->write(PassesNotOkRow, CountColumn, PassCountText(counts.passesNotOk), colours.failure);
+  }
+  window->write(IdenticalRow, CountColumn, PassCountText(counts.identical), colours.success);
+  if (counts.different != 0) {
+    window->write(DifferentRow, CountColumn, PassCountText(counts.different), colours.failure);
+  }
+}
+
+// One line " 00001234: AA FF": the address, the buffer byte, the chip byte. The list
+// window opens at the first difference of the command. False when it could not.
+bool ListDifference(KestrelContext& ctx, ShellWindow& list, const CompareColours& colours,
+                    std::int32_t address, std::uint8_t bufferByte, std::uint8_t chipByte) {
+  if (!list) {
+    list = OpenWindow(ctx, FramedWindow(ListFrame, ListBody, colours.listFrame,
+                                        colours.listFrame, " Address  Buf EPR"));
+    if (!list) return false;
+  }
+  textui::Window& window = *list.get();
+  window.print(" " + Hex8(static_cast<std::uint32_t>(address)) + ": ", ListBody);
+  window.write(window.lineRow(), window.lineColumn(), Hex2(bufferByte), colours.bufferByte);
+  window.write(window.lineRow(), window.lineColumn() + ChipByteOffset, Hex2(chipByte),
+               colours.chipByte);
+  window.newLine();
+  return true;
+}
+
+// One pass over the range; false when a key stopped it (it then counts nothing).
+bool ComparePass(KestrelContext& ctx, CompareCounts& counts, ShellWindow& list,
+                 const CompareColours& colours) {
+  const ChipRange range = ctx.Range;
+  const DataBuffer& buffer = ctx.buffer();
+  std::uint32_t identical = 0;
+  std::uint32_t different = 0;
+  for (std::int32_t offset = 0; offset < range.RangeLength; ++offset) {
+    if (KeyWaiting(ctx)) return false;
+    const std::int32_t address = range.ChipStart + offset;
+    const std::uint8_t chipByte = ctx.card.ReadChipByte(address);
+    const std::uint8_t bufferByte = buffer.GetBufferByte(range.BufferStart + offset);
+    if (chipByte == bufferByte) {
+      ++identical;
+    } else {
+      ++different;
+      if (!ListDifference(ctx, list, colours, address, bufferByte, chipByte)) return false;
+    }
+  }
+  counts.identical = identical;
+  counts.different = different;
+  ++(different == 0 ? counts.passesOk : counts.passesNotOk);
+  return true;
+}
+
+// The comparison proper. `prompt` is the code 80 window, closed here with the others.
+void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
+  const CompareColours colours = PrepareColours(ctx);
+  FlushKeyboard(ctx);
+  std::string header = " Compare ";
+  header.append(ctx.chip().name).append(" with buffer ");
+  ShellWindow window = OpenWindow(ctx, FramedWindow(CompareFrame, TextAttr, 0x7F, TextAttr, header));
+  if (!window) return;
+  ctx.screen().setCursorVisible(false);
+  DrawLabels(window, colours);
+  ShellWindow list;
+  {
+    CardIdleGuard idle(ctx.card);
+    ctx.card.PowerUp(5);
+    CompareCounts counts;
+    while (!KeyWaiting(ctx)) {
+      if (!ComparePass(ctx, counts, list, colours)) break;
+      ShowCounts(window, counts, colours);
+      if (list) list->newLine();  // an empty line between passes
+    }
+    TakeStopKey(ctx);
+  }
+  window.close();
+  if (ctx.CommandCode == CompareCode && prompt != nullptr) prompt->close();
+  list.close();
+}
+
+}  // namespace
+
+void CompareChip(KestrelContext& ctx) { RunComparison(ctx, nullptr); }
+
+void CompareWithBuffer(KestrelContext& ctx) {
+  ShellWindow prompt =
+      OpenWindow(ctx, FramedWindow(PromptFrame, TextAttr, 0x7F, TextAttr, " Compare EPROM "));
+  if (!prompt) return;
+  const std::uint8_t fieldAttr = ctx.IsColour ? 0x74 : 0x70;
+  ChipRange range;
+  if (!AskChipRange(ctx, {6, 22, 6, false, fieldAttr}, range)) return;
+  ctx.Range = range;
+  RunComparison(ctx, &prompt);
+}
+
+}  // namespace q19::kestrel

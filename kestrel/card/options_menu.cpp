@@ -1,0 +1,65 @@
+// Code 100: the four options, each with an On and an Off entry below it.
+#include <string>
+
+#include "kestrel/card/chip_commands.h"
+#include "kestrel/card/chip_menus.h"
+#include "kestrel/shell/settings.h"
+#include "textui/key.h"
+
+namespace q19::kestrel {
+namespace {
+
+constexpr std::uint32_t OptionKeyBase = 100;  // 100 + 2i: On, 101 + 2i: Off
+constexpr unsigned MenuExplodeDelayMs = 10;
+
+// The labels, each 20 characters, in the order of the option bytes.
+constexpr std::string_view OptionLabels[OptionCount] = {
+    "Write with Vcc=6v   ",
+    "Quick mode          ",
+    "Sound               ",
+    "Explode             ",
+};
+
+std::string OptionEntry(const Settings& settings, std::size_t index) {
+  std::string entry = std::to_string(index + 1) + ". ";
+  entry.append(OptionLabels[index]);
+  entry.append(settings.option(static_cast<OptionIndex>(index)) ? "On " : "Off");
+  return entry;
+}
+
+}  // namespace
+
+std::uint32_t RunOptionsMenu(KestrelContext& ctx) {
+  const textui::MenuColours colours = ChipMenuColours(ctx.IsColour);
+  textui::SubmenuSpec top;
+  top.column = 15;
+  top.row = 13;
+  top.colours = colours;
+  top.explode = ctx.settings.option(Explode);
+  top.sound = ctx.settings.option(Sound);
+  top.explodeDelayMs = MenuExplodeDelayMs;
+
+  textui::SubmenuSpec below;
+  below.column = 43;
+  below.row = 14;
+  below.colours = colours;
+  below.explode = true;
+  below.sound = false;
+  below.explodeDelayMs = MenuExplodeDelayMs;
+
+  textui::Menu menu(ctx.console, top);
+  for (std::size_t i = 0; i < OptionCount; ++i) {
+    const std::string entry = OptionEntry(ctx.settings, i);
+    const auto key = static_cast<std::uint32_t>(i);
+    menu.top().addItem({entry, static_cast<int>(i) + 1, 1, key, " "});
+    menu.top()
+        .addSubmenu(below)
+        .addItem({"1. On", 1, 1, OptionKeyBase + 2 * key, ""})
+        .addItem({"2. Off", 2, 1, OptionKeyBase + 2 * key + 1, ""});
+  }
+  const textui::MenuChoice choice = menu.choose();
+  if (choice.failed || !(choice.endKey == textui::keys::kEnter)) return 0;
+  return choice.key;
+}
+
+}  // namespace q19::kestrel

@@ -1,0 +1,43 @@
+// Code 110: the 8751's lock, a 0x00 programmed one past its 4 KB of program memory.
+#include "kestrel/card/chip_commands.h"
+#include "kestrel/card/chip_menus.h"
+#include "kestrel/card/program_chip.h"
+#include "kestrel/shell/context.h"
+#include "kestrel/shell/shell_window.h"
+#include "kestrel/shell/status_line.h"
+#include "textui/key.h"
+
+namespace q19::kestrel {
+namespace {
+
+constexpr textui::Rect ConfirmFrame{20, 10, 62, 15};
+constexpr std::int32_t LockAddress = 0x1000;
+constexpr std::uint8_t LockValue = 0x00;
+
+bool Confirmed(KestrelContext& ctx) {
+  ShellWindow box = OpenWindow(ctx, FramedWindow(ConfirmFrame, 0x4E, 0x4F, 0x4F, " Are you sure? "));
+  if (!box) return false;
+  ctx.screen().setCursorVisible(false);
+  box->write(2, 9, "Press ENTER for protect", 0xCF);
+  box->write(3, 9, "Any other key for ABORT", 0x4E);
+  const textui::Key key = ctx.keyboard().readKey();
+  box.close();
+  return !ctx.ending() && key == textui::keys::kEnter;
+}
+
+}  // namespace
+
+// The result is not shown: the lock cannot be read back.
+void SetProtection(KestrelContext& ctx) {
+  if (ctx.settings.ChipIndex != Chip8751) return;
+  if (!Confirmed(ctx)) return;
+  ctx.Cancelled = false;
+  SelectVpp(ctx);
+  ShowStatusLine(ctx);
+  if (ctx.Cancelled || ctx.ending()) return;
+  CardIdleGuard idle(ctx.card);
+  ctx.card.PowerUp(ctx.settings.option(WriteWithVcc6) ? 6 : 5);
+  ProgramChipByte(ctx.card, ctx.chip(), LockAddress, LockValue);
+}
+
+}  // namespace q19::kestrel

@@ -1,0 +1,60 @@
+// The programming voltage, asked before every write and every protection.
+#include <string>
+
+#include "kestrel/card/chip_menus.h"
+#include "kestrel/card/chip_types.h"
+#include "kestrel/shell/shell_window.h"
+#include "textui/key.h"
+
+namespace q19::kestrel {
+namespace {
+
+constexpr textui::Rect WarningFrame{53, 2, 80, 4};
+constexpr unsigned MenuExplodeDelayMs = 10;
+
+}  // namespace
+
+textui::MenuColours ChipMenuColours(bool colourDisplay) {
+  if (colourDisplay) return {0x70, 0x2E, 0x70, 0x1E, 0x74, 0x6F, 0x78, 0x08};
+  return {0x07, 0x07, 0x07, 0x70, 0x0F, 0x70, 0x00, 0x08};
+}
+
+// The menu is built anew each time, its highlight on the first voltage whatever was chosen
+// before; it explodes and stays silent whatever the options say.
+void SelectVpp(KestrelContext& ctx) {
+  const ShellColours& shell = ctx.colours;
+  ShellWindow warning = OpenWindow(
+      ctx, FramedWindow(WarningFrame, shell.warningBody, shell.warningFrame, shell.warningFrame,
+                        " Warning "));
+  if (!warning) {
+    ctx.Cancelled = true;
+    return;
+  }
+  ctx.screen().setCursorVisible(false);
+  warning->write(1, 3, "Attention! Be careful!", shell.warningBody);
+
+  textui::SubmenuSpec spec;
+  spec.column = 64;
+  spec.row = 5;
+  spec.header = "Vpp";
+  spec.colours = ChipMenuColours(ctx.IsColour);
+  spec.explode = true;
+  spec.sound = false;
+  spec.explodeDelayMs = MenuExplodeDelayMs;
+  textui::MenuChoice choice;
+  {
+    textui::Menu menu(ctx.console, spec);
+    for (std::uint8_t index = 0; index < VppCount; ++index) {
+      const std::string entry = VppMenuEntry(index);
+      menu.top().addItem({entry, index + 1, 1, index, " Select Vpp"});
+    }
+    choice = menu.choose();
+  }
+  if (!choice.failed && choice.endKey == textui::keys::kEnter && choice.key < VppCount) {
+    ctx.VppIndex = static_cast<std::uint8_t>(choice.key);
+  } else {
+    ctx.Cancelled = true;
+  }
+}
+
+}  // namespace q19::kestrel

@@ -1,0 +1,118 @@
+// Code 20: the buffer range programmed into the chip byte by byte, then compared.
+#include <string>
+
+#include "kestrel/card/chip_commands.h"
+#include "kestrel/card/chip_menus.h"
+#include "kestrel/card/chip_screen.h"
+#include "kestrel/card/program_chip.h"
+#include "kestrel/card/progress_bar.h"
+#include "kestrel/card/range_prompts.h"
+#include "kestrel/shell/boxes.h"
+#include "kestrel/shell/context.h"
+#include "kestrel/shell/status_line.h"
+#include "textui/key.h"
+
+namespace q19::kestrel {
+namespace {
+
+constexpr textui::Rect WriteFrame{20, 5, 63, 9};
+constexpr textui::Rect NotVerifiedFrame{21, 11, 62, 17};
+constexpr std::uint8_t TextAttr = 0x70;
+
+enum class WriteEnd {
+  Done,     // every byte programmed, a key, or a blocked byte: the comparison follows
+  Aborted,  // the user gave up on a byte that does not verify: no comparison
+};
+
+// " Impossible to write byte ": true when the user asks for another try with Enter.
+bool AskRepeat(KestrelContext& ctx) {
+  const ShellColours& shell = ctx.colours;
+  ShellWindow box = OpenWindow(ctx, FramedWindow(NotVerifiedFrame, shell.warningBody,
+                                                 shell.warningFrame, shell.warningFrame,
+                                                 " Impossible to write byte "));
+  if (!box) return false;
+  ctx.screen().setCursorVisible(false);
+  box->write(2, 10, "Press Enter to repeat", shell.warningBody);
+  box->write(3, 20, "or", shell.warningBody);
+  box->write(4, 10, "any other key to abort", shell.warningBody);
+  const textui::Key key = ctx.keyboard().readKey();
+  box.close();
+  return !ctx.ending() && key == textui::keys::kEnter;
+}
+
+std::string BlockedMessage(std::int32_t address, std::uint8_t chipByte, std::uint8_t value) {
+  return "Byte " + Hex8(static_cast<std::uint32_t>(address)) + " contains " + Hex2(chipByte) +
+         ". Impossible to write " + Hex2(value) + ".";
+}
+
+// Programs ctx.Range byte by byte; a key waiting before a byte stops it (the key stays).
+WriteEnd ProgramRange(KestrelContext& ctx, ProgressBar& bar, std::uint8_t barAttr) {
+  const ChipRange range = ctx.Range;
+  const ChipTypeEntry& chip = ctx.chip();
+  const bool quick = ctx.settings.option(QuickMode);
+  CardPorts& card = ctx.card;
+  std::int32_t address = range.ChipStart;
+  std::int32_t bufferAddress = range.BufferStart;
+  for (std::int32_t count = 1; count <= range.RangeLength; ++count) {
+    for (;;) {
+      if (KeyWaiting(ctx)) return WriteEnd::Done;
+      const std::uint8_t value = ctx.buffer().GetBufferByte(bufferAddress);
+      if (quick && card.ReadChipByte(address) == value) break;
+      const ProgramResult result = ProgramChipByte(card, chip, address, value);
+      if (result == ProgramResult::ProgramOk) break;
+      if (result == ProgramResult::ProgramBitsBlocked) {
+        ShowErrorBox(ctx, BlockedMessage(address, card.ReadChipByte(address), value));
+        return WriteEnd::Done;
+      }
+      if (!AskRepeat(ctx)) return WriteEnd::Aborted;
+    }
+    ++address;
+    ++bufferAddress;
+    if (ProgressRedrawDue(count, range.RangeLength)) {
+      UpdateProgressBar(bar, count, range.RangeLength, barAttr);
+    }
+  }
+  return WriteEnd::Done;
+}
+
+}  // namespace
+
+void WriteChip(KestrelContext& ctx) {
+  std::uint8_t barAttr = 0x79;
+  if (!ctx.IsColour) {
+    ctx.colours.label = 0x07;
+    barAttr = 0x7F;
+  }
+  ctx.Cancelled = false;
+  std::string header = " Write to ";
+  header.append(ctx.chip().name);
+  ShellWindow window = OpenWindow(ctx, FramedWindow(WriteFrame, TextAttr, 0x7F, TextAttr, header));
+  if (!window) return;
+  ChipRange range;
+  if (!AskChipRange(ctx, {6, 23, 5, true, ctx.colours.value}, range)) return;
+  ctx.Range = range;
+
+  SelectVpp(ctx);
+  ShowStatusLine(ctx);
+  if (ctx.Cancelled || ctx.ending()) return;
+
+  WriteEnd end = WriteEnd::Done;
+  ShellWindow note;
+  ProgressBar bar;
+  {
+    // The card idles before the windows close, on every way out, a given-up byte included.
+    CardIdleGuard idle(ctx.card);
+    ctx.card.PowerUp(ctx.settings.option(WriteWithVcc6) ? 6 : 5);
+    note = ShowBusyNote(ctx, "Writing...");
+    if (!note) return;
+    bar = OpenProgressBar(ctx, "Indicator of writing");
+    if (!bar) return;
+    end = ProgramRange(ctx, bar, barAttr);
+  }
+  bar.Close();
+  note.close();
+  window.close();
+  if (end == WriteEnd::Done && !ctx.ending()) CompareChip(ctx);
+}
+
+}  // namespace q19::kestrel
