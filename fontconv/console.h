@@ -1,0 +1,42 @@
+// The converter's standard output: CP866 texts, shown as UTF-8 on a UTF-8 terminal.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace q19::fontconv {
+
+enum class ConsoleEncoding { Cp866, Utf8 };
+
+// The encoding that the current locale (after setlocale) asks for.
+ConsoleEncoding LocaleEncoding();
+
+class Console {
+ public:
+  // With `out` null the console only collects what is written (tests, fuzzing).
+  explicit Console(ConsoleEncoding encoding, std::FILE* out = nullptr);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console();
+
+  void text(std::string_view cp866);     // a text of the program
+  void typed(std::string_view bytes);    // bytes the user typed, shown unchanged
+  void fileName(std::string_view typed); // a file name, its ASCII letters upper-cased
+  void number(long value);               // "%d"
+  void code3(int value);                 // "%03d"
+  void put(char c) { text(std::string_view(&c, 1)); }
+  void lineBreak() { put('\n'); }
+  void bell() { put('\x07'); }
+
+  void flush();
+  // Everything written so far when the console has no output stream.
+  const std::string& collected() const { return pending_; }
+
+ private:
+  ConsoleEncoding encoding_;
+  std::FILE* out_;
+  std::string pending_;
+};
+
+}  // namespace q19::fontconv

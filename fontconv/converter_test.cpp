@@ -1,0 +1,63 @@
+#include "fontconv/converter.h"
+
+#include <gtest/gtest.h>
+
+#include "charset/cp866.h"
+#include "fontconv/test_support.h"
+
+namespace q19::fontconv {
+namespace {
+
+using charset::operator""_cp;
+
+TEST(ProgressList, TwentyCodesALineAndANewLineAfterAMessage) {
+  Console console(ConsoleEncoding::Cp866);
+  ProgressList list(console);
+  list.start();
+  for (int code = 0; code < 21; ++code) list.add(code);
+  list.breakLine();
+  list.add(255);
+  std::string expected = "\n";
+  for (int code = 0; code < 20; ++code) expected += (code ? " 0" : "0") + std::string(code < 10 ? "0" : "") + std::to_string(code);
+  expected += "\n020\n255";
+  EXPECT_EQ(console.collected(), expected);
+}
+
+struct OverwriteCase {
+  std::string keys;
+  bool overwrite;
+  std::string afterPrompt;
+};
+
+TEST(ConfirmOverwrite, AsksForAnExistingFileOnly) {
+  testing::TempDir dir;
+  const std::string existing = dir.file("old.fnt");
+  testing::WriteFile(existing, "x");
+  const OverwriteCase cases[] = {
+      {"+", true, "+"},
+      {"-", false, "-\n"},
+      {"xy+", true, "\a\a+"},
+      {"", false, "-\n"},     // end of input
+      {"ab", false, "\a\a-\n"},
+  };
+  for (const auto& c : cases) {
+    Console console(ConsoleEncoding::Cp866);
+    ScriptedKeys keys(c.keys);
+    Converter cv(kVga16, console, keys);
+    EXPECT_EQ(ConfirmOverwrite(cv, existing), c.overwrite) << c.keys;
+    EXPECT_EQ(console.collected(),
+              "\n" + testing::Upper(existing) + std::string(" : файл существует. Затереть? {+/-}  \a"_cp) + c.afterPrompt)
+        << c.keys;
+  }
+
+  Console console(ConsoleEncoding::Cp866);
+  ScriptedKeys keys("");
+  Converter cv(kVga16, console, keys);
+  EXPECT_TRUE(ConfirmOverwrite(cv, dir.file("new.fnt")));
+  cv.switches.O = 1;
+  EXPECT_TRUE(ConfirmOverwrite(cv, existing));
+  EXPECT_EQ(console.collected(), "");
+}
+
+}  // namespace
+}  // namespace q19::fontconv
