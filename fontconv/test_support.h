@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace q19::fontconv::testing {
 
@@ -43,6 +45,38 @@ inline std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
+}
+
+}  // namespace q19::fontconv::testing
+
+namespace q19::fontconv::testing {
+
+// The console list of the given codes as the progress list prints it, from a fresh start.
+template <typename Codes>
+std::string CodeList(const Codes& codes) {
+  std::string out;
+  int column = 80;
+  for (int code : codes) {
+    if (column >= 80) {
+      out += '\n';
+      column = 1;
+    }
+    if (column > 1) {
+      out += ' ';
+      ++column;
+    }
+    std::string digits = std::to_string(code);
+    out += std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits;
+    column += 3;
+  }
+  return out;
+}
+
+inline std::string CodeRange(int first, int last) {
+  std::string out;
+  std::vector<int> codes;
+  for (int c = first; c <= last; ++c) codes.push_back(c);
+  return CodeList(codes);
 }
 
 }  // namespace q19::fontconv::testing

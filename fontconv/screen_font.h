@@ -1,0 +1,29 @@
+// Raw character-generator fonts: 256 cells of 8 pixels by the build's cell height, no header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fontconv/converter.h"
+#include "fontconv/file_io.h"
+
+namespace q19::fontconv {
+
+struct ScreenCell {
+  std::uint8_t width;
+  std::uint8_t height;
+};
+
+void ReadScreenFont(Converter& cv, const std::string& name, ScreenCell cell, std::string_view label);
+void ReadScreenFontFrom(Converter& cv, const std::string& name, InFile& file, ScreenCell cell,
+                        std::string_view label);
+
+void WriteScreenFont(Converter& cv, const std::string& name, ScreenCell cell, std::string_view label);
+void WriteScreenFontTo(Converter& cv, const std::string& name, OutFile& file, ScreenCell cell,
+                       std::string_view label);
+
+// 0xFF when the pixel of the cell is ink: the glyph's top-left raster pixel sits in the
+// cell's top-left corner, without scaling; what lies outside the cell is cut off.
+std::uint8_t ScreenPixel(const Converter& cv, ScreenCell cell, int code, int x, int y);
+
+}  // namespace q19::fontconv
