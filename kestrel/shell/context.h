@@ -98,7 +98,9 @@ struct KestrelContext {
   textui::Keyboard& keyboard();
   portio::Clock& clock();
   portio::Tone& tone();
-  bool ending() const { return end.requested; }
+  // True once the program is to end early (EndProgram, or a signal from the terminal):
+  // every command returns at once.
+  bool ending() const;
 };
 
 // Asks the program to end with `exitCode`, printing `message` (if any) on standard output

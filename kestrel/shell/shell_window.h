@@ -1,56 +1,67 @@
-// The shell's windows: framed, cleared, with body, frame and header attributes and a header
-// text; they close in the reverse order of opening. A handle closes its window when it
-// goes out of scope, so every way out of a command closes what the command opened.
+// The shell's windows over the kit's window stack. A handle closes its window when it goes
+// out of scope, so every way out of a command closes what the command opened; a window the
+// kit cannot open ends the program through FatalWindowError.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
-#include "textui/screen.h"
+#include "textui/window.h"
 
 namespace q19::kestrel {
 
 struct KestrelContext;
 
-struct WindowSpec {
-  textui::Rect frame;  // outer corners, 1-based, inclusive
-  std::uint8_t body;
-  std::uint8_t frameAttr;
-  std::uint8_t headerAttr;
-  std::string_view header;  // empty: none
-};
-
 class ShellWindow {
  public:
   ShellWindow() = default;  // no window
-  ShellWindow(ShellWindow&& other) noexcept;
-  ShellWindow& operator=(ShellWindow&& other) noexcept;
+  ShellWindow(ShellWindow&& other) noexcept
+      : stack_(std::exchange(other.stack_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+  ShellWindow& operator=(ShellWindow&& other) noexcept {
+    if (this != &other) {
+      close();
+      stack_ = std::exchange(other.stack_, nullptr);
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
   ShellWindow(const ShellWindow&) = delete;
   ShellWindow& operator=(const ShellWindow&) = delete;
   ~ShellWindow() { close(); }
 
-  explicit operator bool() const { return ctx_ != nullptr; }
+  // Null once closed (or when it never opened).
+  textui::Window* get() const { return stack_ ? stack_->find(id_) : nullptr; }
+  textui::Window* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
 
-  // Rows and columns count from the interior's top-left cell, 1-based.
-  void write(int row, int column, std::string_view text, std::uint8_t attr);
-  // ((L + R + 1) div 2) - (n div 2) + 1 on interior row `row`, L and R 0-based.
-  void writeCentred(int row, std::string_view text, std::uint8_t attr);
-  // Moves the whole window (and what it covers) by the given cells.
-  void moveBy(int columns, int rows);
-  // Pre: this is the top window. Restores what it covered.
-  void close();
+  // Restores what the window covered; the windows above it (if any) stay as they were.
+  void close() {
+    if (stack_ && id_ != 0) stack_->close(id_);
+    stack_ = nullptr;
+    id_ = 0;
+  }
+  // Leaves the window on the screen for good (the about box outlives the program).
+  void release() {
+    stack_ = nullptr;
+    id_ = 0;
+  }
 
  private:
-  friend ShellWindow OpenWindow(KestrelContext& ctx, const WindowSpec& spec);
-  ShellWindow(KestrelContext& ctx, std::size_t depth) : ctx_(&ctx), depth_(depth) {}
+  friend ShellWindow OpenWindow(KestrelContext& ctx, const textui::WindowSpec& spec);
+  ShellWindow(textui::WindowStack& stack, std::uint32_t id) : stack_(&stack), id_(id) {}
 
-  KestrelContext* ctx_ = nullptr;
-  std::size_t depth_ = 0;  // place in the window stack
+  textui::WindowStack* stack_ = nullptr;
+  std::uint32_t id_ = 0;
 };
 
-// Opens the window with the kit's shadow, explode and sound settings. When the kit cannot
-// open it: FatalWindowError, and the handle is empty.
-ShellWindow OpenWindow(KestrelContext& ctx, const WindowSpec& spec);
+// Opens a framed, cleared window with the stack's current effects (shadow, explode,
+// sound) unless the spec gives its own. When the kit cannot open it: FatalWindowError,
+// and the handle is empty.
+ShellWindow OpenWindow(KestrelContext& ctx, const textui::WindowSpec& spec);
+
+// The usual window: outer corners, body, frame and header attributes, header text.
+textui::WindowSpec FramedWindow(textui::Rect outer, std::uint8_t body, std::uint8_t frame,
+                                std::uint8_t header, std::string_view headerText = {});
 
 }  // namespace q19::kestrel
