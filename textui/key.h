@@ -23,7 +23,8 @@ struct Key {
 namespace scan {
 inline constexpr std::uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C;
 inline constexpr std::uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F,
-                              kF6 = 0x40, kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44;
+                              kF6 = 0x40, kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44,
+                              kF11 = 0x85, kF12 = 0x86;
 inline constexpr std::uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B,
                               kRight = 0x4D, kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51,
                               kIns = 0x52, kDel = 0x53;
@@ -41,8 +42,12 @@ inline constexpr Key kUp = extended(scan::kUp), kDown = extended(scan::kDown),
                      kLeft = extended(scan::kLeft), kRight = extended(scan::kRight),
                      kHome = extended(scan::kHome), kEnd = extended(scan::kEnd),
                      kPgUp = extended(scan::kPgUp), kPgDn = extended(scan::kPgDn),
-                     kIns = extended(scan::kIns), kDel = extended(scan::kDel);
-constexpr Key function(int n) { return extended(static_cast<std::uint8_t>(scan::kF1 + n - 1)); }
+                     kIns = extended(scan::kIns), kDel = extended(scan::kDel),
+                     kShiftTab = extended(scan::kShiftTab);
+// F1 to F12.
+constexpr Key function(int n) {
+  return extended(static_cast<std::uint8_t>(n <= 10 ? scan::kF1 + n - 1 : scan::kF11 + n - 11));
+}
 // A printable character key; the scan code is not looked at for characters.
 constexpr Key character(char c) { return Key{static_cast<std::uint8_t>(c), 0, 0, 0}; }
 constexpr Key mouseClick(int row, int column) {

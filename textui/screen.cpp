@@ -26,6 +26,7 @@ void Screen::put(int row, int column, Cell value) {
   if (target == value) return;
   target = value;
   touch(row, column);
+  if (changeHook_.call) changeHook_.call();
 }
 
 void Screen::write(int row, int column, std::string_view text, std::uint8_t attr) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,10 @@ class Screen {
   bool anyDirty() const;
   void markClean();
   void markAllDirty();
+  // Called after every cell that changes: the terminal front end shows the screen from
+  // there at its limited rate, so long work that neither polls nor delays stays visible.
+  // A copy of a screen has no hook; assigning to a screen keeps its own.
+  void setChangeHook(std::function<void()> hook) { changeHook_.call = std::move(hook); }
 
  private:
   static bool inside(int row, int column) {
@@ -79,6 +84,13 @@ class Screen {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;
+  struct Hook {
+    std::function<void()> call;
+    Hook() = default;
+    Hook(const Hook&) {}
+    Hook& operator=(const Hook&) { return *this; }
+  };
+  Hook changeHook_;
 };
 
 }  // namespace q19::textui

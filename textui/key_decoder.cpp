@@ -1,0 +1,170 @@
+#include "textui/key_decoder.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "charset/cp866.h"
+
+namespace q19::textui {
+
+namespace {
+
+std::vector<int> numbers(std::string_view params) {
+  std::vector<int> out{0};
+  for (char c : params) {
+    if (c >= '0' && c <= '9')
+      out.back() = out.back() * 10 + (c - '0');
+    else if (c == ';')
+      out.push_back(0);
+  }
+  return out;
+}
+
+// The "CSI n ~" keys of xterm, vt220, rxvt and the Linux console.
+std::optional<Key> tildeKey(int n) {
+  switch (n) {
+    case 1: case 7: return keys::kHome;
+    case 2: return keys::kIns;
+    case 3: return keys::kDel;
+    case 4: case 8: return keys::kEnd;
+    case 5: return keys::kPgUp;
+    case 6: return keys::kPgDn;
+    case 11: case 12: case 13: case 14: case 15: return keys::function(n - 10);
+    case 17: case 18: case 19: case 20: case 21: return keys::function(n - 11);
+    case 23: case 24: return keys::function(n - 12);
+    default: return std::nullopt;
+  }
+}
+
+// Finals shared by CSI and SS3: arrows, Home, End, F1-F4.
+std::optional<Key> finalKey(int final) {
+  switch (final) {
+    case 'A': return keys::kUp;
+    case 'B': return keys::kDown;
+    case 'C': return keys::kRight;
+    case 'D': return keys::kLeft;
+    case 'H': return keys::kHome;
+    case 'F': return keys::kEnd;
+    case 'P': return keys::function(1);
+    case 'Q': return keys::function(2);
+    case 'R': return keys::function(3);
+    case 'S': return keys::function(4);
+    default: return std::nullopt;
+  }
+}
+
+// A left button press at a 1-based cell; other buttons, releases, motion and the wheel
+// give nothing.
+std::optional<Key> mousePress(int buttons, int column, int row) {
+  if ((buttons & 0x63) != 0 || row < 1 || column < 1 || row > 255 || column > 255) return std::nullopt;
+  return keys::mouseClick(row, column);
+}
+
+}  // namespace
+
+int KeyDecoder::read(ByteSource& source, int timeoutMs) {
+  if (!pushedBack_.empty()) {
+    const int b = pushedBack_.front();
+    pushedBack_.pop_front();
+    return b;
+  }
+  return source.next(timeoutMs);
+}
+
+std::optional<Key> KeyDecoder::next(ByteSource& source) {
+  for (;;) {
+    const int b = read(source, 0);
+    if (b < 0) return std::nullopt;
+    std::optional<Key> key;
+    switch (b) {
+      case 0x1B: key = afterEscape(source); break;
+      case 0x0D: case 0x0A: return keys::kEnter;
+      case 0x09: return keys::kTab;
+      case 0x7F: case 0x08: return keys::kBackspace;
+      case 0x00: break;
+      default:
+        if (b < 0x20) return Key{static_cast<std::uint8_t>(b), 0, 0, 0};
+        if (b < 0x80) return keys::character(static_cast<char>(b));
+        key = utf8(source, b);
+    }
+    if (key) return key;
+  }
+}
+
+std::optional<Key> KeyDecoder::afterEscape(ByteSource& source) {
+  const int c = read(source, kSequenceTimeoutMs);
+  if (c == '[') return csi(source);
+  if (c == 'O') return ss3(source);
+  // A lone Esc, or Esc before another key (Alt held): the Esc counts, the rest follows.
+  if (c >= 0) pushedBack_.push_back(c);
+  return keys::kEsc;
+}
+
+std::optional<Key> KeyDecoder::csi(ByteSource& source) {
+  int c = read(source, kSequenceTimeoutMs);
+  if (c == '[') {  // Linux console F1-F5: ESC [ [ A .. E
+    const int d = read(source, kSequenceTimeoutMs);
+    if (d >= 'A' && d <= 'E') return keys::function(d - 'A' + 1);
+    return std::nullopt;
+  }
+  if (c == 'M') {  // X10 mouse: three bytes, each offset by 32
+    const int b = read(source, kSequenceTimeoutMs);
+    const int x = read(source, kSequenceTimeoutMs);
+    const int y = read(source, kSequenceTimeoutMs);
+    if (b < 0 || x < 0 || y < 0) return std::nullopt;
+    return mousePress(b - 32, x - 32, y - 32);
+  }
+  std::string params;
+  while (c >= 0x20 && c <= 0x3F && params.size() < 32) {
+    params.push_back(static_cast<char>(c));
+    c = read(source, kSequenceTimeoutMs);
+  }
+  if (c < 0x40 || c > 0x7E) return std::nullopt;
+  const std::vector<int> n = numbers(params);
+  if (!params.empty() && params[0] == '<') {  // SGR mouse: CSI < b ; x ; y M (press) or m
+    if (c != 'M' || n.size() < 3) return std::nullopt;
+    return mousePress(n[0], n[1], n[2]);
+  }
+  if (!params.empty() && (params[0] < '0' || params[0] > ';')) return std::nullopt;  // private forms
+  if (c == '~') return tildeKey(n[0]);
+  if (c == 'Z') return keys::kShiftTab;
+  return finalKey(c);
+}
+
+std::optional<Key> KeyDecoder::ss3(ByteSource& source) {
+  int c = read(source, kSequenceTimeoutMs);
+  while ((c >= '0' && c <= '9') || c == ';') c = read(source, kSequenceTimeoutMs);  // modifiers
+  if (c < 0) return std::nullopt;
+  if (c == 'M') return keys::kEnter;  // keypad Enter in application mode
+  if (c >= 'p' && c <= 'y') return keys::character(static_cast<char>('0' + c - 'p'));
+  switch (c) {
+    case 'j': return keys::character('*');
+    case 'k': return keys::character('+');
+    case 'l': return keys::character(',');
+    case 'm': return keys::character('-');
+    case 'n': return keys::character('.');
+    case 'o': return keys::character('/');
+    case 'X': return keys::character('=');
+    default: return finalKey(c);
+  }
+}
+
+std::optional<Key> KeyDecoder::utf8(ByteSource& source, int lead) {
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0 || lead >= 0xF8) return std::nullopt;
+  char32_t code = static_cast<char32_t>(lead & (0x3F >> extra));
+  for (int i = 0; i < extra; ++i) {
+    const int b = read(source, kSequenceTimeoutMs);
+    if (b < 0) return std::nullopt;
+    if ((b & 0xC0) != 0x80) {
+      pushedBack_.push_back(b);
+      return std::nullopt;
+    }
+    code = (code << 6) | static_cast<char32_t>(b & 0x3F);
+  }
+  const auto byte = charset::fromUnicode(code);
+  if (!byte || *byte < 0x20) return std::nullopt;
+  return Key{*byte, 0, 0, 0};
+}
+
+}  // namespace q19::textui

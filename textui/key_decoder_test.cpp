@@ -1,0 +1,67 @@
+#include "textui/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace q19::textui {
+namespace {
+
+std::vector<Key> decodeAll(std::string_view bytes) {
+  StringByteSource source(bytes);
+  KeyDecoder decoder;
+  std::vector<Key> out;
+  while (auto key = decoder.next(source)) out.push_back(*key);
+  return out;
+}
+
+std::string describe(const std::vector<Key>& keys) {
+  std::string s;
+  for (const Key& k : keys)
+    s += "{" + std::to_string(k.ch) + "," + std::to_string(k.scan) + "," + std::to_string(k.mouseRow) + "," +
+         std::to_string(k.mouseColumn) + "}";
+  return s;
+}
+
+TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
+  using namespace keys;
+  struct Case {
+    std::string_view bytes;
+    std::vector<Key> expected;
+  };
+  const Case cases[] = {
+      // arrows: xterm normal and application cursor modes, with modifiers
+      {"\x1b[A", {kUp}}, {"\x1b[B", {kDown}}, {"\x1b[C", {kRight}}, {"\x1b[D", {kLeft}},
+      {"\x1bOA", {kUp}}, {"\x1bOD", {kLeft}}, {"\x1b[1;5C", {kRight}},
+      // Home, End in their xterm, vt220 and rxvt forms
+      {"\x1b[H", {kHome}}, {"\x1b[F", {kEnd}}, {"\x1bOH", {kHome}}, {"\x1bOF", {kEnd}},
+      {"\x1b[1~", {kHome}}, {"\x1b[4~", {kEnd}}, {"\x1b[7~", {kHome}}, {"\x1b[8~", {kEnd}},
+      {"\x1b[2~", {kIns}}, {"\x1b[3~", {kDel}}, {"\x1b[5~", {kPgUp}}, {"\x1b[6~", {kPgDn}},
+      // function keys: xterm, vt220 and the Linux console
+      {"\x1bOP", {function(1)}}, {"\x1bOS", {function(4)}}, {"\x1b[1;2P", {function(1)}},
+      {"\x1b[11~", {function(1)}}, {"\x1b[15~", {function(5)}}, {"\x1b[17~", {function(6)}},
+      {"\x1b[21~", {function(10)}}, {"\x1b[24~", {function(12)}},
+      {"\x1b[[A", {function(1)}}, {"\x1b[[E", {function(5)}},
+      // single bytes
+      {"\r", {kEnter}}, {"\n", {kEnter}}, {"\t", {kTab}}, {"\x1b[Z", {kShiftTab}},
+      {"\x7f", {kBackspace}}, {"\x08", {kBackspace}}, {"\x03", {Key{3, 0, 0, 0}}},
+      {"a5", {character('a'), character('5')}},
+      // a lone Esc acts at once; Esc before a key counts as Esc, then the key
+      {"\x1b", {kEsc}}, {"\x1b\x1b", {kEsc, kEsc}}, {"\x1bx", {kEsc, character('x')}},
+      {"\x1b\x1b[A", {kEsc, kUp}},
+      // UTF-8 into code page 866; what the page lacks is dropped
+      {"\xd0\x90\xd1\x8f", {Key{0x80, 0, 0, 0}, Key{0xEF, 0, 0, 0}}}, {"\xe2\x82\xac!", {character('!')}},
+      // mouse: a left press in X10 and SGR form; releases, other buttons and the wheel are dropped
+      {"\x1b[M !&", {mouseClick(6, 1)}}, {"\x1b[M#!&", {}}, {"\x1b[<0;40;12M", {mouseClick(12, 40)}},
+      {"\x1b[<0;40;12m", {}}, {"\x1b[<2;40;12M", {}}, {"\x1b[<64;40;12M", {}},
+      // unknown sequences vanish without eating the next key
+      {"\x1b[200~x", {character('x')}}, {"\x1b[?1;2cq", {character('q')}}, {"\x1b[I", {}},
+  };
+  for (const Case& c : cases) {
+    const auto got = decodeAll(c.bytes);
+    EXPECT_EQ(describe(got), describe(c.expected)) << "bytes: " << ::testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+}  // namespace
+}  // namespace q19::textui
