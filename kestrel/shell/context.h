@@ -9,6 +9,7 @@
 #include "kestrel/buffer/data_buffer.h"
 #include "kestrel/card/card_ports.h"
 #include "kestrel/card/chip_types.h"
+#include "kestrel/editor/printer.h"
 #include "kestrel/shell/settings.h"
 #include "portio/port_bus.h"
 
@@ -75,6 +76,7 @@ struct KestrelContext {
 
   textui::Console& console;
   RunOptions options;
+  Printer printer{options.printerDestination};  // keeps a failure for the line at exit
   Settings settings;
   std::unique_ptr<DataBuffer> dataBuffer;  // allocated once at start-up, before the settings
 

@@ -1,0 +1,251 @@
+#include "kestrel/editor/buffer_editor.h"
+
+#include "kestrel/editor/editor_session.h"
+#include "kestrel/shell/boxes.h"
+#include "textui/key.h"
+#include "textui/keyboard.h"
+
+namespace q19::kestrel {
+namespace {
+
+namespace scan = textui::scan;
+
+constexpr std::uint8_t kEscChar = 27;
+constexpr std::uint8_t kTabChar = 9;
+
+// The value of a hexadecimal digit key, upper or lower case; -1 for any other key.
+int HexDigitValue(std::uint8_t ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+class BufferEditor {
+ public:
+  explicit BufferEditor(EditorSession& session) : s_(session), view_(session.view), screen_(session.screen) {}
+
+  void ViewLevel();
+
+ private:
+  void EditLevel();
+  bool AddressJump();  // false: the editor ends
+  void LineDown(bool editing);
+  void LineUp(bool editing);
+  // Home, PgUp, PgDn and End at either level; true when the key was one of them.
+  bool PageKey(std::uint8_t scanCode);
+  template <typename Move>
+  void MoveCursor(Move move) {
+    screen_.MarkCursorByte(view_, false);
+    move(view_);
+    screen_.MarkCursorByte(view_, true);
+  }
+  void EnterHexDigit(int digit, std::uint8_t ch);
+  void EnterCharacter(std::uint8_t ch);
+  void AfterEntry();
+
+  textui::Key ReadKey() { return s_.ctx.keyboard().readKey(); }
+  DataBuffer& buffer() { return s_.ctx.buffer(); }
+
+  EditorSession& s_;
+  EditorView& view_;
+  EditorScreen& screen_;
+};
+
+void BufferEditor::ViewLevel() {
+  for (;;) {
+    screen_.HideCursor();
+    const textui::Key key = ReadKey();
+    if (s_.ctx.ending()) return;
+    if (!key.extended()) {
+      if (key.ch == kEscChar) return;
+      continue;
+    }
+    if (PageKey(key.scan)) continue;
+    switch (key.scan) {
+      case scan::kF2:
+        if (!AddressJump()) return;
+        break;
+      case scan::kF3:
+        if (!FillCommand(s_)) return;
+        break;
+      case scan::kF4:
+        EditLevel();
+        if (s_.ctx.ending()) return;
+        break;
+      case scan::kF5:
+        if (!MoveCommand(s_)) return;
+        break;
+      case scan::kF6:
+        if (!PrintCommand(s_)) return;
+        break;
+      case scan::kUp:
+        LineUp(false);
+        break;
+      case scan::kDown:
+        LineDown(false);
+        break;
+      default:
+        break;  // ignored without a sound
+    }
+  }
+}
+
+bool BufferEditor::PageKey(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case scan::kHome:
+      HomeView(view_);
+      break;
+    case scan::kPgUp:
+      PageUp(view_);
+      break;
+    case scan::kPgDn:
+      PageDown(view_);
+      break;
+    case scan::kEnd:
+      EndView(view_, s_.ctx.chip().size);
+      break;
+    default:
+      return false;
+  }
+  s_.Redraw();
+  return true;
+}
+
+void BufferEditor::LineDown(bool editing) {
+  if (editing) screen_.MarkCursorByte(view_, false);
+  if (view_.CurrentLine < kViewLines) {
+    screen_.Highlight(view_.CurrentLine, false);
+    ++view_.CurrentLine;
+    screen_.Highlight(view_.CurrentLine, true);
+  } else if (CanScrollDown(view_)) {
+    screen_.Highlight(kViewLines, false);
+    screen_.ScrollUp();
+    view_.TopAddress += kLineBytes;
+    screen_.DrawLine(view_, kViewLines);
+    screen_.Highlight(kViewLines, true);
+  }
+  if (editing) screen_.MarkCursorByte(view_, true);
+}
+
+void BufferEditor::LineUp(bool editing) {
+  if (editing) screen_.MarkCursorByte(view_, false);
+  if (view_.CurrentLine > 1) {
+    screen_.Highlight(view_.CurrentLine, false);
+    --view_.CurrentLine;
+    screen_.Highlight(view_.CurrentLine, true);
+  } else if (CanScrollUp(view_)) {
+    screen_.Highlight(1, false);
+    screen_.ScrollDown();
+    view_.TopAddress -= kLineBytes;
+    screen_.DrawLine(view_, 1);
+    screen_.Highlight(1, true);
+  }
+  if (editing) screen_.MarkCursorByte(view_, true);
+}
+
+bool BufferEditor::AddressJump() {
+  const std::uint8_t field = screen_.colours().FieldAttr;
+  const HexAnswer answer =
+      AskHexValue(s_.ctx, "", LineRow(view_.CurrentLine), 10, 5, "0", field, field);
+  if (s_.ctx.ending() || answer.kind == HexAnswer::Cancelled) return false;
+  if (answer.kind == HexAnswer::Bad) {
+    ShowErrorBox(s_.ctx, ErrorInAddress);
+    return false;
+  }
+  JumpToAddress(view_, answer.value);
+  s_.Redraw();
+  return true;
+}
+
+void BufferEditor::EditLevel() {
+  CursorToLineStart(view_);
+  view_.EditMode = EntryMode::Hex;
+  for (;;) {
+    screen_.MarkCursorByte(view_, true);
+    screen_.PlaceCursor(view_);
+    const textui::Key key = ReadKey();
+    if (s_.ctx.ending() || key.ch == kEscChar) break;
+    if (key.ch == kTabChar) {
+      SwitchEntryMode(view_);
+    } else if (!key.extended()) {
+      if (view_.EditMode == EntryMode::Text) {
+        EnterCharacter(key.ch);
+      } else if (const int digit = HexDigitValue(key.ch); digit >= 0) {
+        EnterHexDigit(digit, key.ch);
+      }
+    } else if (key.scan == scan::kHome || key.scan == scan::kEnd) {
+      screen_.MarkCursorByte(view_, false);
+      PageKey(key.scan);
+      if (key.scan == scan::kHome)
+        CursorToLineStart(view_);
+      else
+        CursorToLineEnd(view_);
+    } else if (key.scan == scan::kPgUp || key.scan == scan::kPgDn) {
+      PageKey(key.scan);  // the cursor keeps its place in the line
+    } else if (key.scan == scan::kUp) {
+      LineUp(true);
+    } else if (key.scan == scan::kDown) {
+      LineDown(true);
+    } else if (key.scan == scan::kLeft) {
+      MoveCursor(CursorLeft);
+    } else if (key.scan == scan::kRight) {
+      MoveCursor(CursorRight);
+    }
+  }
+  screen_.MarkCursorByte(view_, false);
+  screen_.HideCursor();
+}
+
+void BufferEditor::EnterHexDigit(int digit, std::uint8_t ch) {
+  const std::int32_t address = CursorAddress(view_);
+  buffer().PutBufferByte(address,
+                         WithDigit(view_, buffer().GetBufferByte(address), static_cast<std::uint8_t>(digit)));
+  const char shown = static_cast<char>(ch >= 'a' ? ch - 'a' + 'A' : ch);
+  screen_.EchoDigit(view_, shown);
+  AfterEntry();
+}
+
+void BufferEditor::EnterCharacter(std::uint8_t ch) {
+  buffer().PutBufferByte(CursorAddress(view_), ch);  // exactly as typed
+  screen_.DrawByte(view_, screen_.colours().LineAttr);
+  AfterEntry();
+}
+
+// The cursor moves on as for Right, except that an entry at the end of the line goes on to
+// the first byte of the next line.
+void BufferEditor::AfterEntry() {
+  if (!OnLastDigit(view_)) {
+    MoveCursor(CursorRight);
+    return;
+  }
+  screen_.MarkCursorByte(view_, false);
+  CursorToLineStart(view_);
+  LineDown(true);
+}
+
+}  // namespace
+
+EditorColours EditorColoursOf(const KestrelContext& ctx) {
+  EditorColours colours = EditorColoursFor(ctx.IsColour);
+  colours.DumpAttr = ctx.colours.dump;
+  colours.LineAttr = ctx.colours.line;
+  colours.FieldAttr = ctx.colours.value;
+  return colours;
+}
+
+EditorSession::EditorSession(KestrelContext& context)
+    : ctx(context), screen(context.screen(), context.buffer(), EditorColoursOf(context)) {}
+
+void RunBufferEditor(KestrelContext& ctx) {
+  EditorSession session(ctx);  // TopAddress 0, line 1: whatever was shown the last time
+  session.screen.DrawKeyStrip();
+  session.dataWindow = OpenWindow(
+      ctx, FramedWindow(kDataWindow, kDataWindowBody, kDataWindowFrame, kDataWindowFrame, " Data buffer "));
+  if (!session.dataWindow) return;  // the window error ends the program
+  session.Redraw();
+  session.screen.HideCursor();
+  BufferEditor(session).ViewLevel();
+}
+
+}  // namespace q19::kestrel
