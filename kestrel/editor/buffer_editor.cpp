@@ -237,15 +237,21 @@ EditorColours EditorColoursOf(const KestrelContext& ctx) {
 EditorSession::EditorSession(KestrelContext& context)
     : ctx(context), screen(context.screen(), context.buffer(), EditorColoursOf(context)) {}
 
-void RunBufferEditor(KestrelContext& ctx) {
-  EditorSession session(ctx);  // TopAddress 0, line 1: whatever was shown the last time
-  session.screen.DrawKeyStrip();
-  session.dataWindow = OpenWindow(
-      ctx, FramedWindow(kDataWindow, kDataWindowBody, kDataWindowFrame, kDataWindowFrame, " Data buffer "));
-  if (!session.dataWindow) return;  // the window error ends the program
+bool StartBufferEditor(EditorSession& session) {
+  session.screen.DrawKeyStrip();  // row 1 is not given back when the editor ends
+  session.dataWindow = OpenWindow(session.ctx, FramedWindow(kDataWindow, kDataWindowBody, kDataWindowFrame,
+                                                            kDataWindowFrame, " Data buffer "));
+  if (!session.dataWindow) return false;  // the window error ends the program
   session.Redraw();
   session.screen.HideCursor();
-  BufferEditor(session).ViewLevel();
+  return true;
+}
+
+void RunViewLevel(EditorSession& session) { BufferEditor(session).ViewLevel(); }
+
+void RunBufferEditor(KestrelContext& ctx) {
+  EditorSession session(ctx);  // address 0 on line 1, whatever was shown the last time
+  if (StartBufferEditor(session)) RunViewLevel(session);
 }
 
 }  // namespace q19::kestrel

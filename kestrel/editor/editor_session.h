@@ -20,6 +20,12 @@ struct EditorSession {
   void Redraw() { screen.Redraw(view); }
 };
 
+// Entering: the key strip, the data window with the dump, the cursor hidden. False when
+// the window could not be opened (the program is then ending).
+bool StartBufferEditor(EditorSession& session);
+// The view level, until the editor ends; the caller's session then closes the window.
+void RunViewLevel(EditorSession& session);
+
 // The editor's colours: the shell's entries for the dump, the line and the fields, the
 // editor's own for the rest.
 EditorColours EditorColoursOf(const KestrelContext& ctx);

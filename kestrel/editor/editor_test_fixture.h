@@ -1,0 +1,117 @@
+// The editor on the headless console: a context with a fresh buffer, a key script and a
+// session whose data window stays open after the view level returns, so that a test can
+// read the screen and the view as the editor left them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "kestrel/editor/editor_session.h"
+#include "kestrel/shell/context.h"
+#include "portio/port_bus.h"
+#include "textui/console.h"
+
+namespace q19::kestrel::testing_support {
+
+class IdleBus final : public portio::PortBus {
+ public:
+  std::uint8_t in(std::uint16_t) override { return 0xFF; }
+  void out(std::uint16_t, std::uint8_t) override {}
+};
+
+class EditorFixture : public testing::Test {
+ protected:
+  explicit EditorFixture(bool colour = true) : console_(colour) {}
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-editor-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    RunOptions options;
+    options.printerDestination = listingPath().string();
+    ctx_ = std::make_unique<KestrelContext>(console_, bus_, options);
+    ctx_->dataBuffer = DataBuffer::AllocateBuffer();
+    ctx_->IsColour = console_.isColour();
+    if (!ctx_->IsColour) ctx_->colours = ShellColours::Monochrome();
+    ctx_->settings.ChipIndex = Chip271001;
+    // Every message box that opens leaves its text here, and a watched run keeps the
+    // screen as it stood when the script ran dry (the edit level still showing its cursor).
+    console_.screen().setChangeHook([this] {
+      if (watching_ && console_.scriptedKeyboard().readsPastEnd() == readsBefore_) atScriptEnd_ = console_.screen();
+      const std::string row = console_.screen().rowText(24);
+      for (std::string_view text : {"Error in address", "Address is out of range", "Error in data"})
+        if (row.find(text) != std::string::npos && (messages_.empty() || messages_.back() != text))
+          messages_.emplace_back(text);
+    });
+  }
+  void TearDown() override {
+    console_.screen().setChangeHook({});
+    session_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Byte a holds a & 0xFF in the first 0x100 bytes; the rest stays erased.
+  void CountingBytes() {
+    for (std::int32_t a = 0; a < 0x100; ++a) buffer().PutBufferByte(a, static_cast<std::uint8_t>(a));
+  }
+
+  // Opens the editor as "4. Edit data" does, and leaves it open.
+  void Open() {
+    session_ = std::make_unique<EditorSession>(*ctx_);
+    ASSERT_TRUE(StartBufferEditor(*session_));
+  }
+  void Press(std::initializer_list<textui::Key> keys) {
+    for (const auto& key : keys) console_.scriptedKeyboard().push(key);
+  }
+  void Press(textui::Key key, int times) {
+    for (int i = 0; i < times; ++i) console_.scriptedKeyboard().push(key);
+  }
+  void Type(std::string_view text) { console_.scriptedKeyboard().type(text); }
+  // Runs the view level over the script; the script's end reads as Esc, which leaves
+  // the edit level and then the view level.
+  void Run() { RunViewLevel(*session_); }
+  // Like Run, keeping the screen as the script's last key left it.
+  void RunWatched() {
+    watching_ = true;
+    readsBefore_ = console_.scriptedKeyboard().readsPastEnd();
+    atScriptEnd_ = console_.screen();
+    Run();
+    watching_ = false;
+  }
+  // True when the editor ended by itself, before the script ran dry.
+  bool EndedByItself() { return console_.scriptedKeyboard().readsPastEnd() == 0; }
+
+  DataBuffer& buffer() { return ctx_->buffer(); }
+  EditorView& view() { return session_->view; }
+  textui::Screen& screen() { return console_.screen(); }
+  const EditorColours& colours() const { return session_->screen.colours(); }
+  std::filesystem::path listingPath() const { return dir_ / "listing.txt"; }
+  std::string Listing() const {
+    std::ifstream in(listingPath(), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  // The interior of a view line as text (columns 10 to 79).
+  std::string LineText(int line) { return screen().rowText(line + 2).substr(9, 70); }
+  std::string LineAddress(int line) { return LineText(line).substr(0, 5); }
+
+  textui::HeadlessConsole console_;
+  IdleBus bus_;
+  std::unique_ptr<KestrelContext> ctx_;
+  std::unique_ptr<EditorSession> session_;
+  std::filesystem::path dir_;
+  std::vector<std::string> messages_;
+  bool watching_ = false;
+  int readsBefore_ = 0;
+  textui::Screen atScriptEnd_;
+};
+
+}  // namespace q19::kestrel::testing_support
