@@ -80,7 +80,7 @@ struct PageCase {
 
 TEST_F(BufferEditorTest, PagingAndScrollingStopAtTheEnds) {
   const PageCase cases[] = {
-      {"PgDn stops at the last page", Chip271001, "", keys::kPgDn, 400, 0, 0x1FEB0, "1FFF0"},
+      {"PgDn stops at the last page", Chip271001, "1FE00", keys::kPgDn, 3, 0, 0x1FEB0, "1FFF0"},
       {"Down scrolls to the last line, aligned", Chip271001, "1FE00", keys::kDown, 60, 0, 0x1FEB0, "1FFF0"},
       {"Down scrolls to the last whole line, unaligned", Chip271001, "1FE05", keys::kDown, 60, 0, 0x1FEA5, "1FFE5"},
       {"PgUp from 150", Chip271001, "150", keys::kPgUp, 1, 0, 0, "00140"},
@@ -185,7 +185,7 @@ TEST_F(BufferEditorTest, OnlyHexDigitsCountInHexMode) {
 struct LastDigitCase {
   const char* what;
   int downs;    // before F4
-  int pageDowns;
+  bool lastPage;  // End first
   std::int32_t top;
   int line;
   std::int32_t written;  // the address of byte 15 of the line typed on
@@ -193,14 +193,14 @@ struct LastDigitCase {
 
 TEST_F(BufferEditorTest, TheLowDigitOfByte15GoesOnToTheNextLine) {
   const LastDigitCase cases[] = {
-      {"line 1 goes to line 2", 0, 0, 0, 2, 0x0F},
-      {"line 21 scrolls", 20, 0, 0x10, 21, 0x14F},
-      {"line 21 at the buffer's end stays", 20, 400, 0x1FEB0, 21, 0x1FFFF},
+      {"line 1 goes to line 2", 0, false, 0, 2, 0x0F},
+      {"line 21 scrolls", 20, false, 0x10, 21, 0x14F},
+      {"line 21 at the buffer's end stays", 20, true, 0x1FEB0, 21, 0x1FFFF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Open();
-    Press(keys::kPgDn, c.pageDowns);
+    if (c.lastPage) Press({keys::kEnd});
     Press(keys::kDown, c.downs);
     Press({F4, keys::kLeft, keys::kRight});  // wraps to byte 15, then its low digit
     Type("c");

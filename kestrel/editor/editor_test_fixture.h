@@ -45,6 +45,7 @@ class EditorFixture : public testing::Test {
     // screen as it stood when the script ran dry (the edit level still showing its cursor).
     console_.screen().setChangeHook([this] {
       if (watching_ && console_.scriptedKeyboard().readsPastEnd() == readsBefore_) atScriptEnd_ = console_.screen();
+      if (console_.screen().cell(23, 1).ch != 0xD5) return;  // no box on rows 23 to 25
       const std::string row = console_.screen().rowText(24);
       for (std::string_view text : {"Error in address", "Address is out of range", "Error in data"})
         if (row.find(text) != std::string::npos && (messages_.empty() || messages_.back() != text))
