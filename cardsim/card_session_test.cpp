@@ -1,0 +1,126 @@
+#include "cardsim/card_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cardsim/test_programmer.h"
+
+namespace q19::cardsim {
+namespace {
+
+using testing::ProgramResult;
+using testing::TestProgrammer;
+using testing::vppBits;
+
+class CardSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("q19_cardsim_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  CardOptions emulated(std::initializer_list<std::string> args) {
+    CardOptions options;
+    options.card = CardChoice::Emulated;
+    for (const std::string& arg : args) {
+      const OptionParse parsed = parseCardOption(arg, options);
+      EXPECT_EQ(parsed.result, OptionResult::Handled) << arg << ": " << parsed.error;
+    }
+    return options;
+  }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+
+  std::filesystem::path dir_;
+  portio::VirtualClock clock_;
+};
+
+TEST_F(CardSessionTest, TheImageKeepsWhatWasProgrammedAcrossTwoRuns) {
+  const CardOptions options = emulated({"--socket=2764:" + path("chip.bin")});
+  {
+    CardOpen open = openCard(options, clock_);
+    ASSERT_TRUE(open.session) << open.error;
+    ASSERT_EQ(std::filesystem::file_size(path("chip.bin")), 0x2000u);  // created erased
+    TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2764);
+    programmer.vpp = vppBits(Vpp::V21);
+    programmer.cardIdle();
+    programmer.powerUp(5);
+    EXPECT_EQ(programmer.programChipByte(0x1234, 0xA5), ProgramResult::Ok);
+    programmer.cardIdle();
+    EXPECT_EQ(open.session->close(), "");
+  }
+  CardOpen again = openCard(options, clock_);
+  ASSERT_TRUE(again.session) << again.error;
+  TestProgrammer programmer(again.session->bus(), clock_, ChipKind::k2764);
+  programmer.cardIdle();
+  programmer.powerUp(5);
+  EXPECT_EQ(programmer.readChipByte(0x1234), 0xA5);
+  EXPECT_EQ(programmer.readChipByte(0x1235), 0xFF);
+  ASSERT_NE(again.session->emulator(), nullptr);
+  EXPECT_EQ(again.session->emulator()->chip()->image()[0x1234], 0xA5);
+}
+
+TEST_F(CardSessionTest, WithoutAnImageTheChipIsErasedAndNotKept) {
+  CardOpen open = openCard(emulated({"--socket=2716"}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  const std::vector<std::uint8_t>& image = open.session->emulator()->chip()->image();
+  EXPECT_EQ(image, std::vector<std::uint8_t>(0x800, 0xFF));
+  EXPECT_EQ(open.session->close(), "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+TEST_F(CardSessionTest, AnImageOfTheWrongSizeIsRefusedAndLeftAsItIs) {
+  { std::ofstream(path("short.bin"), std::ios::binary) << "abc"; }
+  CardOpen open = openCard(emulated({"--socket=27512:" + path("short.bin")}), clock_);
+  EXPECT_EQ(open.session, nullptr);
+  EXPECT_NE(open.error.find("short.bin"), std::string::npos) << open.error;
+  EXPECT_EQ(std::filesystem::file_size(path("short.bin")), 3u);
+
+  CardOpen directory = openCard(emulated({"--socket=2716:" + dir_.string()}), clock_);
+  EXPECT_EQ(directory.session, nullptr);
+  CardOpen nowhere = openCard(emulated({"--socket=2716:" + path("no/such/dir/chip.bin")}), clock_);
+  EXPECT_EQ(nowhere.session, nullptr);
+  EXPECT_FALSE(nowhere.error.empty());
+}
+
+TEST_F(CardSessionTest, TheTraceHoldsEveryAccessAndTheWarnings) {
+  CardOpen open = openCard(emulated({"--socket=2716", "--trace=" + path("run.trace")}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  ASSERT_NE(open.session->recorder(), nullptr);
+  portio::PortBus& bus = open.session->bus();
+  bus.out(portio::kPortControl, 0x82);
+  clock_.delay(3);
+  bus.in(portio::kPortB);
+  bus.out(portio::kPortA, 0x41);  // socket code 1, 12.5 V level, Vcc off
+  bus.out(portio::kPortC, 0x4C);  // VppSwitch with the control strobe, outputs off
+  EXPECT_EQ(open.session->close(), "");
+
+  std::ifstream file(path("run.trace"));
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), std::string(portio::kTraceHeader) +
+                            "\n0 out 343 82\n3000 in 341 00\n3000 out 340 41\n3000 out 342 4C\n"
+                            "3000 warning programming voltage switched on with Vcc off\n");
+}
+
+TEST_F(CardSessionTest, AnUncreatableTraceFileIsAnError) {
+  CardOpen open = openCard(emulated({"--trace=" + path("no/such/run.trace")}), clock_);
+  EXPECT_EQ(open.session, nullptr);
+  EXPECT_NE(open.error.find("run.trace"), std::string::npos) << open.error;
+}
+
+TEST_F(CardSessionTest, FastMakesAVirtualClock) {
+  CardOptions options = emulated({"--fast"});
+  EXPECT_NE(dynamic_cast<portio::VirtualClock*>(makeRunClock(options).get()), nullptr);
+  options.fast = false;
+  EXPECT_NE(dynamic_cast<portio::SteadyClock*>(makeRunClock(options).get()), nullptr);
+}
+
+}  // namespace
+}  // namespace q19::cardsim

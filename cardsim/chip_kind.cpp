@@ -1,0 +1,71 @@
+#include "cardsim/chip_kind.h"
+
+#include <array>
+#include <cctype>
+
+namespace q19::cardsim {
+namespace {
+
+using enum ChipKind;
+using enum PulseLine;
+
+constexpr std::array<ChipKindInfo, 11> kKinds = {{
+    {k2716, "2716", 0x800, 1, ChipEnableHigh, Vpp::V25},
+    {k2732, "2732", 0x1000, 2, ChipEnableLow, Vpp::V25},
+    {k2764, "2764", 0x2000, 3, ProgramLow, Vpp::V21},
+    {k2764A, "2764A", 0x2000, 3, ProgramLow, Vpp::V12_5},
+    {k27128, "27128", 0x4000, 3, ProgramLow, Vpp::V21},
+    {k27128A, "27128A", 0x4000, 3, ProgramLow, Vpp::V12_5},
+    {k27256, "27256", 0x8000, 4, ChipEnableLow, Vpp::V12_5},
+    {k27512, "27512", 0x10000, 5, ChipEnableLow, Vpp::V12_5},
+    {k271001, "271001", 0x20000, 6, ProgramLow, Vpp::V12_5},
+    {k8751, "8751", 0x1000, 3, ProgramLow, Vpp::V21},
+    {k8755A, "8755A", 0x800, 3, Cycle8755, Vpp::V25},
+}};
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const ChipKindInfo& chipKindInfo(ChipKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+std::span<const ChipKindInfo> allChipKinds() { return kKinds; }
+
+std::optional<ChipKind> findChipKind(std::string_view name) {
+  for (const ChipKindInfo& info : kKinds) {
+    if (sameName(name, info.name)) return info.kind;
+  }
+  return std::nullopt;
+}
+
+std::uint32_t imageSize(ChipKind kind) {
+  const std::uint32_t size = chipKindInfo(kind).size;
+  return kind == k8751 ? size + 1 : size;
+}
+
+Vpp vppFromControl(std::uint8_t controlLatch) {
+  switch (controlLatch & 0x60) {
+    case 0x40: return Vpp::V12_5;
+    case 0x20: return Vpp::V21;
+    case 0x60: return Vpp::V25;
+    default: return Vpp::None;
+  }
+}
+
+std::string_view vppName(Vpp vpp) {
+  switch (vpp) {
+    case Vpp::V12_5: return "12.5 V";
+    case Vpp::V21: return "21 V";
+    case Vpp::V25: return "25 V";
+    case Vpp::None: break;
+  }
+  return "no";
+}
+
+}  // namespace q19::cardsim

@@ -1,0 +1,90 @@
+// The emulated Q19 card: the 8255, the three latches behind PortA, the socket with its
+// supply and programming-voltage switches, and the chip in it, as they answer port accesses.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "cardsim/card_events.h"
+#include "cardsim/card_faults.h"
+#include "cardsim/card_lines.h"
+#include "cardsim/chip.h"
+#include "cardsim/pin_levels.h"
+#include "cardsim/ppi8255.h"
+#include "portio/clock.h"
+#include "portio/port_bus.h"
+
+namespace q19::cardsim {
+
+class EmulatedCard final : public portio::PortBus {
+ public:
+  // Pre: `clock` (the program's) outlives the card. No chip: an empty socket. The chip's
+  // weak and stuck cells of `faults` are applied to it.
+  EmulatedCard(const portio::Clock& clock, std::optional<Chip> chip, CardFaults faults = {});
+
+  std::uint8_t in(std::uint16_t port) override;
+  void out(std::uint16_t port, std::uint8_t value) override;
+
+  // The card as tests and the self-test's checks see it.
+  const CardLines& lines() const { return lines_; }  // latch outputs and PortC lines
+  const Ppi8255& ppi() const { return ppi_; }
+  std::uint8_t dataLines() const;                    // the chip's data lines (PortB's pins)
+  SocketPins pinLevels() const;
+  const Chip* chip() const { return chip_ ? &*chip_ : nullptr; }
+  Chip* chip() { return chip_ ? &*chip_ : nullptr; }
+  const CardFaults& faults() const { return faults_; }
+  const std::vector<PulseRecord>& pulses() const { return pulses_; }
+  const std::vector<Warning>& warnings() const { return warnings_; }
+
+  // Called with each warning as it arises (the trace writes it between the accesses).
+  void setWarningSink(std::function<void(const Warning&)> sink) { sink_ = std::move(sink); }
+  // The end of the run: closes a pulse still open and notes a card left powered.
+  void finish();
+
+ private:
+  // What a pulse programs with; a change while it lasts spoils it.
+  struct PulseConditions {
+    std::uint32_t address;
+    std::uint8_t value;
+    Vpp vpp;
+    std::uint8_t socketCode;
+    bool powered;
+    bool driven;
+    bool operator==(const PulseConditions&) const = default;
+  };
+
+  void watchChip(std::uint8_t oldPortC);
+  void watchVoltages();
+  bool chipPowered() const { return lines_.vccOn() && !faults_.vccDead; }
+  bool chipDrives() const;
+  std::uint32_t chipAddress() const;
+  bool pulseActive() const;
+  PulseConditions pulseConditions() const;
+  PulseEffect pulseEffect() const;
+  void endPulse();
+  std::uint8_t undrivenBus() const;
+  void track(bool condition, bool& was, WarningKind kind, const char* text);
+  void warn(WarningKind kind, std::string text);
+
+  const portio::Clock& clock_;
+  Ppi8255 ppi_;
+  CardLines lines_;
+  std::optional<Chip> chip_;
+  CardFaults faults_;
+  std::uint32_t aleAddress_ = 0;      // 8755A: address taken at the fall of ALE
+  bool pulseOpen_ = false;            // the chip's pulse line is active with VppSwitch on
+  std::int64_t pulseStart_ = 0;       // microseconds
+  PulseConditions pulseAtStart_{};
+  bool pulseUnstable_ = false;
+  bool vppWithoutVcc_ = false;        // warning conditions as they stood after the last access
+  bool outputsUnderVpp_ = false;
+  bool overVoltage_ = false;
+  bool finished_ = false;
+  std::vector<PulseRecord> pulses_;
+  std::vector<Warning> warnings_;
+  std::function<void(const Warning&)> sink_;
+};
+
+}  // namespace q19::cardsim

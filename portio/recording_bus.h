@@ -1,0 +1,70 @@
+// A PortBus that keeps every access to the one beneath it, with the clock time, for tests
+// and for the --trace file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "portio/clock.h"
+#include "portio/port_bus.h"
+
+namespace q19::portio {
+
+enum class PortDirection : std::uint8_t { In, Out };
+
+struct PortAccess {
+  std::int64_t atMicros;  // clock time of the access
+  std::uint16_t port;
+  PortDirection direction;
+  std::uint8_t value;     // the byte written, or the byte the port answered
+};
+
+// A line of its own between the accesses (an emulator warning).
+struct TraceNote {
+  std::int64_t atMicros;
+  std::size_t afterAccesses;  // number of accesses recorded before it
+  std::string text;
+};
+
+class RecordingPortBus final : public PortBus {
+ public:
+  // Pre: `inner` and `clock` outlive the recorder.
+  RecordingPortBus(PortBus& inner, const Clock& clock) : inner_(inner), clock_(clock) {}
+
+  // Also writes every entry as a trace line to `out` (null: none); with keepInMemory false
+  // only the stream gets them, so a long run costs no memory.
+  void writeTo(std::ostream* out, bool keepInMemory);
+
+  std::uint8_t in(std::uint16_t port) override;
+  void out(std::uint16_t port, std::uint8_t value) override;
+  void note(std::string_view text);
+
+  const std::vector<PortAccess>& accesses() const { return accesses_; }
+  const std::vector<TraceNote>& notes() const { return notes_; }
+  std::size_t accessCount() const { return count_; }  // counted even when not kept
+  void clear();
+
+ private:
+  void record(const PortAccess& access);
+
+  PortBus& inner_;
+  const Clock& clock_;
+  std::ostream* stream_ = nullptr;
+  bool keep_ = true;
+  std::size_t count_ = 0;
+  std::vector<PortAccess> accesses_;
+  std::vector<TraceNote> notes_;
+};
+
+// The trace line formats: "<microseconds> out 342 0C", "<microseconds> in 341 FF" and
+// "<microseconds> <note text>"; port and value in upper-case hexadecimal.
+std::string formatTraceLine(const PortAccess& access);
+std::string formatTraceLine(const TraceNote& note);
+inline constexpr std::string_view kTraceHeader =
+    "# Q19 card trace: time in microseconds, in/out, port, value (hexadecimal)";
+
+}  // namespace q19::portio
