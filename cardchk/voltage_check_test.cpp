@@ -1,0 +1,127 @@
+#include "cardchk/voltage_check.h"
+
+#include <gtest/gtest.h>
+
+#include "cardchk/cardchk_run.h"
+#include "cardchk/check_screen.h"
+
+namespace q19::cardchk {
+namespace {
+
+using testing::CardchkRun;
+using textui::keys::kEnter;
+using textui::keys::kEsc;
+
+// The level a pin shows: the colour of its number cell, by the legend.
+std::optional<PinLevel> ShownLevel(const textui::Screen& s, int pin) {
+  const PinCell at = PinNumberCell(pin);
+  const std::uint8_t attr = s.cell(at.row + 5, at.column + 10).attr;
+  for (std::size_t i = 0; i < kLevelCount; ++i)
+    if (kLevelAttr[i] == attr) return static_cast<PinLevel>(i);
+  return std::nullopt;
+}
+
+// The emulator's view of the card at each step's key wait.
+struct CheckRun : CardchkRun {
+  explicit CheckRun(int enters) {
+    keys(1 + enters, kEnter);  // the attention box, then one key per step
+    console.keyboardScript().onWait = [this] {
+      lines.push_back(emulator.lines());
+      pins.push_back(emulator.pinLevels());
+    };
+    run();
+  }
+  // Step n waits at key n + 1 (the first key is the attention box's).
+  const textui::Screen& step(int n) { return shots().at(static_cast<std::size_t>(n) + 1); }
+  PinLevel shown(int n, int pin) { return ShownLevel(step(n), pin).value_or(PinLevel::LevelLow); }
+  std::vector<cardsim::CardLines> lines;
+  std::vector<cardsim::SocketPins> pins;
+};
+
+TEST(VoltageCheck, EscAtTheFirstStepEndsWithNothingSwitchedOn) {
+  CheckRun run(0);  // the script runs dry: Esc at step 0
+  ASSERT_EQ(run.shots().size(), 2u);
+  const cardsim::CardLines& at0 = run.lines.at(1);
+  EXPECT_FALSE(at0.vccOn());
+  EXPECT_FALSE(at0.vppSwitchOn());
+  EXPECT_EQ(at0.control, 0x00);
+  EXPECT_EQ(run.emulator.ppi().modeWord(), kModeReadData);  // reset again at the end
+  EXPECT_EQ(run.emulator.lines().control, 0x00);
+  for (int pin = 1; pin <= 32; ++pin) EXPECT_EQ(run.shown(0, pin), PinLevel::LevelLow) << pin;
+  const textui::Screen& s = run.step(0);
+  EXPECT_EQ(s.rowText(25).substr(27, 25), "CR - continue, ESC - stop");  // rows 1 and 25 stay
+  EXPECT_EQ(s.cell(1, 1).attr, 0x4E);
+  EXPECT_EQ(run.console.windows().size(), 0u);
+}
+
+TEST(VoltageCheck, MarksOfSteps3_26And34) {
+  CheckRun run(35);
+  using enum PinLevel;
+  struct Mark { int step, pin; PinLevel level; };
+  const Mark marks[] = {
+      {3, 28, LevelVcc6}, {3, 30, LevelVcc6}, {3, 32, LevelVcc6}, {3, 1, LevelVpp25}, {3, 25, LevelVpp25},
+      {26, 30, LevelVcc5}, {26, 32, LevelVcc5}, {26, 1, LevelVpp12}, {26, 28, LevelLow},
+      {26, 3, LevelVpp12}, {26, 4, LevelHigh}, {26, 24, LevelLow}, {26, 25, LevelLow},
+      {34, 3, LevelHigh}, {34, 24, LevelVpp12}, {34, 29, LevelLow},
+  };
+  for (const Mark& m : marks) EXPECT_EQ(run.shown(m.step, m.pin), m.level) << "step " << m.step << " pin " << m.pin;
+  const cardsim::CardLines& at3 = run.lines.at(4);
+  EXPECT_EQ(at3.control & 0x78, 0x78) << "Vcc on at 6 V and the 25 V level";
+  EXPECT_TRUE(at3.vppSwitchOn());
+}
+
+TEST(VoltageCheck, EveryMarkedPinShowsTheLevelTheCardPutsOnIt) {
+  CheckRun run(44);
+  ASSERT_EQ(run.shots().size(), 45u);
+  for (int n = 0; n < static_cast<int>(kCheckStepCount); ++n) {
+    const cardsim::SocketPins& card = run.pins.at(static_cast<std::size_t>(n) + 1);
+    // Every mark names a pin the card wires for the step's socket code, except step 25's
+    // pin 27: that only takes back step 24's mark, and the 2732 has no A8 there.
+    for (const PinMark& m : kCheckSteps[static_cast<std::size_t>(n)].pinMarks()) {
+      if (n == 25 && m.pin == 27) continue;
+      EXPECT_NE(card[m.pin - 1u], cardsim::PinLevel::LevelUnknown)
+          << "step " << n << " marks pin " << int{m.pin} << ", which the card does not wire";
+    }
+    for (int pin = 1; pin <= 32; ++pin) {
+      const auto expected = card[static_cast<std::size_t>(pin - 1)];
+      if (expected == cardsim::PinLevel::LevelUnknown) continue;
+      EXPECT_EQ(static_cast<int>(run.shown(n, pin)), static_cast<int>(expected))
+          << "step " << n << " pin " << pin << ": the card has " << cardsim::pinLevelName(expected);
+    }
+  }
+  EXPECT_EQ(run.emulator.lines().control, 0x00);
+  EXPECT_EQ(run.console.keyboardScript().script.size(), 0u);
+}
+
+TEST(VoltageCheck, Step0DrivesTheLatchesAsListed) {
+  CardchkRun run;
+  run.keys({kEnter});
+  run.run();
+  // From the voltage check's first write: address 0, socket code 6, the control latch
+  // cleared, mode 0x80 twice.
+  const auto& t = run.trace();
+  std::size_t i = t.size();
+  for (std::size_t k = 0; k + 1 < t.size(); ++k)
+    if (t[k].port == portio::kPortB && t[k].direction == portio::PortDirection::In && t[k + 1].port == portio::kPortC &&
+        t[k + 1].direction == portio::PortDirection::In)
+      i = k + 2;  // just after test 03's ReadAllPorts
+  ASSERT_LT(i, t.size());
+  struct Out { std::uint16_t port; std::uint8_t value; };
+  const Out expected[] = {
+      // ResetTestCard before the check
+      {0x340, 0x00}, {0x342, 0x04}, {0x342, 0x00}, {0x343, 0x82}, {0x343, 0x82}, {0x340, 0x00}, {0x342, 0x04},
+      {0x340, 0x00}, {0x342, 0x02}, {0x340, 0x00}, {0x342, 0x01}, {0x342, 0x00},
+      // step 0
+      {0x340, 0x00}, {0x342, 0x01}, {0x342, 0x00}, {0x340, 0x00}, {0x342, 0x02}, {0x342, 0x00},
+      {0x340, 0x06}, {0x342, 0x04}, {0x342, 0x00}, {0x340, 0x00}, {0x342, 0x04}, {0x342, 0x00},
+      {0x343, 0x80}, {0x343, 0x80}};
+  for (const Out& e : expected) {
+    ASSERT_LT(i, t.size());
+    EXPECT_EQ(t[i].port, e.port) << "access " << i;
+    EXPECT_EQ(t[i].value, e.value) << "access " << i;
+    ++i;
+  }
+}
+
+}  // namespace
+}  // namespace q19::cardchk
