@@ -80,3 +80,51 @@ inline std::string CodeRange(int first, int last) {
 }
 
 }  // namespace q19::fontconv::testing
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace q19::fontconv::testing {
+
+struct ProgramResult {
+  int status = -1;  // exit status; -1 when the program did not exit normally
+  std::string out;  // standard output, byte for byte
+};
+
+// Runs `program` with `args` in `folder`, standard input read from `input`, in the locale
+// `locale` (LC_ALL), as a user's shell would.
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& folder, const std::string& input = "",
+                                const std::string& locale = "C") {
+  const std::string inPath = (folder / ".stdin").string();
+  const std::string outPath = (folder / ".stdout").string();
+  WriteFile(inPath, input);
+  std::vector<std::string> env = {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(folder.c_str()) != 0)
+      _exit(127);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  ProgramResult result;
+  int wstatus = 0;
+  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+    result.status = WEXITSTATUS(wstatus);
+  result.out = ReadFile(outPath);
+  std::filesystem::remove(inPath);
+  std::filesystem::remove(outPath);
+  return result;
+}
+
+}  // namespace q19::fontconv::testing

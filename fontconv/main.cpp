@@ -1,0 +1,25 @@
+// gx_vga16, gx_ega and gx_cga: one source, built with Q19_FONTCONV_BUILD naming the build.
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fontconv/build.h"
+#include "fontconv/console.h"
+#include "fontconv/keys.h"
+#include "fontconv/program.h"
+
+#ifndef Q19_FONTCONV_BUILD
+#error "Q19_FONTCONV_BUILD must name the build: kVga16, kEga or kCga"
+#endif
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  using namespace q19::fontconv;
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  Console console(LocaleEncoding(), stdout);
+  const auto keys = StandardInputKeys();
+  const int status = RunConverter(Q19_FONTCONV_BUILD, args, console, *keys);
+  console.flush();
+  return status;
+}

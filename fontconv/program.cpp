@@ -1,0 +1,102 @@
+#include "fontconv/program.h"
+
+#include "fontconv/converter.h"
+#include "fontconv/screen_font.h"
+#include "fontconv/texts.h"
+
+namespace q19::fontconv {
+
+namespace {
+
+bool IsSwitchBlock(const std::string& arg) { return !arg.empty() && arg[0] == '/'; }
+
+void Banner(Converter& cv) {
+  cv.console.lineBreak();
+  cv.console.text(cv.build.title);
+  cv.console.lineBreak();
+  cv.console.text(texts::kMakerNotice);
+  cv.console.lineBreak();
+}
+
+void Usage(Converter& cv) {
+  for (std::size_t i = 0; i < texts::kUsage.size(); ++i) {
+    cv.console.lineBreak();
+    if (i == texts::kUsageProgramLine)
+      cv.console.text(cv.build.usageProgram);
+    else if (i == texts::kUsageCellLine)
+      cv.console.text(cv.build.usageCell);
+    else if (i == texts::kUsageExampleLine)
+      cv.console.text(cv.build.usageExample);
+    else
+      cv.console.text(texts::kUsage[i]);
+  }
+}
+
+// Every block is checked before any file is touched; false after reporting a faulty one.
+bool ValidateBlocks(Converter& cv, std::span<const std::string> args) {
+  long number = 0;
+  for (const std::string& arg : args) {
+    if (!IsSwitchBlock(arg)) continue;
+    ++number;
+    SwitchState scratch;
+    const std::string_view block = std::string_view(arg).substr(1);
+    const SwitchParse parse = ParseSwitchBlock(block, scratch);
+    if (parse.ok) continue;
+    cv.console.lineBreak();
+    cv.console.text(texts::kSwitchFault);
+    cv.console.number(number);
+    cv.console.text(texts::kSwitchFaultTail);
+    cv.console.typed(block.substr(0, parse.shown));
+    cv.console.bell();
+    cv.console.lineBreak();
+    return false;
+  }
+  return true;
+}
+
+ScreenCell Cell(const Build& b) { return {b.cellWidth, b.cellHeight}; }
+
+void WriteTarget(Converter& cv, const std::string& name) {
+  switch (cv.switches.writeFormat()) {
+    case WriteFormat::Screen: WriteScreenFont(cv, name, Cell(cv.build), cv.build.label); break;
+    case WriteFormat::LaserJet:
+    case WriteFormat::Text:
+    case WriteFormat::None: break;
+  }
+}
+
+void ReadSource(Converter& cv, const std::string& name) {
+  ReadScreenFont(cv, name, Cell(cv.build), cv.build.label);
+  if (!cv.store.readFailed) MergeDescriptor(cv.store, cv.switches.I != 0);
+}
+
+}  // namespace
+
+int RunConverter(const Build& build, std::span<const std::string> args, Console& console,
+                 KeySource& keys) {
+  Converter cv(build, console, keys);
+  Banner(cv);
+  if (args.empty()) {
+    Usage(cv);
+    return 1;
+  }
+  if (!ValidateBlocks(cv, args)) return 1;
+
+  for (const std::string& arg : args) {
+    if (IsSwitchBlock(arg)) {
+      // A block without L, T or S also ends a write still waiting for its name: the next
+      // file is then read.
+      (void)ParseSwitchBlock(std::string_view(arg).substr(1), cv.switches);
+      cv.switches.pendingWrite = cv.switches.writeFormat() != WriteFormat::None;
+    } else if (cv.switches.pendingWrite) {
+      cv.switches.pendingWrite = false;
+      WriteTarget(cv, arg);
+    } else {
+      ReadSource(cv, arg);
+    }
+    cv.console.flush();
+  }
+  return 0;
+}
+
+}  // namespace q19::fontconv
