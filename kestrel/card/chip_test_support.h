@@ -1,0 +1,216 @@
+// For the chip command tests: kestrel's context over the emulated card, on virtual time,
+// with a keyboard whose keys can arrive in the middle of chip work and which keeps the
+// screen as it stood at every key read.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cardsim/emulated_card.h"
+#include "charset/cp866.h"
+#include "kestrel/buffer/data_buffer.h"
+#include "kestrel/card/chip_types.h"
+#include "kestrel/shell/context.h"
+#include "portio/clock.h"
+#include "portio/tone.h"
+#include "textui/console.h"
+
+namespace q19::kestrel::testing {
+
+// Keys as a user gives them: some waiting from the start, some arriving after a number of
+// polls or chip byte reads. Every key read keeps a copy of the screen.
+class ArrivingKeyboard final : public textui::Keyboard {
+ public:
+  // The screen whose picture each key read keeps.
+  void watch(const textui::Screen& screen) { screen_ = &screen; }
+
+  void push(textui::Key key) { waiting_.push_back(key); }
+  void type(std::string_view text) {
+    for (char c : text) push(textui::keys::character(c));
+  }
+  // The key becomes waiting once `polls` more polls have found none.
+  void arriveAfterPolls(long polls, textui::Key key) { byPolls_.push_back({polls_ + polls, key}); }
+  // The key becomes waiting once the chip has had `reads` more byte reads.
+  void arriveAfterReads(long reads, textui::Key key) { byReads_.push_back({reads_ + reads, key}); }
+  void chipByteRead() {
+    ++reads_;
+    release(byReads_, reads_);
+  }
+
+  bool keyPressed() override {
+    if (waiting_.empty()) {
+      ++polls_;
+      release(byPolls_, polls_);
+    }
+    return !waiting_.empty();
+  }
+  textui::Key readKey() override {
+    if (screen_ != nullptr) screensAtRead_.push_back(*screen_);
+    if (waiting_.empty() && !byPolls_.empty()) {  // a wait for a key lasts until it comes
+      waiting_.push_back(byPolls_.front().key);
+      byPolls_.erase(byPolls_.begin());
+    }
+    if (waiting_.empty()) {
+      ++readsPastEnd_;
+      return textui::keys::kEsc;
+    }
+    textui::Key key = waiting_.front();
+    waiting_.pop_front();
+    return key;
+  }
+
+  std::size_t pending() const { return waiting_.size() + byPolls_.size() + byReads_.size(); }
+  int readsPastEnd() const { return readsPastEnd_; }
+  // The screen at each key read, in order.
+  const std::vector<textui::Screen>& screensAtRead() const { return screensAtRead_; }
+
+ private:
+  struct Arrival {
+    long at;
+    textui::Key key;
+  };
+  void release(std::vector<Arrival>& arrivals, long now) {
+    for (auto it = arrivals.begin(); it != arrivals.end();) {
+      if (it->at <= now) {
+        waiting_.push_back(it->key);
+        it = arrivals.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  const textui::Screen* screen_ = nullptr;
+  std::deque<textui::Key> waiting_;
+  std::vector<Arrival> byPolls_;
+  std::vector<Arrival> byReads_;
+  long polls_ = 0;
+  long reads_ = 0;
+  int readsPastEnd_ = 0;
+  std::vector<textui::Screen> screensAtRead_;
+};
+
+namespace detail {
+struct TestConsoleParts {
+  portio::VirtualClock virtualTime;
+  portio::SilentTone silence;
+  ArrivingKeyboard keys;
+};
+}  // namespace detail
+
+class ChipTestConsole final : private detail::TestConsoleParts, public textui::Console {
+ public:
+  explicit ChipTestConsole(bool colour) : textui::Console(keys, virtualTime, silence, colour) {
+    keys.watch(screen());
+  }
+  ArrivingKeyboard& keyboard() { return keys; }
+  portio::VirtualClock& virtualClock() { return virtualTime; }
+  void flush() override {}
+  bool terminationRequested() const override { return false; }
+};
+
+// The emulated card under a bus that tells the keyboard of every chip byte read (two
+// PortB inputs) and lets a test look at each access.
+class WatchedBus final : public portio::PortBus {
+ public:
+  WatchedBus(portio::PortBus& inner, ArrivingKeyboard& keys) : inner_(inner), keys_(keys) {}
+  std::uint8_t in(std::uint16_t port) override {
+    const std::uint8_t value = inner_.in(port);
+    if (port == portio::kPortB && (++portBInputs_ % 2) == 0) keys_.chipByteRead();
+    if (onAccess) onAccess(port, false, value);
+    return value;
+  }
+  void out(std::uint16_t port, std::uint8_t value) override {
+    inner_.out(port, value);
+    if (onAccess) onAccess(port, true, value);
+  }
+  std::function<void(std::uint16_t port, bool out, std::uint8_t value)> onAccess;
+
+ private:
+  portio::PortBus& inner_;
+  ArrivingKeyboard& keys_;
+  long portBInputs_ = 0;
+};
+
+// The emulator's kind for each chip type, in menu order.
+inline cardsim::ChipKind KindOf(std::uint8_t chipIndex) {
+  constexpr cardsim::ChipKind kinds[ChipTypeCount] = {
+      cardsim::ChipKind::k2716,   cardsim::ChipKind::k2732,  cardsim::ChipKind::k2764,
+      cardsim::ChipKind::k27128,  cardsim::ChipKind::k27256, cardsim::ChipKind::k27512,
+      cardsim::ChipKind::k271001, cardsim::ChipKind::k8751,  cardsim::ChipKind::k8755A};
+  return kinds[chipIndex];
+}
+
+// The VppIndex of the voltage the chip's datasheet asks for.
+inline std::uint8_t VppIndexFor(std::uint8_t chipIndex) {
+  switch (cardsim::chipKindInfo(KindOf(chipIndex)).vpp) {
+    case cardsim::Vpp::V21: return 1;
+    case cardsim::Vpp::V25: return 2;
+    default: return 0;
+  }
+}
+
+// kestrel's context with a chip of the selected type in the emulated socket.
+struct ChipRig {
+  explicit ChipRig(std::uint8_t chipIndex, std::vector<std::uint8_t> image = {},
+                   cardsim::CardFaults faults = {}, bool colour = true)
+      : console(colour),
+        card(console.virtualClock(), cardsim::Chip(KindOf(chipIndex), std::move(image), 7),
+             std::move(faults)),
+        bus(card, console.keyboard()),
+        ctx(console, bus, RunOptions{}) {
+    ctx.dataBuffer = DataBuffer::AllocateBuffer();
+    ctx.settings.ChipIndex = chipIndex;
+    ctx.Is8751 = chipIndex == Chip8751;
+    ctx.IsColour = colour;
+    if (!colour) ctx.colours = ShellColours::Monochrome();
+    ctx.card.CardIdle();  // as the main loop leaves it before every choice
+  }
+
+  ArrivingKeyboard& keys() { return console.keyboard(); }
+  cardsim::Chip& chip() { return *card.chip(); }
+  const std::vector<cardsim::PulseRecord>& pulses() const { return card.pulses(); }
+  const textui::Screen& screen() { return console.screen(); }
+  // The screen at the last key read: the command's last look before it closed up.
+  const textui::Screen& lastScreen() { return keys().screensAtRead().back(); }
+
+  ChipTestConsole console;
+  cardsim::EmulatedCard card;
+  WatchedBus bus;
+  KestrelContext ctx;
+
+};
+
+// `length` characters of a screen row from `column`, as CP866 bytes.
+inline std::string ScreenText(const textui::Screen& screen, int row, int column, int length) {
+  return screen.rowText(row).substr(static_cast<std::size_t>(column - 1),
+                                    static_cast<std::size_t>(length));
+}
+
+// The filled cells of the progress bar (screen row 15, columns 3 to 78).
+inline int FilledCells(const textui::Screen& screen) {
+  int cells = 0;
+  for (int column = 3; column <= 78; ++column) cells += screen.cell(15, column).ch == 0xB2;
+  return cells;
+}
+
+// Bytes of a kind's image that differ from their neighbours; the 8751's lock cell erased.
+inline std::vector<std::uint8_t> RandomImage(std::uint8_t chipIndex, std::uint32_t seed) {
+  const cardsim::ChipKind kind = KindOf(chipIndex);
+  std::vector<std::uint8_t> bytes(cardsim::imageSize(kind), 0xFF);
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (std::uint32_t i = 0; i < cardsim::chipKindInfo(kind).size; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    bytes[i] = static_cast<std::uint8_t>(x >> 11);
+  }
+  return bytes;
+}
+
+}  // namespace q19::kestrel::testing
