@@ -33,6 +33,7 @@ class TestProgrammer {
 
   std::uint8_t vpp = 0x40;  // VppLevel bits of the pulses
   std::optional<PulseLine> pulseLine;  // set: pulse on this line instead of the kind's
+  unsigned cycleMs = 50;     // the 8755A's program cycle
   unsigned pulsesGiven = 0;  // 1 ms pulses of the last programChipByte
 
   void cardIdle() {
@@ -169,7 +170,7 @@ class TestProgrammer {
     setPortCBits(0x20);
     setControlBits(vpp);
     setPortCBits(0x40);
-    clock_.delay(50);
+    clock_.delay(cycleMs);
     clearPortCBits(0x40);
     clearPortCBits(0x20);
   }
