@@ -1,0 +1,425 @@
+#include "textui/terminal_console.h"
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "textui/byte_sink.h"
+#include "textui/key_decoder.h"
+#include "textui/terminal_caps.h"
+#include "textui/terminal_display.h"
+
+namespace q19::textui {
+
+namespace {
+
+// Signal handlers can reach no object, so what they need lives here: the one piece of
+// process-wide state of the kit. The session fills it while it owns the terminal.
+struct SignalState {
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t termination = 0;  // the signal that asked us to end, or 0
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t resumed = 0;
+  int inputFd = -1;
+  int outputFd = -1;
+  int speakerFd = -1;
+  int wakeRead = -1;  // a byte arrives here whenever a signal did
+  int wakeWrite = -1;
+  termios saved{};
+  termios raw{};
+  char leave[128] = {};  // what gives the terminal back, kept current by every flush
+  volatile sig_atomic_t leaveLength = 0;
+  bool atexitRegistered = false;
+};
+SignalState gSignals;
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+void wake() {
+  if (gSignals.wakeWrite >= 0) {
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gSignals.wakeWrite, &b, 1);
+  }
+}
+
+// Async-signal-safe: write(2), ioctl(2) and tcsetattr only.
+void giveBackTerminal() {
+  if (!gSignals.active) return;
+  if (gSignals.speakerFd >= 0) ::ioctl(gSignals.speakerFd, KIOCSOUND, 0);
+  const auto length = static_cast<std::size_t>(gSignals.leaveLength);
+  if (length > 0) {
+    [[maybe_unused]] const ssize_t n = ::write(gSignals.outputFd, gSignals.leave, length);
+  }
+  ::tcsetattr(gSignals.inputFd, TCSADRAIN, &gSignals.saved);
+}
+
+void onTermination(int sig) {
+  const int savedErrno = errno;
+  if (gSignals.termination == sig) {
+    // Asked twice: the program did not end in time, so end it the default way.
+    giveBackTerminal();
+    gSignals.active = 0;
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  }
+  gSignals.termination = sig;
+  wake();
+  errno = savedErrno;
+}
+
+void onFatal(int) {
+  // The handler was reset on entry: returning re-raises the fault with its default action.
+  giveBackTerminal();
+  gSignals.active = 0;
+}
+
+void onOther(int sig) {
+  const int savedErrno = errno;
+  if (sig == SIGWINCH) {
+    gSignals.resized = 1;
+  } else if (sig == SIGTSTP) {
+    giveBackTerminal();
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(SIGTSTP);  // stops here until continued
+    struct sigaction sa {};
+    sa.sa_handler = onOther;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
+    if (gSignals.active) ::tcsetattr(gSignals.inputFd, TCSADRAIN, &gSignals.raw);
+    gSignals.resumed = 1;
+  } else if (sig == SIGCONT) {
+    if (gSignals.active) ::tcsetattr(gSignals.inputFd, TCSADRAIN, &gSignals.raw);
+    gSignals.resumed = 1;
+  }
+  wake();
+  errno = savedErrno;
+}
+
+void atExit() { giveBackTerminal(); }
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sa.sa_flags = flags;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
+void restoreDefault(int sig) { ::signal(sig, SIG_DFL); }
+
+bool terminalSize(int fd, int& rows, int& columns) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  rows = ws.ws_row;
+  columns = ws.ws_col;
+  return true;
+}
+
+std::int64_t nowMicros(const portio::Clock& clock) { return clock.nowMicros(); }
+
+// The terminal's input bytes, read as they come.
+class FdByteSource final : public ByteSource {
+ public:
+  explicit FdByteSource(int fd) : fd_(fd) {}
+  int next(int timeoutMs) override {
+    if (at_ == length_ && !fill(timeoutMs)) return -1;
+    return static_cast<unsigned char>(buffer_[at_++]);
+  }
+  bool hungUp() const { return hungUp_; }
+
+ private:
+  bool fill(int timeoutMs) {
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeoutMs);
+    if (ready <= 0) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp_ = (p.revents & POLLIN) == 0;
+    const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+    if (n <= 0) {
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) hungUp_ = true;
+      return false;
+    }
+    at_ = 0;
+    length_ = static_cast<std::size_t>(n);
+    return true;
+  }
+
+  int fd_;
+  char buffer_[256];
+  std::size_t at_ = 0, length_ = 0;
+  bool hungUp_ = false;
+};
+
+}  // namespace
+
+namespace detail {
+
+class TerminalSession {
+ public:
+  static constexpr std::int64_t kFrameMicros = 16'000;  // about 60 frames a second
+  static constexpr std::int64_t kPollMicros = 4'000;    // how often a poll looks at the terminal
+
+  TerminalSession(const TerminalOptions& options, int colours, bool utf8, Screen& screen,
+                  portio::Clock& clock, TerminalTone& tone)
+      : inFd_(options.inputFd),
+        outFd_(options.outputFd),
+        sink_(options.outputFd),
+        display_(sink_, DisplayCaps{colours, utf8}),
+        source_(options.inputFd),
+        screen_(screen),
+        clock_(clock),
+        tone_(tone) {}
+
+  bool start(std::string& error);
+  void stop();
+
+  void flush();
+  void flushIfDue() {
+    if (nowMicros(clock_) - lastFlush_ >= kFrameMicros) flush();
+  }
+  // A cell changed. A burst of drawing shorter than a frame waits whole for the next
+  // key wait, poll or delay; long work without those is shown a frame at a time.
+  void cellChanged() {
+    const std::int64_t now = nowMicros(clock_);
+    if (!changePending_) {
+      changePending_ = true;
+      firstChange_ = now;
+    } else if (now - firstChange_ >= kFrameMicros && now - lastFlush_ >= kFrameMicros) {
+      flush();
+    }
+  }
+  bool keyPressed();
+  Key readKey();
+  bool terminationRequested() const { return gSignals.termination != 0 || leaving_ || source_.hungUp(); }
+  std::uint64_t bytesWritten() const { return display_.bytesWritten(); }
+
+ private:
+  void handleSignals();
+  void pump();
+  void updateSize();
+  void storeLeaveSequence();
+
+  int inFd_, outFd_;
+  FdSink sink_;
+  TerminalDisplay display_;
+  FdByteSource source_;
+  KeyDecoder decoder_;
+  std::deque<Key> pending_;
+  Screen& screen_;
+  portio::Clock& clock_;
+  TerminalTone& tone_;
+  std::int64_t lastFlush_ = -kFrameMicros;
+  std::int64_t lastPoll_ = -kPollMicros;
+  bool leaving_ = false;  // the user left a too small terminal
+  bool flushing_ = false;
+  bool changePending_ = false;  // cells changed since the last flush
+  std::int64_t firstChange_ = 0;
+};
+
+bool TerminalSession::start(std::string& error) {
+  if (::tcgetattr(inFd_, &gSignals.saved) != 0) {
+    error = "the standard input is not a terminal";
+    return false;
+  }
+  int fds[2];
+  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    return false;
+  }
+  gSignals.wakeRead = fds[0];
+  gSignals.wakeWrite = fds[1];
+  gSignals.inputFd = inFd_;
+  gSignals.outputFd = outFd_;
+  gSignals.termination = 0;
+  gSignals.resized = 0;
+  gSignals.resumed = 0;
+  gSignals.raw = gSignals.saved;
+  gSignals.raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));  // ISIG stays: Ctrl-C is SIGINT
+  gSignals.raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
+  gSignals.raw.c_cc[VMIN] = 1;
+  gSignals.raw.c_cc[VTIME] = 0;
+  gSignals.speakerFd = tone_.fd = ::ioctl(outFd_, KIOCSOUND, 0) == 0 ? outFd_ : -1;
+  storeLeaveSequence();
+  gSignals.active = 1;
+  if (!gSignals.atexitRegistered) gSignals.atexitRegistered = std::atexit(atExit) == 0;
+  for (int sig : kTerminationSignals) install(sig, onTermination, 0);
+  for (int sig : kFatalSignals) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig : kOtherSignals) install(sig, onOther, 0);
+  ::tcsetattr(inFd_, TCSADRAIN, &gSignals.raw);
+
+  int rows = kRows, columns = kColumns;
+  if (terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns)) {
+    sink_.write("\x1b[8;25;80t");  // ask an xterm to become 80 x 25, and give it a moment
+    const std::int64_t until = nowMicros(clock_) + 300'000;
+    while (nowMicros(clock_) < until && terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns))
+      ::poll(nullptr, 0, 10);
+  }
+  display_.resize(rows, columns);
+  display_.begin();
+  screen_.markAllDirty();
+  clock_.setDelayHook([this] { flushIfDue(); });
+  screen_.setChangeHook([this] { cellChanged(); });
+  flush();
+  return true;
+}
+
+void TerminalSession::stop() {
+  screen_.setChangeHook(nullptr);
+  clock_.setDelayHook(nullptr);
+  tone_.noSound();
+  display_.end(screen_);
+  ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
+  gSignals.active = 0;
+  for (int sig : kTerminationSignals) restoreDefault(sig);
+  for (int sig : kFatalSignals) restoreDefault(sig);
+  for (int sig : kOtherSignals) restoreDefault(sig);
+  ::close(gSignals.wakeRead);
+  ::close(gSignals.wakeWrite);
+  gSignals.wakeRead = gSignals.wakeWrite = -1;
+  gSignals.speakerFd = tone_.fd = -1;
+  gSignals.termination = 0;
+}
+
+void TerminalSession::storeLeaveSequence() {
+  const std::string leave = display_.leaveSequence(screen_);
+  gSignals.leaveLength = 0;
+  const std::size_t n = std::min(leave.size(), sizeof gSignals.leave);
+  std::memcpy(gSignals.leave, leave.data(), n);
+  gSignals.leaveLength = static_cast<sig_atomic_t>(n);
+}
+
+void TerminalSession::updateSize() {
+  int rows = 0, columns = 0;
+  if (terminalSize(outFd_, rows, columns)) display_.resize(rows, columns);
+  display_.invalidate();  // a resized terminal may have moved or dropped what it showed
+}
+
+void TerminalSession::handleSignals() {
+  if (gSignals.resized) {
+    gSignals.resized = 0;
+    updateSize();
+  }
+  if (gSignals.resumed) {
+    gSignals.resumed = 0;
+    display_.begin();
+    updateSize();
+  }
+}
+
+void TerminalSession::flush() {
+  if (flushing_) return;
+  flushing_ = true;
+  handleSignals();
+  display_.present(screen_);
+  storeLeaveSequence();
+  lastFlush_ = nowMicros(clock_);
+  changePending_ = false;
+  flushing_ = false;
+}
+
+void TerminalSession::pump() {
+  while (auto key = decoder_.next(source_)) {
+    if (display_.tooSmall()) {
+      // Nothing can be seen: only leaving counts.
+      if (*key == keys::kEsc || key->ch == 0x03) leaving_ = true;
+      continue;
+    }
+    pending_.push_back(*key);
+  }
+}
+
+bool TerminalSession::keyPressed() {
+  if (terminationRequested()) return true;
+  flushIfDue();
+  if (!pending_.empty()) return true;
+  const std::int64_t now = nowMicros(clock_);
+  if (now - lastPoll_ < kPollMicros) return false;
+  lastPoll_ = now;
+  handleSignals();
+  pump();
+  return !pending_.empty() || terminationRequested();
+}
+
+Key TerminalSession::readKey() {
+  for (;;) {
+    if (terminationRequested()) return keys::kEsc;
+    handleSignals();
+    if (!pending_.empty()) {
+      const Key key = pending_.front();
+      pending_.pop_front();
+      return key;
+    }
+    flush();
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {gSignals.wakeRead, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) continue;  // a signal: look again
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (::read(gSignals.wakeRead, drain, sizeof drain) > 0) {
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) pump();
+  }
+}
+
+bool TerminalKeyboard::keyPressed() { return session->keyPressed(); }
+Key TerminalKeyboard::readKey() { return session->readKey(); }
+
+void TerminalTone::sound(unsigned hz) {
+  if (fd >= 0 && hz > 0) ::ioctl(fd, KIOCSOUND, static_cast<unsigned long>(1193180 / hz));
+}
+
+void TerminalTone::noSound() {
+  if (fd >= 0) ::ioctl(fd, KIOCSOUND, 0);
+}
+
+}  // namespace detail
+
+TerminalConsole::TerminalConsole(bool colour) : Console(terminalKeys, steadyClock, speaker, colour) {}
+
+std::unique_ptr<TerminalConsole> TerminalConsole::create(const TerminalOptions& options, std::string& error) {
+  if (gSignals.active) {
+    error = "the terminal is already in use";
+    return nullptr;
+  }
+  if (!::isatty(options.inputFd) || !::isatty(options.outputFd)) {
+    error = "this program needs a terminal (its input and output are not one)";
+    return nullptr;
+  }
+  const int colours = terminalColours(options.outputFd);
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(!options.mono && colours >= 8));
+  console->session_ = std::make_unique<detail::TerminalSession>(options, colours, utf8Locale(), console->screen(),
+                                                                console->steadyClock, console->speaker);
+  console->terminalKeys.session = console->session_.get();
+  if (!console->session_->start(error)) {
+    console->session_.reset();
+    return nullptr;
+  }
+  return console;
+}
+
+TerminalConsole::~TerminalConsole() {
+  if (session_) session_->stop();
+}
+
+void TerminalConsole::flush() { session_->flush(); }
+
+bool TerminalConsole::terminationRequested() const { return session_->terminationRequested(); }
+
+std::uint64_t TerminalConsole::bytesWritten() const { return session_->bytesWritten(); }
+
+}  // namespace q19::textui

@@ -1,0 +1,79 @@
+// The console on a real terminal. Programs make one from their command line:
+//
+//   std::string error;
+//   auto console = q19::textui::TerminalConsole::create({.mono = monoFlag}, error);
+//   if (!console) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
+//   run(*console);
+//
+// It puts the terminal into raw mode, shows the 80 x 25 screen at the top-left (after
+// asking a smaller terminal to become 80 x 25, and with a clear message instead of the
+// screen while it stays smaller), reads keys and xterm mouse clicks, and gives the
+// terminal back on every way out: destruction, exit(), fatal signals, and SIGTERM,
+// SIGHUP or SIGINT, which first only set `terminationRequested` (a second one of the
+// same kind ends the process at once). The last picture and the cursor stay on the normal
+// screen afterwards; no alternate screen is used. Only one can exist at a time.
+//
+// Output is sent when the program waits for a key, polls for one, delays or changes a
+// cell, at most about 60 times a second, and always before waiting for a key.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "portio/clock.h"
+#include "portio/tone.h"
+#include "textui/console.h"
+
+namespace q19::textui {
+
+struct TerminalOptions {
+  bool mono = false;  // --mono: a monochrome display whatever the terminal can show
+  int inputFd = 0;
+  int outputFd = 1;
+};
+
+namespace detail {
+
+class TerminalSession;
+
+class TerminalKeyboard final : public Keyboard {
+ public:
+  bool keyPressed() override;
+  Key readKey() override;
+  TerminalSession* session = nullptr;
+};
+
+// The Linux console's speaker when the terminal is one and lets us drive it, else silence.
+class TerminalTone final : public portio::Tone {
+ public:
+  void sound(unsigned hz) override;
+  void noSound() override;
+  int fd = -1;
+};
+
+struct TerminalParts {
+  TerminalKeyboard terminalKeys;
+  portio::SteadyClock steadyClock;
+  TerminalTone speaker;
+};
+
+}  // namespace detail
+
+class TerminalConsole final : private detail::TerminalParts, public Console {
+ public:
+  // Null, with the reason in `error`, when the descriptors are not a terminal or another
+  // terminal console exists.
+  static std::unique_ptr<TerminalConsole> create(const TerminalOptions& options, std::string& error);
+  ~TerminalConsole() override;
+
+  void flush() override;
+  bool terminationRequested() const override;
+  // Bytes sent to the terminal so far.
+  std::uint64_t bytesWritten() const;
+
+ private:
+  explicit TerminalConsole(bool colour);
+  std::unique_ptr<detail::TerminalSession> session_;
+};
+
+}  // namespace q19::textui

@@ -1,0 +1,68 @@
+// The screen as terminal output: ECMA-48 / xterm control sequences and UTF-8 (or the
+// CP866 bytes themselves on a terminal that is not UTF-8). Only the cells that differ
+// from what the terminal already shows are sent. Nothing here touches curses or a real
+// terminal: the bytes go to a sink, so they can be counted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "textui/byte_sink.h"
+#include "textui/screen.h"
+
+namespace q19::textui {
+
+struct DisplayCaps {
+  // 16 or more: the bright foregrounds have colours of their own; 8: bright as bold;
+  // fewer: monochrome (reverse, underline, bold and blink stand in for colours).
+  int colours = 16;
+  bool utf8 = true;
+};
+
+class TerminalDisplay {
+ public:
+  TerminalDisplay(ByteSink& sink, DisplayCaps caps) : sink_(sink), caps_(caps) {}
+
+  // Takes over the terminal: mouse reports on; the next `present` draws every cell.
+  void begin();
+  // The terminal's size. While it is below 80 x 25 a message stands in for the screen.
+  void resize(int rows, int columns);
+  bool tooSmall() const { return rows_ < kRows || columns_ < kColumns; }
+  // Sends the changed cells and the cursor, and marks the screen clean.
+  void present(Screen& screen);
+  // The next `present` draws every cell (after a resize, or when the terminal was used
+  // by something else meanwhile).
+  void invalidate() { valid_ = false; }
+  // The last frame, then the terminal given back with the picture left on it.
+  void end(Screen& screen);
+  // What gives the terminal back: attributes reset, mouse reports off, cursor shown at
+  // the screen's cursor.
+  std::string leaveSequence(const Screen& screen) const;
+
+  std::uint64_t bytesWritten() const { return bytes_; }
+  int frames() const { return frames_; }
+
+ private:
+  void emit(int row, int column, Cell cell);
+  void moveTo(int row, int column);
+  void appendGlyph(std::string& out, Cell cell) const;
+  std::string sgr(std::uint8_t attr) const;
+  void send();
+  void showTooSmall();
+
+  ByteSink& sink_;
+  DisplayCaps caps_;
+  std::string out_;
+  std::array<Cell, kRows * kColumns> shown_{};  // what the terminal shows
+  bool valid_ = false;                          // shown_ is true
+  int attr_ = -1;                               // the terminal's current attribute, -1 unknown
+  int row_ = 0, column_ = 0;                    // the terminal's cursor, 0 unknown
+  int cursorVisible_ = -1;                      // -1 unknown
+  int rows_ = kRows, columns_ = kColumns;
+  bool messageShown_ = false;
+  std::uint64_t bytes_ = 0;
+  int frames_ = 0;
+};
+
+}  // namespace q19::textui
