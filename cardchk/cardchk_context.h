@@ -1,5 +1,5 @@
 // Everything the self-test works with: the card, the console (screen, windows, keys,
-// clock, speaker) and the language's texts.
+// speaker), the clock of its waits and the language's texts.
 #pragma once
 
 #include "cardchk/test_card.h"
@@ -12,10 +12,11 @@ struct CardchkContext {
   TestCard& card;
   textui::Console& console;
   const Texts& texts;
+  portio::Clock& delays;  // the console's clock, or a virtual one under --fast
 
   textui::Screen& screen() { return console.screen(); }
   textui::WindowStack& windows() { return console.windows(); }
-  portio::Clock& clock() { return console.clock(); }
+  portio::Clock& clock() { return delays; }
   portio::Tone& tone() { return console.tone(); }
   textui::Key readKey() { return console.keyboard().readKey(); }
   // The user or the system asked the program to end: go straight to the orderly end.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cardchk/cardchk_context.h"
-#include "cardchk/self_test.h"
+#include "cardchk/cardchk_sequence.h"
 #include "cardsim/emulated_card.h"
 #include "portio/recording_bus.h"
 #include "textui/console.h"
@@ -67,7 +67,7 @@ struct CardchkRun {
   void run(portio::PortBus* bus = nullptr) {
     recorder.emplace(bus ? *bus : emulator, console.virtualClock());
     TestCard card(*recorder);
-    CardchkContext context{card, console, texts};
+    CardchkContext context{card, console, texts, console.virtualClock()};
     RunCardchk(context);
   }
 

@@ -1,4 +1,4 @@
-#include "cardchk/self_test.h"
+#include "cardchk/cardchk_sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,94 @@
+#include "cardchk/program.h"
+
+#include <cstdio>
+
+#include "cardchk/cardchk_sequence.h"
+#include "cardsim/card_session.h"
+#include "textui/terminal_console.h"
+
+namespace q19::cardchk {
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  CommandLine line;
+  for (std::string_view arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      line.action = CommandLine::Help;
+      return line;
+    }
+    if (arg == "--mono") {
+      line.mono = true;
+      continue;
+    }
+    const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, line.card);
+    if (parsed.result == cardsim::OptionResult::Handled) continue;
+    line.action = CommandLine::Fail;
+    line.error = parsed.result == cardsim::OptionResult::Error ? parsed.error
+                                                               : "unknown argument " + std::string(arg);
+    return line;
+  }
+  if (std::string error = cardsim::checkCardOptions(line.card); !error.empty()) {
+    line.action = CommandLine::Fail;
+    line.error = std::move(error);
+  }
+  return line;
+}
+
+std::string HelpText(std::string_view program) {
+  std::string text = "usage: " + std::string(program) + " [OPTION]...\n";
+  text += "The Q19 card's self-test: the 8255's registers and the chip supply, then a guided\n"
+          "check of the socket's voltages with a voltmeter. Run it with no chip in the socket.\n"
+          "Keys: Enter (or any key) goes on to the next step, Esc ends the check.\n\n";
+  for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+  text += "  --mono                 a monochrome display\n";
+  text += "  --help                 this text\n";
+  return text;
+}
+
+namespace {
+
+// The terminal lives only inside: it is given back before anything more is printed, and
+// the card is reset before the terminal goes.
+int RunOnTerminal(const CommandLine& line, cardsim::CardSession& session, portio::Clock& runClock,
+                  std::string_view program, const Texts& texts) {
+  std::string error;
+  auto console = textui::TerminalConsole::create({.mono = line.mono}, error);
+  if (!console) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), error.c_str());
+    return 1;
+  }
+  TestCard card(session.bus());
+  CardResetGuard reset(card);
+  // Real waits go through the console's clock, which shows the screen while it waits.
+  portio::Clock& delays = line.card.fast ? runClock : console->clock();
+  CardchkContext context{card, *console, texts, delays};
+  RunCardchk(context);
+  return 0;
+}
+
+}  // namespace
+
+int RunProgram(std::span<const std::string_view> args, std::string_view program, const Texts& texts) {
+  const std::string name(program);
+  const CommandLine line = ParseCommandLine(args);
+  switch (line.action) {
+    case CommandLine::Help: std::fputs(HelpText(program).c_str(), stdout); return 0;
+    case CommandLine::Fail:
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name.c_str(), line.error.c_str(), name.c_str());
+      return 1;
+    case CommandLine::Run: break;
+  }
+  auto clock = cardsim::makeRunClock(line.card);
+  cardsim::CardOpen open = cardsim::openCard(line.card, *clock);
+  if (!open.session) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), open.error.c_str());
+    return 1;
+  }
+  int status = RunOnTerminal(line, *open.session, *clock, program, texts);
+  if (const std::string error = open.session->close(); !error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    if (status == 0) status = 1;
+  }
+  return status;
+}
+
+}  // namespace q19::cardchk
