@@ -39,9 +39,9 @@ struct Session {
   void block(std::string_view text) { ASSERT_TRUE(ParseSwitchBlock(text, cv.switches).ok); }
 };
 
-const std::string kReadHeading = std::string("\nЧтение FONT.BIN (VGA 8*16) -- Введены символы :"_cp);
-const std::string kTooShort = std::string("\nFONT.BIN : файл слишком короток -- чтение прекращено\a\n"_cp);
-const std::string kTooLong = std::string("\nFONT.BIN : файл слишком длинен -- чтение прекращено\a\n"_cp);
+const std::string kReadHeading = charset::utf8ToCp866("\nЧтение FONT.BIN (VGA 8*16) -- Введены символы :");
+const std::string kTooShort = charset::utf8ToCp866("\nFONT.BIN : файл слишком короток -- чтение прекращено\a\n");
+const std::string kTooLong = charset::utf8ToCp866("\nFONT.BIN : файл слишком длинен -- чтение прекращено\a\n");
 
 TEST(ReadScreenFont, FileSizesAroundTheFont) {
   struct Case {
@@ -122,7 +122,7 @@ TEST(ReadScreenFont, AMissingFileIsNotFound) {
   EXPECT_TRUE(run.cv.store.readFailed);
 }
 
-const std::string kWriteHeading = std::string("\nЗапись OUT.BIN (VGA 8*16) -- Выведены символы :\n"_cp);
+const std::string kWriteHeading = charset::utf8ToCp866("\nЗапись OUT.BIN (VGA 8*16) -- Выведены символы :\n");
 const std::string kMarks = "000..." + std::string(50, '.') + "255\n";
 
 TEST(WriteScreenFont, ReproducesTheFontReadAndPrintsTheRangeMarks) {
