@@ -3,6 +3,7 @@ automatic tests, a few steps of the voltage check with their pin colours, the ve
 faulty card in Russian, and the way out with the card reset and the terminal given back."""
 
 import os
+import signal
 import tempfile
 
 from q19term import Terminal, check, program
@@ -57,15 +58,42 @@ def test_english_walks_through_the_first_steps():
             check(t.display().strip() == "", "the screen is cleared", t)
             check(not t.screen.cursor.hidden and t.output.endswith(b"\x1b[?25h"), "terminal given back", t)
             check(b"\x1b[?1049h" not in t.output, "no alternate screen")
-        with open(trace) as f:
-            lines = [line.split() for line in f if not line.startswith("#")]
-        writes = [(l[2], l[3]) for l in lines if l[1] == "out"]
+        writes = card_writes(trace)
         # Vcc off (the control latch loaded without bits 3 and 4), then the latches cleared.
-        reset = [("343", "82"), ("343", "82"), ("340", "00"), ("342", "04"), ("340", "00"), ("342", "02"),
-                 ("340", "00"), ("342", "01"), ("342", "00")]
-        check(writes[-9:] == reset and int(writes[-12][1], 16) & 0x18 == 0,
+        check(writes[-9:] == RESET_TAIL and int(writes[-12][1], 16) & 0x18 == 0,
               "the card is reset last: %r" % (writes[-12:],))
-        check(not any("warning" in " ".join(l) for l in lines), "no emulator warning")
+        with open(trace) as f:
+            check("warning" not in f.read(), "no emulator warning")
+
+
+# The end of ResetTestCard: the mode word twice, then the three latches and PortC cleared.
+RESET_TAIL = [("343", "82"), ("343", "82"), ("340", "00"), ("342", "04"), ("340", "00"), ("342", "02"),
+              ("340", "00"), ("342", "01"), ("342", "00")]
+
+
+def card_writes(trace):
+    with open(trace) as f:
+        return [tuple(line.split()[2:4]) for line in f if not line.startswith("#") and line.split()[1] == "out"]
+
+
+def test_termination_resets_the_card_at_any_wait():
+    with tempfile.TemporaryDirectory() as tmp:
+        for into_check in (False, True):
+            trace = os.path.join(tmp, "card.trace")
+            with Terminal([CARDCHK, "--card=emu", "--fast", "--trace=" + trace]) as t:
+                t.wait_for("Press any key for begin")
+                if into_check:  # at step 2, with Vcc at 6 V and 21 V on
+                    t.send("x")
+                    t.wait_for("Check voltage")
+                    t.send("\r\r")
+                    t.wait_until(lambda: shows(t, 1, 0x49), what="step 2")
+                t.process.send_signal(signal.SIGTERM)
+                check(t.wait_exit() == 0, "SIGTERM ends in order")
+                check(t.display().strip() == "" and not t.screen.cursor.hidden, "screen cleared, terminal back", t)
+            writes = card_writes(trace)
+            check(writes[-9:] == RESET_TAIL, "reset last: %r" % (writes[-12:],))
+            if not into_check:
+                check(("343", "9B") not in writes, "no test runs once the program was asked to end")
 
 
 def test_russian_shows_a_faulty_supply_and_the_verdict():
