@@ -45,6 +45,19 @@ def test_menu_and_windows():
         check(b"\x1b[?1049h" not in t.output and b"\x1b[?47h" not in t.output, "no alternate screen")
 
 
+def test_mouse_and_line_editor():
+    with Terminal([DEMO]) as t:
+        t.wait_for("Demo menu")
+        t.send("\x1b[<0;5;4M\x1b[<0;5;4m")  # a left click on "2. Line editor", press and release
+        t.wait_for("Привет, 80 x 25")
+        check(t.colours(10, 27) == t.attr_colours(0x74), "the field in its colour", t)
+        t.send("Ёж\x1b[D!\r")  # the first key replaces the preset; Left; insert
+        t.wait_for("You typed:")
+        check("Ё!ж" in t.text(10), "typed text, in code page 866 and back", t)
+        t.send(" q")
+        check(t.wait_exit() == 0, "exit code 0")
+
+
 def test_too_small_then_resized():
     with Terminal([DEMO], rows=24, columns=80) as t:
         t.wait_for("needs 80 x 25")
@@ -62,7 +75,7 @@ def test_termination_signal_restores_the_terminal():
         t.wait_for("Demo menu")
         t.send("1")
         t.wait_for("Третье окно")
-        t.process.send_signal(signal.SIGTERM)
+        t.process.send_signal(signal.SIGTERM)  # while it waits for a key in the windows
         check(t.wait_exit() == 0, "SIGTERM ends the program in order")
         check("Goodbye from textui" in t.display(), "it ended through its own way out", t)
         check(not t.screen.cursor.hidden and t.output.endswith(b"\x1b[?25h"), "terminal given back")

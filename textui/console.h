@@ -30,9 +30,11 @@ class Console {
   // Shows the screen now (the front ends also do so on their own when the program waits
   // for a key, polls for one or delays).
   virtual void flush() = 0;
-  // True once the program has been asked to end (SIGTERM, SIGHUP, SIGINT or the user
-  // leaving a too small terminal). From then on every key read gives Esc, so that menus
-  // and prompts unwind; the program should then tidy up (idle the card) and end.
+  // True once the program has been asked to end (SIGTERM, SIGHUP, SIGINT, the terminal
+  // gone, or the user leaving a too small terminal). From then on every key read gives
+  // Esc at once and every other `keyPressed` reports a key, so that menus, prompts,
+  // polling loops and keyboard flushes all unwind; the program should check this after
+  // each menu choice, tidy up (idle the card) and end.
   virtual bool terminationRequested() const = 0;
 
  protected:

@@ -228,6 +228,7 @@ class TerminalSession {
   bool leaving_ = false;  // the user left a too small terminal
   bool flushing_ = false;
   bool changePending_ = false;  // cells changed since the last flush
+  bool endingEscWaiting_ = false;  // flips at each poll once the program must end
   std::int64_t firstChange_ = 0;
 };
 
@@ -344,7 +345,12 @@ void TerminalSession::pump() {
 }
 
 bool TerminalSession::keyPressed() {
-  if (terminationRequested()) return true;
+  if (terminationRequested()) {
+    // An Esc is waiting every other call: a loop that polls ends, and one that throws
+    // waiting keys away ends too.
+    endingEscWaiting_ = !endingEscWaiting_;
+    return endingEscWaiting_;
+  }
   flushIfDue();
   if (!pending_.empty()) return true;
   const std::int64_t now = nowMicros(clock_);
