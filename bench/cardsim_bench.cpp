@@ -47,3 +47,4 @@ void BM_ReadWhole271001(benchmark::State& state) {
 BENCHMARK(BM_ReadWhole271001)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();
