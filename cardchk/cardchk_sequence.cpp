@@ -49,7 +49,8 @@ void ShowAttentionBox(CardchkContext& c) {
 // The title unfolds from the middle of the top row, one character every 30 ms.
 void ShowBanner(CardchkContext& c) {
   const std::string_view banner = c.texts.bannerLine;
-  for (std::size_t n = 1; n <= banner.size() && !c.stopRequested(); ++n) {
+  for (std::size_t n = 1; n <= banner.size(); ++n) {
+    if (c.stopRequested()) return;
     c.screen().write(1, 1, textui::centreInWidth(banner.substr(0, n), textui::kColumns), 0x4E);
     c.clock().delay(30);
   }
