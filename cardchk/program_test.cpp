@@ -7,7 +7,7 @@
 namespace q19::cardchk {
 namespace {
 
-TEST(CommandLine, TakesTheCardOptionsMonoAndHelp) {
+TEST(CardchkCommandLine, TakesTheCardOptionsMonoAndHelp) {
   struct Case {
     std::vector<std::string_view> args;
     CommandLine::Action action;
@@ -35,7 +35,7 @@ TEST(CommandLine, TakesTheCardOptionsMonoAndHelp) {
   EXPECT_EQ(emu.card.faults.vccWrong, 0x7F);
 }
 
-TEST(CommandLine, HelpNamesTheProgramAndEveryOption) {
+TEST(CardchkCommandLine, HelpNamesTheProgramAndEveryOption) {
   const std::string help = HelpText("cardchk-ru");
   EXPECT_EQ(help.rfind("usage: cardchk-ru", 0), 0u);
   for (const char* option : {"--card=", "--socket=", "--fault=", "--seed=", "--fast", "--trace=", "--mono", "--help"})
