@@ -81,11 +81,12 @@ def test_termination_signal_restores_the_terminal():
         check(not t.screen.cursor.hidden and t.output.endswith(b"\x1b[?25h"), "terminal given back")
 
 
-def test_esc_leaves_a_too_small_terminal():
-    with Terminal([DEMO], rows=20, columns=60) as t:
-        t.wait_for("needs 80 x 25")
-        t.send("\x1b")
-        check(t.wait_exit() == 0, "Esc leaves")
+def test_esc_or_ctrl_c_leave_a_too_small_terminal():
+    for key in ("\x1b", "\x03"):
+        with Terminal([DEMO], rows=20, columns=60) as t:
+            t.wait_for("needs 80 x 25")
+            t.send(key)
+            check(t.wait_exit() == 0, "%r leaves" % key)
 
 
 if __name__ == "__main__":

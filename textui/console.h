@@ -51,11 +51,30 @@ class Console {
 };
 
 namespace detail {
+// The script's keys, until the console must end: then keys behave as on the terminal.
+class HeadlessKeyboard final : public Keyboard {
+ public:
+  HeadlessKeyboard(ScriptedKeyboard& script, const bool& ending) : script_(script), ending_(ending) {}
+  bool keyPressed() override {
+    if (!ending_) return script_.keyPressed();
+    escWaiting_ = !escWaiting_;
+    return escWaiting_;
+  }
+  Key readKey() override { return ending_ ? keys::kEsc : script_.readKey(); }
+
+ private:
+  ScriptedKeyboard& script_;
+  const bool& ending_;
+  bool escWaiting_ = false;
+};
+
 // The headless console's own parts, built before the Console base that refers to them.
 struct HeadlessParts {
   ScriptedKeyboard scriptedKeys;
   portio::VirtualClock virtualTime;
   portio::RecordingTone recordedTone{virtualTime};
+  bool ending = false;
+  HeadlessKeyboard headlessKeys{scriptedKeys, ending};
 };
 }  // namespace detail
 
@@ -64,7 +83,7 @@ struct HeadlessParts {
 class HeadlessConsole final : private detail::HeadlessParts, public Console {
  public:
   explicit HeadlessConsole(bool colour = true)
-      : Console(scriptedKeys, virtualTime, recordedTone, colour) {}
+      : Console(headlessKeys, virtualTime, recordedTone, colour) {}
 
   ScriptedKeyboard& scriptedKeyboard() { return scriptedKeys; }
   portio::VirtualClock& virtualClock() { return virtualTime; }
@@ -72,12 +91,12 @@ class HeadlessConsole final : private detail::HeadlessParts, public Console {
 
   void flush() override { ++flushes_; }
   int flushes() const { return flushes_; }
-  bool terminationRequested() const override { return terminationRequested_; }
-  void requestTermination() { terminationRequested_ = true; }
+  bool terminationRequested() const override { return ending; }
+  // As a termination signal does on the terminal.
+  void requestTermination() { ending = true; }
 
  private:
   int flushes_ = 0;
-  bool terminationRequested_ = false;
 };
 
 }  // namespace q19::textui

@@ -37,6 +37,7 @@ struct SignalState {
   int wakeWrite = -1;
   termios saved{};
   termios raw{};
+  struct sigaction previous[NSIG] = {};  // the handlers before ours, put back at the end
   char leave[128] = {};  // what gives the terminal back, kept current by every flush
   volatile sig_atomic_t leaveLength = 0;
   bool atexitRegistered = false;
@@ -118,10 +119,10 @@ void install(int sig, void (*handler)(int), int flags) {
   sa.sa_handler = handler;
   sa.sa_flags = flags;
   sigemptyset(&sa.sa_mask);
-  sigaction(sig, &sa, nullptr);
+  sigaction(sig, &sa, &gSignals.previous[sig]);
 }
 
-void restoreDefault(int sig) { ::signal(sig, SIG_DFL); }
+void restorePrevious(int sig) { sigaction(sig, &gSignals.previous[sig], nullptr); }
 
 bool terminalSize(int fd, int& rows, int& columns) {
   winsize ws{};
@@ -286,9 +287,9 @@ void TerminalSession::stop() {
   display_.end(screen_);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
   gSignals.active = 0;
-  for (int sig : kTerminationSignals) restoreDefault(sig);
-  for (int sig : kFatalSignals) restoreDefault(sig);
-  for (int sig : kOtherSignals) restoreDefault(sig);
+  for (int sig : kTerminationSignals) restorePrevious(sig);
+  for (int sig : kFatalSignals) restorePrevious(sig);
+  for (int sig : kOtherSignals) restorePrevious(sig);
   ::close(gSignals.wakeRead);
   ::close(gSignals.wakeWrite);
   gSignals.wakeRead = gSignals.wakeWrite = -1;

@@ -25,8 +25,13 @@ TEST(Demo, RunsEveryCommandAndEndsOnQuit) {
 
 TEST(Demo, EndsWhenTheConsoleIsAskedTo) {
   HeadlessConsole console;
-  console.requestTermination();
+  console.scriptedKeyboard().type("1");
+  console.requestTermination();  // keys now give Esc: the script is left alone
   EXPECT_EQ(runDemo(console), 0);
+  EXPECT_EQ(console.scriptedKeyboard().pending(), 1u);
+  // A loop that throws waiting keys away ends too.
+  console.keyboard().flush();
+  EXPECT_TRUE(console.keyboard().keyPressed());
 }
 
 }  // namespace
