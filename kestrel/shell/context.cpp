@@ -21,10 +21,11 @@ ShellColours ShellColours::Monochrome() {
   return mono;
 }
 
-KestrelContext::KestrelContext(textui::Console& console_, portio::PortBus& bus, RunOptions options_)
+KestrelContext::KestrelContext(textui::Console& console_, portio::PortBus& bus, RunOptions options_,
+                               portio::Clock* cardClock)
     : console(console_),
       options(std::move(options_)),
-      card(bus, console_.clock(), console_.screen(), settings, VppIndex) {}
+      card(bus, cardClock ? *cardClock : console_.clock(), console_.screen(), settings, VppIndex) {}
 
 textui::Screen& KestrelContext::screen() { return console.screen(); }
 textui::Keyboard& KestrelContext::keyboard() { return console.keyboard(); }

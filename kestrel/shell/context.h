@@ -71,8 +71,10 @@ struct ProgramEnd {
 };
 
 struct KestrelContext {
-  // Pre: `console` and `bus` outlive the context.
-  KestrelContext(textui::Console& console, portio::PortBus& bus, RunOptions options);
+  // Pre: `console`, `bus` and `cardClock` outlive the context. The card's waits run on
+  // `cardClock` (the emulator's clock, virtual under --fast), else on the console's.
+  KestrelContext(textui::Console& console, portio::PortBus& bus, RunOptions options,
+                 portio::Clock* cardClock = nullptr);
 
   textui::Console& console;
   RunOptions options;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "kestrel/card/chip_commands.h"
+#include "kestrel/editor/buffer_editor.h"
 #include "kestrel/shell/shell_commands.h"
 
 namespace q19::kestrel {
@@ -15,6 +16,7 @@ constexpr std::array kTable = {
     DispatchEntry{12, ReadPartial, true},
     DispatchEntry{20, WriteChip, false},
     DispatchEntry{30, BlankCheck, false},
+    DispatchEntry{40, RunBufferEditor, false},
     DispatchEntry{51, SetChipType, true},
     DispatchEntry{52, SetChipType, true},
     DispatchEntry{53, SetChipType, true},

@@ -1,0 +1,195 @@
+#include "kestrel/card/card_ports.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kestrel/shell/kestrel_test_support.h"
+
+namespace q19::kestrel {
+namespace {
+
+using portio::PortAccess;
+using portio::PortDirection;
+using testing::TestKestrel;
+using testing::TestSetup;
+
+struct Out {
+  std::uint16_t port;
+  std::uint8_t value;
+  friend bool operator==(const Out&, const Out&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Out& o) {
+  return os << std::hex << o.port << ":" << static_cast<int>(o.value);
+}
+
+constexpr std::uint16_t A = portio::kPortA, C = portio::kPortC, M = portio::kPortControl;
+
+// The outputs recorded since `from`, each checked to come twice in a row, listed once.
+std::vector<Out> outputsOnce(const portio::RecordingPortBus& bus, std::size_t from = 0) {
+  std::vector<Out> once;
+  const auto& all = bus.accesses();
+  for (std::size_t i = from; i < all.size(); i += 2) {
+    EXPECT_LT(i + 1, all.size()) << "an access that is not doubled at " << i;
+    if (i + 1 >= all.size()) break;
+    const PortAccess& a = all[i];
+    const PortAccess& b = all[i + 1];
+    EXPECT_TRUE(a.port == b.port && a.direction == b.direction) << "not doubled at " << i;
+    if (a.direction == PortDirection::Out) {
+      EXPECT_EQ(a.value, b.value) << i;
+      once.push_back({a.port, a.value});
+    }
+  }
+  return once;
+}
+
+// ControlLatch load of `value` with PortC at `portC` between strobes.
+void latch(std::vector<Out>& v, std::uint8_t value, std::uint8_t portC) {
+  v.insert(v.end(), {{A, value}, {C, static_cast<std::uint8_t>(portC + 4)}, {C, portC}});
+}
+
+TEST(CardPorts, IdleThenPowerUpFor2764GivesTheListedSequence) {
+  TestKestrel k(TestSetup().chip(Chip2764, cardsim::ChipKind::k2764));
+  CardPorts& card = k.ctx.card;
+  card.CardIdle();
+  card.PowerUp(5);
+  std::vector<Out> expected;
+  latch(expected, 0x00, 0x08);  // Vcc bits cleared
+  expected.insert(expected.end(), {{M, 0x82}, {A, 0}, {C, 0x04}, {A, 0}, {C, 0x02}, {A, 0}, {C, 0x01}, {C, 0x00}});
+  expected.insert(expected.end(), {{M, 0x82}, {C, 0x08}});
+  latch(expected, 0x03, 0x08);  // socket code
+  latch(expected, 0x03, 0x08);  // 6 V bit cleared
+  latch(expected, 0x0B, 0x08);  // Vcc on
+  expected.push_back({C, 0x28});
+  latch(expected, 0x0B, 0x28);  // chip selected
+  EXPECT_EQ(outputsOnce(k.bus), expected);
+  EXPECT_EQ(k.card.lines().control, 0x0B);
+  EXPECT_EQ(k.card.lines().portC, 0x28);
+  EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +5v ON ");
+  EXPECT_EQ(k.screen().cell(24, 1).attr, 0xCF);
+  EXPECT_EQ(k.console.virtualClock().totalDelayMs(), 20);
+
+  card.CardIdle();
+  EXPECT_EQ(k.screen().cell(24, 1), (textui::Cell{0xB1, 0x13}));
+  EXPECT_EQ(k.card.lines().control, 0x00);
+  EXPECT_EQ(k.card.lines().portC, 0x00);
+  EXPECT_EQ(card.PortCImage(), 0x08);
+  EXPECT_EQ(card.ControlImage(), 0x00);
+}
+
+TEST(CardPorts, SixVoltsSetBothSupplyBits) {
+  TestKestrel k;
+  k.ctx.card.CardIdle();
+  k.ctx.card.PowerUp(6);
+  EXPECT_EQ(k.card.lines().control, 0x1B);
+  EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +6v ON ");
+}
+
+TEST(CardPorts, AddressBit16IsSetOnlyFrom0x10000) {
+  TestKestrel k(TestSetup().chip(Chip271001, cardsim::ChipKind::k271001));
+  CardPorts& card = k.ctx.card;
+  card.CardIdle();
+  card.PowerUp(5);
+  for (std::int32_t address : {0x10000, 0x1FFFF, 0xFFFF, 0x0, 0x12345}) {
+    card.LatchAddress(address);
+    EXPECT_EQ((card.PortCImage() & AddressLine16) != 0, address >= 0x10000) << address;
+    EXPECT_EQ(k.card.lines().address(), static_cast<std::uint32_t>(address)) << address;
+    EXPECT_FALSE(k.card.lines().chipEnableHigh());
+  }
+}
+
+TEST(CardPorts, ReadsWhatTheChipHolds) {
+  struct Case {
+    std::uint8_t chip;
+    cardsim::ChipKind kind;
+    std::int32_t size;
+  };
+  for (const Case& c : {Case{Chip2716, cardsim::ChipKind::k2716, 0x800}, Case{Chip271001, cardsim::ChipKind::k271001, 0x20000},
+                        Case{Chip8751, cardsim::ChipKind::k8751, 0x1000}, Case{Chip8755A, cardsim::ChipKind::k8755A, 0x800}}) {
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(c.size));
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    TestKestrel k(TestSetup().chip(c.chip, c.kind).contents(image));
+    CardPorts& card = k.ctx.card;
+    card.CardIdle();
+    card.PowerUp(5);
+    for (std::int32_t a : {0, 1, 0xFF, 0x100, c.size / 2 + 3, c.size - 1})
+      EXPECT_EQ(card.ReadChipByte(a), image[static_cast<std::size_t>(a)]) << int(c.chip) << " at " << a;
+    outputsOnce(k.bus);  // every access doubled
+  }
+}
+
+TEST(CardPorts, The8755AKeepsItsIdleLinesAndNeverUsesTheAddressLatches) {
+  TestKestrel k(TestSetup().chip(Chip8755A, cardsim::ChipKind::k8755A));
+  CardPorts& card = k.ctx.card;
+  card.CardIdle();
+  EXPECT_EQ(card.PortCImage(), 0x00);
+  EXPECT_EQ(card.ControlImage(), 0x80);
+  card.PowerUp(5);
+  EXPECT_EQ(k.card.lines().portC, 0x00);
+  EXPECT_EQ(k.card.lines().control, 0x80 + 3 + 0x08);
+  const std::size_t from = k.bus.accesses().size();
+  card.ReadChipByte(0x123);
+  for (const Out& o : outputsOnce(k.bus, from)) EXPECT_FALSE(o.port == C && (o.value & StrobeAddressHigh)) << o;
+}
+
+TEST(CardPorts, SettingABitAlreadySetStillReloadsTheLatch) {
+  TestKestrel k;
+  CardPorts& card = k.ctx.card;
+  card.CardIdle();
+  card.PowerUp(5);
+  const std::size_t from = k.bus.accesses().size();
+  card.SetControlBits(VccOnBit);
+  std::vector<Out> expected;
+  latch(expected, 0x0B, 0x28);
+  EXPECT_EQ(outputsOnce(k.bus, from), expected);
+}
+
+TEST(CardPorts, DetectCardAnswersOnlyForACard) {
+  for (bool present : {true, false}) {
+    TestKestrel k(present ? TestSetup() : TestSetup().noCard());
+    EXPECT_EQ(k.ctx.card.DetectCard(), present);
+    EXPECT_EQ(k.bus.accesses().front().value, ModeAllInput);
+  }
+}
+
+// A bus whose PortC probes right but whose data bus does not read 0 when idle.
+class BusyDataBus final : public portio::PortBus {
+ public:
+  std::uint8_t in(std::uint16_t port) override { return port == portio::kPortB ? 0x55 : 0x00; }
+  void out(std::uint16_t, std::uint8_t) override {}
+};
+
+TEST(CardPorts, DetectCardRefusesADataBusThatIsNotZeroWhenIdle) {
+  testing::ProbeConsole console(true);
+  BusyDataBus bus;
+  KestrelContext ctx(console, bus, RunOptions{});
+  EXPECT_FALSE(ctx.card.DetectCard());
+}
+
+TEST(CardPorts, ProgramPulsesTakeTheirLengthOnTheChosenLine) {
+  struct Case {
+    std::uint8_t chip;
+    cardsim::ChipKind kind;
+    std::uint8_t vppIndex;
+    std::uint8_t levelBits;
+  };
+  for (const Case& c : {Case{Chip2716, cardsim::ChipKind::k2716, 2, 0x60}, Case{Chip27256, cardsim::ChipKind::k27256, 0, 0x40},
+                        Case{Chip2764, cardsim::ChipKind::k2764, 1, 0x20}}) {
+    TestKestrel k(TestSetup().chip(c.chip, c.kind));
+    k.ctx.VppIndex = c.vppIndex;
+    CardPorts& card = k.ctx.card;
+    card.CardIdle();
+    card.PowerUp(5);
+    card.LatchAddress(0x10);
+    for (int i = 0; i < 30 && card.ReadBackByte() != 0x3C; ++i) card.ProgramPulse(1, 0x3C);
+    EXPECT_EQ(card.ReadChipByte(0x10), 0x3C) << int(c.chip);
+    EXPECT_EQ(card.ControlImage() & VppLevelMask, c.levelBits) << int(c.chip);  // kept after the pulse
+    EXPECT_FALSE(k.card.lines().vppSwitchOn());
+    ASSERT_FALSE(k.card.pulses().empty());
+    EXPECT_EQ(k.card.pulses().front().widthMicros, 1000) << int(c.chip);
+    EXPECT_EQ(k.card.pulses().front().effect, cardsim::PulseEffect::Applied) << int(c.chip);
+  }
+}
+
+}  // namespace
+}  // namespace q19::kestrel

@@ -1,0 +1,75 @@
+// kestrel: the command line, the card, the terminal, and the program between them.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cardsim/card_session.h"
+#include "kestrel/shell/command_line.h"
+#include "kestrel/shell/context.h"
+#include "kestrel/shell/kestrel_app.h"
+#include "textui/terminal_console.h"
+
+namespace {
+
+using namespace q19;
+
+struct Outcome {
+  int status = 0;
+  std::string message;      // for standard output, once the terminal is back
+  std::string printerLine;  // a printer failure, for standard error
+};
+
+// The terminal lives only inside: it is given back before anything is printed.
+Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& card, portio::Clock& cardClock) {
+  std::string error;
+  auto console = textui::TerminalConsole::create({.mono = line.run.mono}, error);
+  if (!console) return {1, {}, "kestrel: " + error};
+  kestrel::KestrelContext ctx(*console, card.bus(), line.run, &cardClock);
+  Outcome outcome;
+  outcome.status = kestrel::RunKestrel(ctx, kestrel::SettingsFileName);
+  outcome.message = ctx.end.message;
+  outcome.printerLine = ctx.printer.FailureLine();
+  return outcome;
+}
+
+int Run(const std::vector<std::string_view>& args) {
+  const kestrel::CommandLine line = kestrel::ParseCommandLine(args);
+  switch (line.action) {
+    case kestrel::CommandLine::Help: std::fputs(kestrel::HelpText().c_str(), stdout); return 0;
+    case kestrel::CommandLine::Version: std::fputs(kestrel::VersionText().c_str(), stdout); return 0;
+    case kestrel::CommandLine::Fail:
+      std::fprintf(stderr, "%s\n%s\n", line.error.c_str(), std::string(kestrel::HelpHint).c_str());
+      return 1;
+    case kestrel::CommandLine::Run: break;
+  }
+  auto clock = cardsim::makeRunClock(line.card);
+  cardsim::CardOpen open = cardsim::openCard(line.card, *clock);
+  if (!open.session) {
+    std::fprintf(stderr, "kestrel: %s\n", open.error.c_str());
+    return 1;
+  }
+  Outcome outcome = RunOnTerminal(line, *open.session, *clock);
+  if (!outcome.message.empty()) std::printf("%s\n", outcome.message.c_str());
+  std::fflush(stdout);
+  if (!outcome.printerLine.empty()) std::fprintf(stderr, "%s\n", outcome.printerLine.c_str());
+  if (const std::string error = open.session->close(); !error.empty()) {
+    std::fprintf(stderr, "kestrel: %s\n", error.c_str());
+    if (outcome.status == 0) outcome.status = 1;
+  }
+  return outcome.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  try {
+    return Run(args);
+  } catch (const std::exception& e) {
+    // The card and the terminal were put right while the exception left them.
+    std::fprintf(stderr, "kestrel: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,11 @@
+# Prepares the demo folder: KESTREL.CFG as shipped and the demo chip, each only if missing.
+file(MAKE_DIRECTORY ${DEMO_DIR})
+if(NOT EXISTS ${DEMO_DIR}/KESTREL.CFG)
+  file(COPY ${SETTINGS} DESTINATION ${DEMO_DIR})
+endif()
+if(NOT EXISTS ${DEMO_DIR}/demo.bin)
+  execute_process(COMMAND ${IMAGE_TOOL} ${DEMO_DIR}/demo.bin RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot make the demo chip image")
+  endif()
+endif()

@@ -1,0 +1,170 @@
+#include "kestrel/shell/kestrel_app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "kestrel/shell/boxes.h"
+#include "kestrel/shell/kestrel_test_support.h"
+
+namespace q19::kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestKestrel;
+using testing::TestSetup;
+
+class KestrelRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kestrel-run-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path cfg() const { return dir_ / "KESTREL.CFG"; }
+  void writeCfg(const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(cfg(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::uint8_t> readCfg() const {
+    std::ifstream in(cfg(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::vector<std::uint8_t> record() {
+    std::vector<std::uint8_t> bytes(SettingsSize, 0);
+    for (std::size_t i = 1; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    bytes[0] = Chip27256;
+    bytes[1] = 4;  // "\x02\x03\x04\x05" as the name
+    bytes[257] = 1;  // Write with Vcc=6v stored On
+    bytes[258] = 0;
+    bytes[259] = 1;
+    bytes[260] = 0;
+    bytes[287] = 1;
+    return bytes;
+  }
+
+  fs::path dir_;
+};
+
+bool cardIdle(const TestKestrel& k) {
+  const auto& lines = k.card.lines();
+  return !lines.vccOn() && lines.control == 0 && lines.portC == 0 && !lines.vppSwitchOn();
+}
+
+TEST_F(KestrelRun, QuitRewritesTheSameRecordWithTheSixVoltOptionOff) {
+  const auto original = record();
+  writeCfg(original);
+  TestKestrel k;
+  k.type("C");
+  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  auto expected = original;
+  expected[257] = 0;
+  EXPECT_EQ(readCfg(), expected);
+  EXPECT_TRUE(cardIdle(k));
+  EXPECT_EQ(k.keys().readsPastEnd(), 0);
+}
+
+TEST_F(KestrelRun, AnEmptySettingsFileRunsOnTheStartValues) {
+  writeCfg({});
+  TestKestrel k(TestSetup().chip(Chip2716, cardsim::ChipKind::k2716));  // the start values: all 0
+  k.type("C");
+  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  const auto bytes = readCfg();
+  ASSERT_EQ(bytes.size(), SettingsSize);
+  EXPECT_EQ(bytes, std::vector<std::uint8_t>(SettingsSize, 0));
+}
+
+TEST_F(KestrelRun, QuitLeavesTheAboutBoxWithTheCursorOnTheLastRow) {
+  writeCfg(record());
+  TestKestrel k;
+  k.type("C");
+  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  const auto& s = k.screen();
+  // Slid from columns 20-60, rows 8-17 to columns 2-42, rows 2-11.
+  EXPECT_EQ(s.cell(2, 2).ch, 0xD5);
+  EXPECT_EQ(s.cell(11, 42).ch, 0xBE);
+  EXPECT_NE(s.rowText(4).find("EPROM programmer"), std::string::npos);
+  EXPECT_EQ(s.cell(25, 60).ch, ' ');  // the rest of the screen is cleared
+  EXPECT_EQ(s.cursorRow(), 25);
+  EXPECT_EQ(s.cursorColumn(), 1);
+}
+
+TEST_F(KestrelRun, ChoosingTheChipTypeIsKeptAcrossRuns) {
+  writeCfg(record());
+  TestKestrel k;
+  k.type("58C");
+  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_EQ(readCfg()[0], Chip8751);
+}
+
+struct Ending {
+  const char* name;
+  bool withFile;
+  bool noCard;
+  const char* boxText;  // in the box the program ends with
+};
+
+class KestrelEnding : public KestrelRun, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(KestrelEnding, EndsWithStatusZeroAndLeavesTheFileAlone) {
+  const Ending& e = GetParam();
+  if (e.withFile) writeCfg(record());
+  TestKestrel k(e.noCard ? TestSetup().noCard() : TestSetup());
+  std::string seen;
+  k.onKey([&](const textui::Screen& s) {
+    for (int row = 1; row <= textui::kRows; ++row) seen += s.rowText(row) + "\n";
+  });
+  k.type("x");
+  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_NE(seen.find(e.boxText), std::string::npos) << seen;
+  EXPECT_EQ(k.keys().pending(), 0u);
+  EXPECT_EQ(fs::exists(cfg()), e.withFile);
+  if (e.withFile) {
+    EXPECT_EQ(readCfg(), record());
+  }
+  EXPECT_EQ(k.screen().cell(12, 40), (textui::Cell{' ', 0x07}));  // cleared
+  EXPECT_EQ(k.bus.accessCount() == 0, !e.withFile);  // the card is left alone without settings
+  EXPECT_FALSE(k.card.lines().vccOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, KestrelEnding,
+    ::testing::Values(Ending{"NoSettingsFile", false, false, "File KESTREL.CFG is not found"},
+                      Ending{"NoCard", true, true, "Program terminated. Run CARDCHK."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KestrelRun, AWindowErrorEndsAtOnceWithoutSaving) {
+  writeCfg(record());
+  TestKestrel k;
+  k.type("5");
+  int reads = 0;
+  // The kit failing inside a command, as a command sees it.
+  k.onKey([&](const textui::Screen&) {
+    if (++reads == 2) OpenWindow(k.ctx, FramedWindow({70, 1, 90, 3}, 0x70, 0x70, 0x70));
+  });
+  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_EQ(k.ctx.end.message, "*** Window error ***");
+  EXPECT_EQ(readCfg(), record());
+  EXPECT_TRUE(cardIdle(k));
+}
+
+TEST_F(KestrelRun, ASignalIdlesTheCardAndSavesNothing) {
+  writeCfg(record());
+  TestKestrel k;
+  k.type("1");
+  k.onKey([&](const textui::Screen&) {
+    if (k.keys().pending() == 0) k.console.requestTermination();
+  });
+  EXPECT_NE(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_EQ(readCfg(), record());
+  EXPECT_TRUE(cardIdle(k));
+}
+
+}  // namespace
+}  // namespace q19::kestrel
