@@ -1,7 +1,9 @@
 #include "fontconv/program.h"
 
 #include "fontconv/converter.h"
+#include "fontconv/laserjet.h"
 #include "fontconv/screen_font.h"
+#include "fontconv/text_font.h"
 #include "fontconv/texts.h"
 
 namespace q19::fontconv {
@@ -58,15 +60,21 @@ ScreenCell Cell(const Build& b) { return {b.cellWidth, b.cellHeight}; }
 
 void WriteTarget(Converter& cv, const std::string& name) {
   switch (cv.switches.writeFormat()) {
+    case WriteFormat::LaserJet: WriteLaserJetFont(cv, name); break;
+    case WriteFormat::Text: WriteTextFont(cv, name); break;
     case WriteFormat::Screen: WriteScreenFont(cv, name, Cell(cv.build), cv.build.label); break;
-    case WriteFormat::LaserJet:
-    case WriteFormat::Text:
     case WriteFormat::None: break;
   }
 }
 
+// The format is recognised by content; a screen font has no signature and takes the rest.
 void ReadSource(Converter& cv, const std::string& name) {
-  ReadScreenFont(cv, name, Cell(cv.build), cv.build.label);
+  if (IsLaserJetFile(name))
+    ReadLaserJetFont(cv, name);
+  else if (IsTextFontFile(name))
+    ReadTextFont(cv, name);
+  else
+    ReadScreenFont(cv, name, Cell(cv.build), cv.build.label);
   if (!cv.store.readFailed) MergeDescriptor(cv.store, cv.switches.I != 0);
 }
 

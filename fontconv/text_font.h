@@ -1,0 +1,22 @@
+// The text form of a font, for editing in any text editor: descriptor lines "Key = value",
+// BEFORE and BEHIND token lines, and per character a "----------" header line with its
+// values followed by its rows of "." and "*".
+#pragma once
+
+#include <string>
+
+#include "fontconv/converter.h"
+#include "fontconv/file_io.h"
+
+namespace q19::fontconv {
+
+bool IsTextFontFile(const std::string& name);
+bool LooksLikeTextFont(InFile& file);
+
+void ReadTextFont(Converter& cv, const std::string& name);
+void ReadTextFontFrom(Converter& cv, const std::string& name, InFile& file);
+
+void WriteTextFont(Converter& cv, const std::string& name);
+void WriteTextFontTo(Converter& cv, const std::string& name, OutFile& file);
+
+}  // namespace q19::fontconv
