@@ -29,6 +29,7 @@ class BufferEditor {
 
  private:
   void EditLevel();
+  void EditLevelKey(std::uint8_t scanCode);  // the extended keys of the edit level
   bool AddressJump();  // false: the editor ends
   void LineDown(bool editing);
   void LineUp(bool editing);
@@ -168,33 +169,48 @@ void BufferEditor::EditLevel() {
     if (s_.ctx.ending() || key.ch == kEscChar) break;
     if (key.ch == kTabChar) {
       SwitchEntryMode(view_);
-    } else if (!key.extended()) {
-      if (view_.EditMode == EntryMode::Text) {
-        EnterCharacter(key.ch);
-      } else if (const int digit = HexDigitValue(key.ch); digit >= 0) {
-        EnterHexDigit(digit, key.ch);
-      }
-    } else if (key.scan == scan::kHome || key.scan == scan::kEnd) {
-      screen_.MarkCursorByte(view_, false);
-      PageKey(key.scan);
-      if (key.scan == scan::kHome)
-        CursorToLineStart(view_);
-      else
-        CursorToLineEnd(view_);
-    } else if (key.scan == scan::kPgUp || key.scan == scan::kPgDn) {
-      PageKey(key.scan);  // the cursor keeps its place in the line
-    } else if (key.scan == scan::kUp) {
-      LineUp(true);
-    } else if (key.scan == scan::kDown) {
-      LineDown(true);
-    } else if (key.scan == scan::kLeft) {
-      MoveCursor(CursorLeft);
-    } else if (key.scan == scan::kRight) {
-      MoveCursor(CursorRight);
-    }
+    } else if (key.extended()) {
+      EditLevelKey(key.scan);
+    } else if (view_.EditMode == EntryMode::Text) {
+      EnterCharacter(key.ch);
+    } else if (const int digit = HexDigitValue(key.ch); digit >= 0) {
+      EnterHexDigit(digit, key.ch);
+    }  // other characters do nothing in hex mode
   }
   screen_.MarkCursorByte(view_, false);
   screen_.HideCursor();
+}
+
+void BufferEditor::EditLevelKey(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case scan::kHome:
+    case scan::kEnd:
+      screen_.MarkCursorByte(view_, false);
+      PageKey(scanCode);
+      if (scanCode == scan::kHome)
+        CursorToLineStart(view_);
+      else
+        CursorToLineEnd(view_);
+      break;
+    case scan::kPgUp:
+    case scan::kPgDn:
+      PageKey(scanCode);  // the cursor keeps its place in the line
+      break;
+    case scan::kUp:
+      LineUp(true);
+      break;
+    case scan::kDown:
+      LineDown(true);
+      break;
+    case scan::kLeft:
+      MoveCursor(CursorLeft);
+      break;
+    case scan::kRight:
+      MoveCursor(CursorRight);
+      break;
+    default:
+      break;  // the function keys do nothing here
+  }
 }
 
 void BufferEditor::EnterHexDigit(int digit, std::uint8_t ch) {

@@ -92,6 +92,47 @@ bool WriteAll(int fd, std::string_view data, std::string& reason) {
   return true;
 }
 
+// Starts the spooler with the listing pipe as its standard input and the error pipe as its
+// standard error, without a shell; -1 and `reason` when it cannot be started.
+pid_t StartSpooler(const std::string& program, const std::string& queue, int input, int errors,
+                   std::string& reason) {
+  // A fixed argument list: a queue name is one argument, never a shell word.
+  std::vector<std::string> args{std::string(Printer::kSpooler)};
+  if (!queue.empty()) {
+    args.emplace_back("-d");
+    args.push_back(queue);
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);  // "request id is ..."
+  posix_spawn_file_actions_adddup2(&actions, errors, 2);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // nothing else of ours: terminal, images
+#endif
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t child = -1;
+  const int failed = ::posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed == 0) return child;
+  reason = "cannot start " + program + ": " + ErrorText(failed);
+  return -1;
+}
+
 // Feeds `listing` to the child's standard input while gathering what it says on standard
 // error, so that neither side can stall the other; then waits for the child to end.
 // Returns the child's wait status, or -1 when it could not be had.
@@ -200,43 +241,10 @@ bool Printer::PrintToSpooler(std::string_view listing, std::string& reason) cons
   }
   Descriptor errorsRead(errors[0]), errorsWrite(errors[1]);
 
-  // A fixed argument list: the queue, when one is named, is one argument and never a shell word.
-  std::vector<std::string> args{std::string(kSpooler)};
-  if (!queue_.empty()) {
-    args.emplace_back("-d");
-    args.push_back(queue_);
-  }
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, inputRead.get(), 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);  // "request id is ..."
-  posix_spawn_file_actions_adddup2(&actions, errorsWrite.get(), 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  pid_t child = -1;
-  const int spawned =
-      ::posix_spawnp(&child, spoolerProgram_.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const pid_t child = StartSpooler(spoolerProgram_, queue_, inputRead.get(), errorsWrite.get(), reason);
   inputRead.reset();
   errorsWrite.reset();
-  if (spawned != 0) {
-    reason = "cannot start " + spoolerProgram_ + ": " + ErrorText(spawned);
-    return false;
-  }
+  if (child < 0) return false;
 
   ::fcntl(inputWrite.get(), F_SETFL, O_NONBLOCK);
   ::fcntl(errorsRead.get(), F_SETFL, O_NONBLOCK);
