@@ -18,7 +18,10 @@ constexpr unsigned kAboutExplodeDelayMs = 30;
 constexpr std::uint8_t kHintAttr = 0x4E;
 constexpr int kHintRow = 24, kHintColumn = 9, kHintWidth = 29;
 
-int EarlyEnd(KestrelContext& ctx) {
+// The cursor goes to the top of a cleared screen, else below the picture that stays.
+int EarlyEnd(KestrelContext& ctx, bool screenCleared = false) {
+  ctx.screen().setCursor(screenCleared ? 1 : textui::kRows, 1);
+  ctx.screen().setCursorVisible(true);
   ctx.console.flush();
   return ctx.end.requested ? ctx.end.exitCode : 1;  // a signal ends with status 1
 }
@@ -26,9 +29,10 @@ int EarlyEnd(KestrelContext& ctx) {
 // An error box, then the cleared screen, and the end.
 int EndWithBox(KestrelContext& ctx, std::string_view text) {
   ShowErrorBox(ctx, text);
-  if (!ctx.ending()) ctx.screen().clear();
+  const bool clear = !ctx.ending();
+  if (clear) ctx.screen().clear();
   EndProgram(ctx, 0);
-  return EarlyEnd(ctx);
+  return EarlyEnd(ctx, clear);
 }
 
 void DrawDesktop(KestrelContext& ctx) {
@@ -85,7 +89,7 @@ int EndWithCardMissing(KestrelContext& ctx, ShellWindow& start, ShellWindow& ver
   ctx.card.CardIdle();
   ctx.screen().clear();
   EndProgram(ctx, 0);
-  return EarlyEnd(ctx);
+  return EarlyEnd(ctx, true);
 }
 
 void ShowAboutBox(KestrelContext& ctx) {
@@ -186,9 +190,10 @@ int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
   if (!version) return EarlyEnd(ctx);
 
   if (!ctx.card.DetectCard()) return EndWithCardMissing(ctx, start, version);
-  CardIdleGuard idle(ctx.card);  // whichever way the loop ends
-
-  RunMainLoop(ctx, *menu);
+  {
+    CardIdleGuard idle(ctx.card);  // whichever way the loop ends
+    RunMainLoop(ctx, *menu);
+  }
   if (ctx.ending()) return EarlyEnd(ctx);
 
   menu.reset();  // takes the menu off the screen

@@ -90,7 +90,7 @@ TEST_F(KestrelRun, QuitLeavesTheAboutBoxWithTheCursorOnTheLastRow) {
   EXPECT_EQ(s.cell(2, 2).ch, 0xD5);
   EXPECT_EQ(s.cell(11, 42).ch, 0xBE);
   EXPECT_NE(s.rowText(4).find("EPROM programmer"), std::string::npos);
-  EXPECT_EQ(s.cell(25, 60).ch, ' ');  // the rest of the screen is cleared
+  for (int row : {12, 24, 25}) EXPECT_EQ(s.rowText(row), std::string(80, ' ')) << row;  // cleared
   EXPECT_EQ(s.cursorRow(), 25);
   EXPECT_EQ(s.cursorColumn(), 1);
 }
