@@ -16,9 +16,10 @@ class FieldEditor {
       : screen_(screen),
         spec_(spec),
         width_(static_cast<std::size_t>(std::clamp(spec.width, 1, static_cast<int>(kMaxLength)))),
+        length_(std::max(width_, static_cast<std::size_t>(std::clamp(spec.maxLength, 0, static_cast<int>(kMaxLength))))),
         fieldColumn_(spec.column + static_cast<int>(spec.prompt.size())),
-        text_(preset.substr(0, width_)),
-        cursor_(std::min(text_.size(), width_ - 1)) {}
+        text_(preset.substr(0, length_)),
+        cursor_(std::min(text_.size(), length_ - 1)) {}
 
   // True when the key ends the edit.
   bool handle(const Key& key, bool& escaped) {
@@ -38,9 +39,9 @@ class FieldEditor {
     } else if (key.extended()) {
       switch (key.scan) {
         case scan::kLeft: cursor_ = cursor_ > 0 ? cursor_ - 1 : 0; break;
-        case scan::kRight: cursor_ = std::min({cursor_ + 1, text_.size(), width_ - 1}); break;
+        case scan::kRight: cursor_ = std::min({cursor_ + 1, text_.size(), length_ - 1}); break;
         case scan::kHome: cursor_ = 0; break;
-        case scan::kEnd: cursor_ = std::min(text_.size(), width_ - 1); break;
+        case scan::kEnd: cursor_ = std::min(text_.size(), length_ - 1); break;
         case scan::kDel:
           if (cursor_ < text_.size()) text_.erase(cursor_, 1);
           break;
@@ -55,18 +56,21 @@ class FieldEditor {
   }
 
   void draw() {
+    // Scroll only as far as needed to show the cursor.
+    if (cursor_ < first_) first_ = cursor_;
+    if (cursor_ >= first_ + width_) first_ = cursor_ - width_ + 1;
     screen_.write(spec_.row, spec_.column, spec_.prompt, spec_.promptAttr);
     for (std::size_t i = 0; i < width_; ++i) {
       const int column = fieldColumn_ + static_cast<int>(i);
       if (column > kColumns) break;
-      if (i < text_.size()) {
-        const auto ch = static_cast<std::uint8_t>(text_[i]);
+      if (first_ + i < text_.size()) {
+        const auto ch = static_cast<std::uint8_t>(text_[first_ + i]);
         screen_.put(spec_.row, column, {ch, ch < 0x20 ? spec_.controlAttr : spec_.textAttr});
       } else {
         screen_.put(spec_.row, column, {' ', spec_.textAttr});
       }
     }
-    screen_.setCursor(spec_.row, std::min(fieldColumn_ + static_cast<int>(cursor_), kColumns));
+    screen_.setCursor(spec_.row, std::min(fieldColumn_ + static_cast<int>(cursor_ - first_), kColumns));
   }
 
   std::string text() const { return text_; }
@@ -74,20 +78,22 @@ class FieldEditor {
  private:
   void type(char c) {
     if (insert_ || cursor_ >= text_.size()) {
-      if (text_.size() >= width_) return;  // full: the key is refused
+      if (text_.size() >= length_) return;  // full: the key is refused
       text_.insert(cursor_, 1, c);
     } else {
       text_[cursor_] = c;
     }
-    cursor_ = std::min(cursor_ + 1, width_ - 1);
+    cursor_ = std::min(cursor_ + 1, length_ - 1);
   }
 
   Screen& screen_;
   const LineEditSpec& spec_;
   std::size_t width_;
+  std::size_t length_;  // the text's greatest length, at least width_
   int fieldColumn_;
   std::string text_;
   std::size_t cursor_;
+  std::size_t first_ = 0;  // the text's character in the field's first cell
   bool insert_ = true;
   bool fresh_ = true;  // the preset is untouched: a printable key replaces it
 };

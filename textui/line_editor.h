@@ -23,6 +23,9 @@ struct LineEditSpec {
   std::string_view prompt{};  // CP866; the field follows it directly
   std::uint8_t promptAttr = 0x07;
   int width = 1;  // the field's length and the text's greatest length (1 to 255)
+  // A longer greatest length (up to 255): the text then scrolls inside the field so that
+  // the cursor stays in view. 0 keeps it at `width`.
+  int maxLength = 0;
   std::uint8_t textAttr = 0x07;
   std::uint8_t controlAttr = 0x07;  // control characters (below 0x20) in the text
 };

@@ -65,5 +65,26 @@ TEST(LineEditor, DrawsPromptAndFieldInTheirColours) {
   EXPECT_FALSE(s.cursorVisible());  // as it was before
 }
 
+TEST(LineEditor, ALongerTextScrollsInsideTheField) {
+  HeadlessConsole console;
+  LineEditSpec spec = kSpec;
+  spec.maxLength = 12;
+  const std::string preset = "0123456789";
+  console.scriptedKeyboard().push(keys::kEnter);
+  EXPECT_EQ(editLine(console, spec, preset).text, preset);  // kept whole, not cut to the width
+  // The cursor at the preset's end: the field shows its last characters.
+  EXPECT_EQ(console.screen().rowText(8).substr(34, 6), "56789 ");
+  EXPECT_EQ(console.screen().cursorColumn(), 40);
+
+  for (Key k : {keys::kHome, keys::kEnter}) console.scriptedKeyboard().push(k);
+  editLine(console, spec, preset);
+  EXPECT_EQ(console.screen().rowText(8).substr(34, 6), "012345");
+
+  for (Key k : {keys::character('a'), keys::character('b'), keys::character('c')}) console.scriptedKeyboard().push(k);
+  for (int i = 0; i < 12; ++i) console.scriptedKeyboard().push(keys::character('x'));
+  console.scriptedKeyboard().push(keys::kEnter);
+  EXPECT_EQ(editLine(console, spec, preset).text, "abcxxxxxxxxx");  // at most maxLength
+}
+
 }  // namespace
 }  // namespace q19::textui
