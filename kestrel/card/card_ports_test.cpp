@@ -191,5 +191,21 @@ TEST(CardPorts, ProgramPulsesTakeTheirLengthOnTheChosenLine) {
   }
 }
 
+TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
+  TestKestrel k(TestSetup().chip(Chip8755A, cardsim::ChipKind::k8755A));
+  k.ctx.VppIndex = 2;  // 25 V
+  CardPorts& card = k.ctx.card;
+  card.CardIdle();
+  card.PowerUp(5);
+  card.ProgramCycle8755(0x7A5, 0x42);
+  ASSERT_EQ(k.card.pulses().size(), 1u);
+  EXPECT_EQ(k.card.pulses().front().widthMicros, 50000);
+  EXPECT_EQ(k.card.pulses().front().address, 0x7A5u);
+  EXPECT_EQ(k.card.pulses().front().effect, cardsim::PulseEffect::Applied);
+  EXPECT_EQ(card.ReadChipByte(0x7A5), 0x42);
+  EXPECT_EQ(card.ReadChipByte(0x7A4), 0xFF);
+  outputsOnce(k.bus);
+}
+
 }  // namespace
 }  // namespace q19::kestrel

@@ -103,6 +103,37 @@ TEST_F(KestrelRun, ChoosingTheChipTypeIsKeptAcrossRuns) {
   EXPECT_EQ(readCfg()[0], Chip8751);
 }
 
+TEST_F(KestrelRun, TheMainScreenInColourAndInMonochrome) {
+  for (bool colour : {true, false}) {
+    writeCfg(record());
+    TestKestrel k(colour ? TestSetup() : TestSetup().monochrome());
+    textui::Screen first;
+    bool seen = false;
+    k.onKey([&](const textui::Screen& s) {
+      if (!seen) first = s;
+      seen = true;
+    });
+    k.type("C");
+    ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+    ASSERT_TRUE(seen);
+    // The desktop, or a cleared screen.
+    EXPECT_EQ(first.cell(20, 5), colour ? (textui::Cell{0xB1, 0x13}) : (textui::Cell{' ', 0x07}));
+    // The version box at rest in the top right corner.
+    EXPECT_EQ(first.cell(2, 58), (textui::Cell{0xD5, static_cast<std::uint8_t>(colour ? 0x1F : 0x0F)}));
+    EXPECT_EQ(first.rowText(3).substr(62, 12), "Version 2.08");
+    EXPECT_EQ(first.cell(3, 63).attr, colour ? 0x1E : 0x0F);
+    // The start window with its lines in the label colour.
+    EXPECT_EQ(first.cell(15, 37), (textui::Cell{0xD5, 0x7F}));
+    EXPECT_EQ(first.rowText(17).substr(41, 32), "Press digit with function number");
+    EXPECT_EQ(first.cell(17, 42).attr, colour ? 0x71 : 0x70);
+    EXPECT_EQ(first.cell(18, 57), (textui::Cell{'o', 0x70}));
+    EXPECT_NE(first.rowText(15).find(" Select function from main menu "), std::string::npos);
+    // The menu's frame in the colour set of the display.
+    EXPECT_EQ(first.cell(2, 1), (textui::Cell{0xC9, static_cast<std::uint8_t>(colour ? 0x30 : 0x07)}));
+    EXPECT_EQ(first.rowText(1).substr(0, 35), " Read contents of EPROM into memory");
+  }
+}
+
 struct Ending {
   const char* name;
   bool withFile;
