@@ -314,7 +314,7 @@ bool TextReader::block(const TextLine& header, std::optional<TextLine>& next) {
 }  // namespace
 
 bool LooksLikeTextFont(InFile& file) {
-  const auto line = ReadTextLine(file);
+  const auto line = ReadTextLine(file, LongLine::Stop);
   if (!line) return false;
   const std::string_view text = line->text;
   std::size_t at = SkipBlanks(text, 0);

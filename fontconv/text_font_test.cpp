@@ -77,6 +77,13 @@ TEST(ReadTextLine, EndsAtLfOrCrLfAndCutsLongLines) {
   EXPECT_FALSE(ReadTextLine(file).has_value());
 }
 
+TEST(IsTextFontFile, LooksAtTheFirst514CharactersOnly) {
+  if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP();
+  EXPECT_FALSE(IsTextFontFile("/dev/zero"));  // endless, without a line end
+  InFile file = InFile::fromBytes("CellWidth = 8" + std::string(1000, ' '));
+  EXPECT_TRUE(LooksLikeTextFont(file));
+}
+
 TEST(IsTextFontFile, TheFirstLineTells) {
   const std::pair<std::string, bool> cases[] = {
       {"CellWidth = 8\r\n", true},  {"  cellwidth=8", true},     {"BEFORE ESC\n", true},

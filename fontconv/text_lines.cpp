@@ -2,7 +2,7 @@
 
 namespace q19::fontconv {
 
-std::optional<TextLine> ReadTextLine(InFile& file) {
+std::optional<TextLine> ReadTextLine(InFile& file, LongLine longLine) {
   if (file.atEnd()) return std::nullopt;
   TextLine line;
   bool pendingCr = false;  // a CR that ends the line if LF or the end of the file follows
@@ -13,7 +13,8 @@ std::optional<TextLine> ReadTextLine(InFile& file) {
       line.tooLong = true;
   };
   std::uint8_t b;
-  while (ReadByteOrFail(file, b) == IoStatus::Ok && b != '\n') {
+  while (!(line.tooLong && longLine == LongLine::Stop) && ReadByteOrFail(file, b) == IoStatus::Ok &&
+         b != '\n') {
     if (pendingCr) keep('\r');
     pendingCr = b == '\r';
     if (!pendingCr) keep(static_cast<char>(b));

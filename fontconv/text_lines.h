@@ -17,7 +17,11 @@ struct TextLine {
   bool tooLong = false;  // the line went on beyond them; the rest was read over
 };
 
+enum class LongLine { ReadOver, Stop };
+
 // The next line; empty at the end of the file. A last line without a line end counts.
-std::optional<TextLine> ReadTextLine(InFile& file);
+// A line too long is read over to its end, or with LongLine::Stop left where it was cut
+// (so that a look at the first line of an endless stream ends).
+std::optional<TextLine> ReadTextLine(InFile& file, LongLine longLine = LongLine::ReadOver);
 
 }  // namespace q19::fontconv
