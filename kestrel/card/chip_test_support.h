@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +34,16 @@ class ArrivingKeyboard final : public textui::Keyboard {
   void type(std::string_view text) {
     for (char c : text) push(textui::keys::character(c));
   }
+  // Counts key reads with nothing left to give and pass loops stopped for want of a key.
   // The key becomes waiting once `polls` more polls have found none.
   void arriveAfterPolls(long polls, textui::Key key) { byPolls_.push_back({polls_ + polls, key}); }
   // The key becomes waiting once the chip has had `reads` more byte reads.
   void arriveAfterReads(long reads, textui::Key key) { byReads_.push_back({reads_ + reads, key}); }
+  // The key becomes waiting at the first poll or read that finds `condition` true.
+  void arriveWhen(std::function<bool()> condition, textui::Key key) {
+    byCondition_.push_back({std::move(condition), key});
+  }
+  long chipReads() const { return reads_; }
   void chipByteRead() {
     ++reads_;
     release(byReads_, reads_);
@@ -46,11 +53,19 @@ class ArrivingKeyboard final : public textui::Keyboard {
     if (waiting_.empty()) {
       ++polls_;
       release(byPolls_, polls_);
+      releaseByCondition();
+    }
+    // A script that ran dry must not leave a pass loop running for ever.
+    if (waiting_.empty() && pending() == 0 && ++idlePolls_ > kMaxIdlePolls) {
+      idlePolls_ = 0;
+      ++readsPastEnd_;
+      waiting_.push_back(textui::keys::kEsc);
     }
     return !waiting_.empty();
   }
   textui::Key readKey() override {
     if (screen_ != nullptr) screensAtRead_.push_back(*screen_);
+    if (waiting_.empty()) releaseByCondition();
     if (waiting_.empty() && !byPolls_.empty()) {  // a wait for a key lasts until it comes
       waiting_.push_back(byPolls_.front().key);
       byPolls_.erase(byPolls_.begin());
@@ -64,7 +79,9 @@ class ArrivingKeyboard final : public textui::Keyboard {
     return key;
   }
 
-  std::size_t pending() const { return waiting_.size() + byPolls_.size() + byReads_.size(); }
+  std::size_t pending() const {
+    return waiting_.size() + byPolls_.size() + byReads_.size() + byCondition_.size();
+  }
   int readsPastEnd() const { return readsPastEnd_; }
   // The screen at each key read, in order.
   const std::vector<textui::Screen>& screensAtRead() const { return screensAtRead_; }
@@ -74,6 +91,15 @@ class ArrivingKeyboard final : public textui::Keyboard {
     long at;
     textui::Key key;
   };
+  void releaseByCondition() {
+    for (auto it = byCondition_.begin(); it != byCondition_.end(); ++it) {
+      if (it->condition()) {
+        waiting_.push_back(it->key);
+        byCondition_.erase(it);
+        return;
+      }
+    }
+  }
   void release(std::vector<Arrival>& arrivals, long now) {
     for (auto it = arrivals.begin(); it != arrivals.end();) {
       if (it->at <= now) {
@@ -89,6 +115,13 @@ class ArrivingKeyboard final : public textui::Keyboard {
   std::deque<textui::Key> waiting_;
   std::vector<Arrival> byPolls_;
   std::vector<Arrival> byReads_;
+  struct Conditional {
+    std::function<bool()> condition;
+    textui::Key key;
+  };
+  std::vector<Conditional> byCondition_;
+  static constexpr long kMaxIdlePolls = 4'000'000;
+  long idlePolls_ = 0;
   long polls_ = 0;
   long reads_ = 0;
   int readsPastEnd_ = 0;
@@ -185,6 +218,22 @@ struct ChipRig {
   KestrelContext ctx;
 
 };
+
+// A key that stops the comparison at the end of a write after `passes` complete passes of
+// `length` bytes: it arrives once the compare window is up and the passes are read.
+inline void StopComparisonAfter(ChipRig& rig, long passes, std::int32_t length,
+                                textui::Key key = textui::keys::kEsc) {
+  auto start = std::make_shared<long>(-1);
+  rig.keys().arriveWhen(
+      [&rig, start, passes, length] {
+        if (*start < 0) {
+          if (rig.screen().cell(11, 22).ch != 0xD5) return false;  // the compare window's corner
+          *start = rig.keys().chipReads();
+        }
+        return rig.keys().chipReads() >= *start + passes * length;
+      },
+      key);
+}
 
 // `length` characters of a screen row from `column`, as CP866 bytes.
 inline std::string ScreenText(const textui::Screen& screen, int row, int column, int length) {
