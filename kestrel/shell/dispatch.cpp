@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kestrel/buffer/file_commands.h"
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/editor/buffer_editor.h"
 #include "kestrel/shell/shell_commands.h"
@@ -26,6 +27,10 @@ constexpr std::array kTable = {
     DispatchEntry{57, SetChipType, true},
     DispatchEntry{58, SetChipType, true},
     DispatchEntry{59, SetChipType, true},
+    DispatchEntry{61, ReadDataFile, true},
+    DispatchEntry{62, ReadDataFile, true},
+    DispatchEntry{63, ReadDataFile, true},
+    DispatchEntry{70, SaveDataFile, false},
     DispatchEntry{80, CompareWithBuffer, false},
     DispatchEntry{91, SetFileFormat, true},
     DispatchEntry{92, SetFileFormat, true},

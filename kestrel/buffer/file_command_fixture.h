@@ -1,0 +1,63 @@
+// For the tests of the load and save commands: kestrel on the headless console with a
+// scratch folder, the answers typed into the prompts, and every screen seen at a key.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrel/buffer/buffer_test_support.h"
+#include "kestrel/buffer/file_commands.h"
+#include "kestrel/shell/kestrel_test_support.h"
+#include "textui/console.h"
+
+namespace q19::kestrel::testing {
+
+class FileCommandRig {
+ public:
+  explicit FileCommandRig(const TestSetup& setup = {}, bool hex = false) : k(setup) {
+    k.ctx.settings.FileFormat = hex ? 1 : 0;
+    k.onKey([this](const textui::Screen& screen) { screens.push_back(screen.dumpText()); });
+  }
+
+  // Each answer is typed and ended with Enter; an empty one keeps the preset.
+  void answer(std::initializer_list<std::string_view> answers) {
+    for (std::string_view text : answers) {
+      k.type(text);
+      k.press(textui::keys::kEnter);
+    }
+  }
+  void load(LoadMode mode = LoadMode::AllBytes) { LoadDataFile(k.ctx, mode); }
+  void save() { SaveDataFile(k.ctx); }
+
+  // True when some screen that the program waited on showed `text` on screen row `row`.
+  bool saw(int row, std::string_view text) const {
+    for (const std::string& screen : screens) {
+      if (rowOf(screen, row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The error box's message, if one was shown.
+  bool sawError(std::string_view text) const { return saw(23, " Error ") && saw(24, text); }
+  std::size_t openWindows() { return k.ctx.console.windows().size(); }
+  const DataBuffer& buffer() { return k.ctx.buffer(); }
+  std::string dataFileName() const { return k.ctx.settings.dataFileName(); }
+
+  TestKestrel k;
+  ScratchDir dir;
+  std::vector<std::string> screens;
+
+ private:
+  static std::string rowOf(const std::string& screen, int row) {
+    std::size_t start = 0;
+    for (int r = 1; r < row && start != std::string::npos; ++r) {
+      start = screen.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return {};
+    return screen.substr(start, screen.find('\n', start) - start);
+  }
+};
+
+}  // namespace q19::kestrel::testing

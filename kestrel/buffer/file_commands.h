@@ -1,0 +1,20 @@
+// "6. Read data file" and "7. Write data to file": a data file loaded into the buffer or a
+// buffer range saved, in the current file format (Binary or Intel HEX).
+#pragma once
+
+#include "kestrel/buffer/binary_file.h"
+
+namespace q19::kestrel {
+
+struct KestrelContext;
+
+// Finds the file (as typed, then along PATH), asks where to take it from and how much, and
+// loads it; every way out closes what the command opened.
+void LoadDataFile(KestrelContext& ctx, LoadMode mode);
+// Codes 61 to 63: all, odd or even bytes, from ctx.CommandCode.
+void ReadDataFile(KestrelContext& ctx);
+// Code 70: asks the name, the buffer start and the length, and writes the file; an
+// existing file of that name is overwritten.
+void SaveDataFile(KestrelContext& ctx);
+
+}  // namespace q19::kestrel

@@ -1,0 +1,48 @@
+// What the load and save commands share: the name prompt, the field colour, the name kept
+// in the settings, and the messages.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kestrel/buffer/data_file.h"
+#include "kestrel/shell/boxes.h"
+
+namespace q19::kestrel {
+
+inline constexpr std::uint8_t FileWindowBody = 0x70;
+inline constexpr std::uint8_t FileWindowFrame = 0x7F;
+inline constexpr int FilePromptColumn = 22;
+
+inline constexpr std::string_view FileNotFound = "File not found";
+inline constexpr std::string_view FileReadError = "Error reading file";
+inline constexpr std::string_view BadDriveOrDirectory = "Error in drive or directory name";
+inline constexpr std::string_view InsufficientDiskSpace = "Insufficient disk space";
+inline constexpr std::string_view DiskIoErrorTerminated = "Disk I/O error: program terminated.";
+
+// 0x74 on a colour display, 0x70 on any other.
+std::uint8_t FileFieldColour(const KestrelContext& ctx);
+
+// "Name: " at row 11, column 22, preset with the current DataFileName; empty on Escape
+// (which sets Cancelled) or when the program is ending.
+std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t field);
+
+// Keeps the first 255 characters of `fileSystemName`, as shown, in DataFileName and
+// redraws the status line.
+void SetDataFileName(KestrelContext& ctx, std::string_view fileSystemName);
+
+// The folder that relative names start from ("/" when it cannot be told).
+std::filesystem::path CurrentDirectory();
+
+// An answer that ends the command: Escape (silently) or a value that does not parse
+// (with `message`).
+bool Refused(KestrelContext& ctx, const HexAnswer& answer, std::string_view message);
+
+// A failure the program cannot go on from: it ends with a non-zero status and a line on
+// standard output naming the file and the failure.
+void EndOnFileFailure(KestrelContext& ctx, std::string_view fileName, std::string_view what, const IoResult& result);
+
+}  // namespace q19::kestrel

@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <string>
+
+#include "kestrel/buffer/file_commands.h"
+#include "kestrel/buffer/file_prompts.h"
+#include "kestrel/buffer/file_search.h"
+#include "kestrel/buffer/intel_hex_reader.h"
+#include "kestrel/shell/context.h"
+
+namespace q19::kestrel {
+namespace {
+
+constexpr textui::Rect kLoadFrame{20, 10, 70, 15};
+
+// Loads the prepared range; a failure is shown in the error box, and the bytes stored
+// before it stay.
+void LoadRange(KestrelContext& ctx, DataFile& file, LoadMode mode, const BinaryRange& range) {
+  if (ctx.settings.FileFormat != 0) {
+    TextLineReader text(file, LongestHexRecord);
+    const HexLoadOutcome outcome = LoadHexRecords(
+        text, {static_cast<std::int32_t>(range.FileStart), range.BufferStart, range.RangeLength}, ctx.buffer());
+    if (outcome != HexLoadOutcome::Loaded) {
+      ctx.Cancelled = true;
+      ShowErrorBox(ctx, HexLoadMessage(outcome));
+    }
+    return;
+  }
+  const IoResult result = mode == LoadMode::AllBytes ? LoadBinaryBytes(file, range, ctx.buffer())
+                                                     : LoadAlternateBytes(file, mode, range, ctx.buffer());
+  if (!result) {
+    ctx.Cancelled = true;
+    ShowErrorBox(ctx, FileReadError);
+  }
+}
+
+}  // namespace
+
+void LoadDataFile(KestrelContext& ctx, LoadMode mode) {
+  const std::uint8_t field = FileFieldColour(ctx);
+  ShellWindow window = OpenWindow(ctx, FramedWindow(kLoadFrame, FileWindowBody, FileWindowFrame, FileWindowBody, " Load File "));
+  if (!window) return;
+  const std::optional<std::string> typed = AskDataFileName(ctx, field);
+  if (!typed) return;
+
+  const std::filesystem::path current = CurrentDirectory();
+  const std::string found = SearchDataFile(FileSystemName(*typed), DataFileSearchPath(), current);
+  if (found.empty()) {
+    SetDataFileName(ctx, "");
+    ShowErrorBox(ctx, FileNotFound);
+    return;
+  }
+  const std::string fullName = ExpandFileName(found, current);  // the whole name, however long
+  SetDataFileName(ctx, fullName);
+
+  int error = 0;
+  DataFile file = DataFile::OpenForReading(fullName, error);
+  if (!file.isOpen()) {
+    ShowErrorBox(ctx, FileReadError);
+    return;
+  }
+  const bool hex = ctx.settings.FileFormat != 0;
+
+  const HexAnswer fileStart =
+      AskHexValue(ctx, "File start address (hex):   ", 12, FilePromptColumn, 5, "0", FileWindowBody, field);
+  if (Refused(ctx, fileStart, ErrorInAddress)) return;
+  if (!hex && fileStart.value >= file.size()) {  // an Intel HEX file has no such bound
+    ShowErrorBox(ctx, AddressOutOfRange);
+    return;
+  }
+  const HexAnswer bufferStart =
+      AskHexValue(ctx, "Buffer start address (hex): ", 13, FilePromptColumn, 5, "0", FileWindowBody, field);
+  if (Refused(ctx, bufferStart, ErrorInAddress)) return;
+  if (bufferStart.value > BufferSize - 1) {
+    ShowErrorBox(ctx, AddressOutOfRange);
+    return;
+  }
+
+  // A binary file offers what it holds from the start, up to the chip's size.
+  const std::int32_t fallback =
+      hex ? BufferSize
+          : static_cast<std::int32_t>(std::min<std::int64_t>(file.size() - fileStart.value, ctx.chip().size));
+  const HexAnswer length = AskHexValue(ctx, "Data length, bytes (hex):   ", 14, FilePromptColumn, 8,
+                                       HexPreset(fallback), FileWindowBody, field);
+  if (Refused(ctx, length, ErrorInDataLength)) return;
+  const BinaryRange range{fileStart.value, bufferStart.value,
+                          std::min(length.value, BufferSize - bufferStart.value)};
+
+  ShellWindow note = ShowProcessing(ctx);
+  if (!note) return;
+  LoadRange(ctx, file, mode, range);
+}
+
+void ReadDataFile(KestrelContext& ctx) {
+  switch (ctx.CommandCode) {
+    case 61: LoadDataFile(ctx, LoadMode::AllBytes); break;
+    case 62: LoadDataFile(ctx, LoadMode::OddBytes); break;
+    case 63: LoadDataFile(ctx, LoadMode::EvenBytes); break;
+    default: break;
+  }
+}
+
+}  // namespace q19::kestrel

@@ -1,0 +1,75 @@
+#include <algorithm>
+#include <string>
+
+#include "kestrel/buffer/file_commands.h"
+#include "kestrel/buffer/file_prompts.h"
+#include "kestrel/buffer/file_search.h"
+#include "kestrel/buffer/intel_hex_writer.h"
+#include "kestrel/shell/context.h"
+
+namespace q19::kestrel {
+namespace {
+
+constexpr textui::Rect kSaveFrame{20, 10, 70, 14};
+
+void WriteBinary(KestrelContext& ctx, DataFile& file, const std::string& name, std::int32_t start, std::int32_t length) {
+  const IoResult result = SaveBinaryBytes(file, ctx.buffer(), start, length);
+  if (result.kind == IoResult::DiskFull) {
+    ShowErrorBox(ctx, InsufficientDiskSpace);  // the file keeps what was written
+    return;
+  }
+  if (!result) return EndOnFileFailure(ctx, name, "write error", result);
+  if (const IoResult closed = file.close(); !closed) EndOnFileFailure(ctx, name, "write error", closed);
+}
+
+// A line that cannot be written ends the program; the settings are not written back.
+void WriteHex(KestrelContext& ctx, DataFile& file, const std::string& name, std::int32_t start, std::int32_t length) {
+  FileTextSink sink(file);
+  HexWriter writer(sink);
+  if (!writer.WriteRecords(ctx.buffer(), start, length) || !sink.flush()) {
+    ShowErrorBox(ctx, DiskIoErrorTerminated);
+    EndProgram(ctx, 0);
+    return;
+  }
+  if (const IoResult closed = file.close(); !closed) EndOnFileFailure(ctx, name, "write error", closed);
+}
+
+}  // namespace
+
+void SaveDataFile(KestrelContext& ctx) {
+  const std::uint8_t field = FileFieldColour(ctx);
+  ShellWindow window = OpenWindow(ctx, FramedWindow(kSaveFrame, FileWindowBody, FileWindowFrame, FileWindowBody, " Write File "));
+  if (!window) return;
+  const std::optional<std::string> typed = AskDataFileName(ctx, field);
+  if (!typed) return;
+  const std::string fullName = ExpandFileName(FileSystemName(*typed), CurrentDirectory());
+  SetDataFileName(ctx, fullName);  // not looked up: an existing file is overwritten
+
+  const HexAnswer bufferStart =
+      AskHexValue(ctx, "Buffer start address (hex): ", 12, FilePromptColumn, 5, "0", FileWindowBody, field);
+  if (Refused(ctx, bufferStart, ErrorInAddress)) return;
+  if (bufferStart.value > BufferSize - 1) {
+    ShowErrorBox(ctx, AddressOutOfRange);
+    return;
+  }
+  const std::int32_t fallback = std::min(BufferSize - bufferStart.value, ctx.chip().size);
+  const HexAnswer length = AskHexValue(ctx, "Data length, bytes (hex):   ", 13, FilePromptColumn, 8,
+                                       HexPreset(fallback), FileWindowBody, field);
+  if (Refused(ctx, length, ErrorInDataLength)) return;
+  const std::int32_t rangeLength = std::min(length.value, BufferSize - bufferStart.value);
+
+  ShellWindow note = ShowProcessing(ctx);
+  if (!note) return;
+  int error = 0;
+  DataFile file = DataFile::Create(fullName, error);
+  if (!file.isOpen()) {
+    ShowErrorBox(ctx, BadDriveOrDirectory);
+    return;
+  }
+  if (ctx.settings.FileFormat == 0)
+    WriteBinary(ctx, file, fullName, bufferStart.value, rangeLength);
+  else
+    WriteHex(ctx, file, fullName, bufferStart.value, rangeLength);
+}
+
+}  // namespace q19::kestrel
