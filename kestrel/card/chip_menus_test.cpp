@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrel/card/chip_commands.h"
+#include "kestrel/card/chip_test_support.h"
+
+namespace q19::kestrel {
+namespace {
+
+using testing::ChipRig;
+using testing::ScreenText;
+
+TEST(OptionsMenu, ReturnsTheKeyOfTheChosenOnOrOffEntry) {
+  struct Case {
+    std::vector<textui::Key> keys;
+    std::uint32_t key;
+  };
+  const Case cases[] = {
+      {{textui::keys::character('2'), textui::keys::character('1')}, 102},
+      {{textui::keys::character('4'), textui::keys::character('2')}, 107},
+      {{textui::keys::kDown, textui::keys::kEnter, textui::keys::kDown, textui::keys::kEnter}, 103},
+      {{textui::keys::kEsc}, 0},
+  };
+  for (const Case& c : cases) {
+    ChipRig rig(Chip2764);
+    rig.ctx.settings.setOption(QuickMode, true);
+    for (const textui::Key& key : c.keys) rig.keys().push(key);
+    EXPECT_EQ(RunOptionsMenu(rig.ctx), c.key);
+    EXPECT_EQ(rig.console.windows().size(), 0u);
+    const textui::Screen& menu = rig.keys().screensAtRead().front();
+    EXPECT_EQ(ScreenText(menu, 14, 17, 26), "1. Write with Vcc=6v   Off");
+    EXPECT_EQ(ScreenText(menu, 15, 17, 26), "2. Quick mode          On ");
+    EXPECT_EQ(ScreenText(menu, 17, 17, 26), "4. Explode             Off");
+  }
+}
+
+TEST(OptionsMenu, EachOptionHasItsOnAndOffEntriesBelow) {
+  ChipRig rig(Chip2764);
+  rig.keys().push(textui::keys::character('3'));
+  rig.keys().push(textui::keys::kEsc);
+  rig.keys().push(textui::keys::kEsc);
+  RunOptionsMenu(rig.ctx);
+  const textui::Screen& submenu = rig.keys().screensAtRead()[1];
+  EXPECT_EQ(ScreenText(submenu, 15, 45, 5), "1. On");
+  EXPECT_EQ(ScreenText(submenu, 16, 45, 6), "2. Off");
+}
+
+// The supply indicator as it stands whenever the programming voltage is switched on.
+std::vector<std::string> IndicatorDuringPulses(ChipRig& rig) {
+  std::vector<std::string> seen;
+  rig.bus.onAccess = [&rig, &seen](std::uint16_t port, bool out, std::uint8_t value) {
+    if (out && port == portio::kPortC && (value & 0x40) != 0 &&
+        rig.screen().cell(24, 1).attr == 0xCF) {
+      seen.push_back(ScreenText(rig.screen(), 24, 1, 8));
+    }
+  };
+  SetProtection(rig.ctx);
+  rig.bus.onAccess = nullptr;
+  return seen;
+}
+
+TEST(SetProtection, LocksThe8751WithTheSupplyTheOptionAsks) {
+  for (bool sixVolts : {true, false}) {
+    ChipRig rig(Chip8751, testing::RandomImage(Chip8751, 4));
+    rig.ctx.settings.setOption(WriteWithVcc6, sixVolts);
+    rig.keys().push(textui::keys::kEnter);
+    rig.keys().push(textui::keys::character(static_cast<char>('1' + testing::VppIndexFor(Chip8751))));
+    const std::vector<std::string> indicator = IndicatorDuringPulses(rig);
+    ASSERT_FALSE(indicator.empty());
+    for (const std::string& text : indicator) EXPECT_EQ(text, sixVolts ? " +6v ON " : " +5v ON ");
+    EXPECT_TRUE(rig.chip().locked());
+    // A locked chip reads 0xFF, so the series runs to its end; no overprogram pulse.
+    ASSERT_EQ(rig.pulses().size(), 25u);
+    EXPECT_EQ(rig.pulses().front().effect, cardsim::PulseEffect::Applied);
+    for (const cardsim::PulseRecord& pulse : rig.pulses()) {
+      EXPECT_EQ(pulse.widthMicros, 1000);
+      EXPECT_EQ(pulse.address, 0x1000u);
+      EXPECT_EQ(pulse.value, 0x00);
+    }
+    const textui::Screen& confirm = rig.keys().screensAtRead().front();
+    EXPECT_NE(confirm.rowText(10).find(" Are you sure? "), std::string::npos);
+    EXPECT_EQ(ScreenText(confirm, 12, 29, 23), "Press ENTER for protect");
+    EXPECT_EQ(confirm.cell(12, 29).attr, 0xCF);
+    EXPECT_EQ(ScreenText(confirm, 13, 29, 23), "Any other key for ABORT");
+    EXPECT_FALSE(rig.card.lines().vccOn());
+    EXPECT_EQ(rig.console.windows().size(), 0u);
+    rig.card.finish();
+    EXPECT_TRUE(rig.card.warnings().empty());
+  }
+}
+
+TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
+  const std::vector<textui::Key> answers[] = {
+      {textui::keys::character('y')},
+      {textui::keys::kEnter, textui::keys::kEsc},
+  };
+  for (const std::vector<textui::Key>& keys : answers) {
+    ChipRig rig(Chip8751);
+    for (const textui::Key& key : keys) rig.keys().push(key);
+    bool powered = false;
+    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.lines().vccOn(); };
+    SetProtection(rig.ctx);
+    EXPECT_FALSE(powered);
+    EXPECT_FALSE(rig.chip().locked());
+    EXPECT_EQ(rig.console.windows().size(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace q19::kestrel
