@@ -97,6 +97,21 @@ TEST_F(MainLoop, TheOptionsItemHelpIsOneBlank) {
   EXPECT_EQ(helpRows[9], std::string(80, ' '));
 }
 
+TEST_F(MainLoop, TheOptionsMenuSetsOneOptionAndEscapeSetsNone) {
+  k.ctx.settings.setOption(Sound, true);
+  run("A32");  // "A. Options", "3. Sound", "2. Off"
+  EXPECT_FALSE(k.ctx.settings.option(Sound));
+  run("A41");  // "4. Explode", "1. On"
+  EXPECT_TRUE(k.ctx.settings.option(Explode));
+  EXPECT_TRUE(k.console.windows().defaults().explode);  // at once, the next pass
+  const auto before = k.ctx.settings.Options;
+  k.type("A2");
+  k.press(textui::keys::kEsc);
+  k.press(textui::keys::kEsc);
+  run("");
+  EXPECT_EQ(k.ctx.settings.Options, before);
+}
+
 // The three prompts of "2. Partial", seen at each key the program reads.
 class PartialRead : public MainLoop {
  protected:
