@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kestrel/buffer/file_command_fixture.h"
+
+namespace q19::kestrel {
+namespace {
+
+using testing::BufferBytes;
+using testing::FileCommandRig;
+using testing::ReadFile;
+using testing::TestSetup;
+using testing::WriteFile;
+
+TestSetup Chip(std::uint8_t index) {
+  TestSetup setup;
+  setup.chipIndex = index;
+  return setup;
+}
+
+TEST(SaveDataFile, HexOfTheErasedBufferByteForByte) {
+  FileCommandRig rig(Chip(Chip2764), true);
+  rig.answer({rig.dir / "out.hex", "0", "20"});
+  rig.save();
+  const std::string ff32(32, 'F');
+  EXPECT_EQ(ReadFile(rig.dir / "out.hex"),
+            ":10000000" + ff32 + "00\r\n:10001000" + ff32 + "F0\r\n:00000001FF\r\n");
+  EXPECT_EQ(rig.dataFileName(), rig.dir / "out.hex");
+  EXPECT_EQ(rig.openWindows(), 0u);
+  EXPECT_FALSE(rig.k.ctx.ending());
+}
+
+TEST(SaveDataFile, TheDefaultLengthIsTheRestOfTheBufferUpToTheChip) {
+  struct Case {
+    std::uint8_t chip;
+    const char* start;
+    const char* preset;
+    std::size_t bytes;
+  };
+  for (const Case& c : {Case{Chip2764, "0", "02000", 0x2000}, Case{Chip271001, "0", "20000", 0x20000},
+                        Case{Chip271001, "1FFF0", "00010", 0x10}, Case{Chip27256, "1C000", "04000", 0x4000}}) {
+    FileCommandRig rig(Chip(c.chip));
+    rig.k.ctx.dataBuffer = testing::PatternBuffer(2);
+    rig.answer({rig.dir / "out.bin", c.start, ""});
+    rig.save();
+    EXPECT_TRUE(rig.saw(13, std::string("Data length, bytes (hex):   ") + c.preset)) << c.preset;
+    const auto start = static_cast<std::int32_t>(std::stoi(c.start, nullptr, 16));
+    EXPECT_EQ(ReadFile(rig.dir / "out.bin"), BufferBytes(rig.buffer(), start, static_cast<std::int32_t>(c.bytes)));
+  }
+}
+
+TEST(SaveDataFile, ALengthOfZeroAndAnOldFileReplaced) {
+  struct Case {
+    bool hex;
+    const char* length;
+    std::string expected;
+  };
+  for (const Case& c : {Case{false, "0", ""}, Case{true, "0", ":0000000000\r\n:00000001FF\r\n"},
+                        Case{false, "3", "\xFF\xFF\xFF"}, Case{false, "30000", std::string(0x20000, '\xFF')}}) {
+    FileCommandRig rig({}, c.hex);
+    WriteFile(rig.dir / "old.dat", std::string(0x30000, 'x'));
+    rig.answer({rig.dir / "old.dat", "0", c.length});
+    rig.save();
+    EXPECT_EQ(ReadFile(rig.dir / "old.dat"), c.expected) << c.length;
+    EXPECT_FALSE(rig.saw(24, "Error")) << c.length;
+    EXPECT_FALSE(rig.saw(24, "disk")) << c.length;
+  }
+}
+
+TEST(SaveDataFile, WrongAnswersAndAMissingFolder) {
+  struct Case {
+    std::string name;
+    std::initializer_list<std::string_view> answers;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a.bin", {"x"}, "Error in address"},
+      {"a.bin", {"20000"}, "Address is out of range"},
+      {"a.bin", {"0", "-"}, "Error in data length"},
+      {"no/such/folder/a.bin", {"0", "10"}, "Error in drive or directory name"},
+      {"", {"0", "10"}, "Error in drive or directory name"},  // the folder itself
+  };
+  for (const Case& c : cases) {
+    FileCommandRig rig;
+    rig.answer({c.name.empty() ? rig.dir.path().string() + "/" : rig.dir / c.name});
+    rig.answer(c.answers);
+    rig.k.press(textui::keys::character(' '));
+    rig.save();
+    EXPECT_TRUE(rig.sawError(c.message)) << c.message;
+    EXPECT_FALSE(std::filesystem::exists(rig.dir / "a.bin")) << c.message;
+    EXPECT_EQ(rig.openWindows(), 0u);
+    EXPECT_EQ(rig.k.keys().pending(), 0u) << c.message;
+    if (!c.name.empty()) {
+      EXPECT_EQ(rig.dataFileName(), rig.dir / c.name) << "the expanded name stays";
+    }
+  }
+}
+
+TEST(SaveDataFile, ARelativeNameIsStoredInFull) {
+  FileCommandRig rig;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(rig.dir.path());
+  rig.answer({"./sub/../rel.bin", "0", "1"});
+  rig.save();
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(rig.dataFileName(), rig.dir / "rel.bin");
+  EXPECT_EQ(ReadFile(rig.dir / "rel.bin"), "\xFF");
+  EXPECT_EQ(rig.k.screen().rowText(25).substr(37, 26), (rig.dir / "rel.bin").substr(0, 26));  // the status line
+}
+
+TEST(SaveDataFile, AFullDiskInBinaryIsAMessage) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  FileCommandRig rig;
+  rig.answer({"/dev/full", "0", ""});
+  rig.k.press(textui::keys::character(' '));
+  rig.save();
+  EXPECT_TRUE(rig.sawError("Insufficient disk space"));
+  EXPECT_FALSE(rig.k.ctx.ending());
+  EXPECT_EQ(rig.openWindows(), 0u);
+}
+
+TEST(SaveDataFile, ALineThatCannotBeWrittenEndsTheProgram) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  FileCommandRig rig({}, true);
+  rig.answer({"/dev/full", "0", ""});
+  rig.k.press(textui::keys::character(' '));
+  rig.save();
+  EXPECT_TRUE(rig.sawError("Disk I/O error: program terminated."));
+  EXPECT_TRUE(rig.k.ctx.ending());
+  EXPECT_EQ(rig.k.ctx.end.exitCode, 0);
+  EXPECT_EQ(rig.openWindows(), 0u);
+  EXPECT_EQ(rig.k.keys().pending(), 0u);
+}
+
+}  // namespace
+}  // namespace q19::kestrel
