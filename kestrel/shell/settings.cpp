@@ -108,6 +108,11 @@ bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settin
   std::filesystem::path target = path;
   if (std::filesystem::is_symlink(path, ec)) target = std::filesystem::weakly_canonical(path, ec);
   if (ec) target = path;
+  // A settings file the user may not write stays as it is, as it would if written in place.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+    error = describe(target, "cannot write", errno);
+    return false;
+  }
   std::string temp = target.string() + ".XXXXXX";
   FileDescriptor fd(::mkstemp(temp.data()));
   if (fd.get() < 0) {
