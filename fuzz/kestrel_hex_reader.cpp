@@ -1,0 +1,29 @@
+// An Intel HEX file: any bytes. The first byte chooses the piece size in which the text
+// arrives and the range loaded; the load never stores outside that range and ends.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kestrel/buffer/intel_hex_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace q19::kestrel;
+  if (size == 0) return 0;
+  constexpr HexLoadRange kRanges[] = {
+      {0, 0, BufferSize}, {0x104, 0, 0x10}, {0x10000, 0x1FF00, 0x100}, {0, 0x100, 0x20}, {0xFFFFF, 0, BufferSize}, {5, 5, -1},
+  };
+  const HexLoadRange& range = kRanges[data[0] % std::size(kRanges)];
+  const std::size_t chunk = 1 + data[0] / std::size(kRanges);
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  auto buffer = DataBuffer::AllocateBuffer();
+  MemoryReader source(text, chunk);
+  TextLineReader reader(source, LongestHexRecord);
+  const HexLoadOutcome outcome = LoadHexRecords(reader, range, *buffer);
+  if (!HexLoadMessage(outcome).empty() == (outcome == HexLoadOutcome::Loaded)) __builtin_trap();
+  const std::int64_t first = range.BufferStart, last = first + range.RangeLength;  // exclusive
+  for (std::int32_t a = 0; a < BufferSize; ++a) {
+    if ((a < first || a >= last) && buffer->GetBufferByte(a) != 0xFF) __builtin_trap();
+  }
+  return 0;
+}
