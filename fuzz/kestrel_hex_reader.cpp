@@ -1,8 +1,11 @@
 // An Intel HEX file: any bytes. The first byte chooses the piece size in which the text
 // arrives and the range loaded; the load never stores outside that range and ends.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "kestrel/buffer/intel_hex_reader.h"
 
@@ -21,9 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextLineReader reader(source, LongestHexRecord);
   const HexLoadOutcome outcome = LoadHexRecords(reader, range, *buffer);
   if (!HexLoadMessage(outcome).empty() == (outcome == HexLoadOutcome::Loaded)) __builtin_trap();
-  const std::int64_t first = range.BufferStart, last = first + range.RangeLength;  // exclusive
-  for (std::int32_t a = 0; a < BufferSize; ++a) {
-    if ((a < first || a >= last) && buffer->GetBufferByte(a) != 0xFF) __builtin_trap();
-  }
+  // Every byte outside [first, last) is still erased.
+  const std::span<const std::uint8_t> bytes = std::as_const(*buffer).bytes();
+  const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(range.BufferStart, 0, BufferSize));
+  const auto last = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(std::int64_t{range.BufferStart} + range.RangeLength, first, BufferSize));
+  const auto erased = [](std::span<const std::uint8_t> part) {
+    return std::all_of(part.begin(), part.end(), [](std::uint8_t b) { return b == 0xFF; });
+  };
+  if (!erased(bytes.first(first)) || !erased(bytes.subspan(last))) __builtin_trap();
   return 0;
 }
