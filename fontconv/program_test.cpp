@@ -167,6 +167,15 @@ TEST_F(Programs, AWriteBlockAppliesToTheFirstNameAfterItOnly) {
   EXPECT_TRUE(r.out.ends_with(Cp("\nЧтение A.FNT (VGA 8*16) -- Введены символы :") + CodeRange(65, 90) + "\n"));
 }
 
+TEST_F(Programs, ARangeFrom256OnTouchesNoCharacter) {
+  std::filesystem::copy_file(kRealFont, file("a.fnt"));
+  const auto r = run(kVga, {"/a300", "a.fnt", "/", "a.fnt", "/sa300", "blank.fnt", "/a300", "a.fnt", "/s", "b.fnt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ReadFile(file("blank.fnt")), std::string(4096, '\0'));
+  EXPECT_EQ(ReadFile(file("b.fnt")), ReadFile(kRealFont));
+  EXPECT_TRUE(r.out.starts_with(kVgaBanner + Cp("\nЧтение A.FNT (VGA 8*16) -- Введены символы :\n\n")));
+}
+
 TEST_F(Programs, AWriteBlockWithoutAFileWritesNothing) {
   const auto r = run(kVga, {"/s"});
   EXPECT_EQ(r.status, 0);
