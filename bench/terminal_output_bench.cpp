@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
+#include "bench/report_figure.h"
 #include "portio/clock.h"
 #include "portio/tone.h"
 #include "textui/byte_sink.h"
@@ -77,6 +79,9 @@ void BM_ProgressBarOfA128KiBRead(benchmark::State& state) {
   state.counters["all_bytes"] = static_cast<double>(f.totalBytes);
   state.counters["of_64KiB"] = static_cast<double>(f.totalBytes) / kGoalBytes;
   state.counters["redraws"] = f.redraws;
+  const std::string what = "terminal bytes, 1310 redraws of the 76-cell bar, " + std::to_string(caps.colours) + " colours";
+  q19::bench::ReportFigure(state, {.key = "terminal_bytes", .what = what, .value = static_cast<double>(f.totalBytes),
+                                   .reference = kGoalBytes, .against = "64 KiB", .goal = 1});
 }
 BENCHMARK(BM_ProgressBarOfA128KiBRead)->Arg(16)->Arg(8)->Arg(0)->Unit(benchmark::kMicrosecond);
 

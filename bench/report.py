@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Runs every benchmark program, keeps each one's JSON results, and ends with one table of
+the suite's figures: each measured value against its reference, the ratio and its goal.
+
+usage: report.py OUT_DIR PROGRAM...
+
+A benchmark reports a figure through bench/report_figure.h (label "key: what | against",
+counters value, reference, ratio and goal). The figures below are the ones the suite is
+held to; one no benchmark reported shows as missing. Exit status 1 when a program fails or
+a figure misses its goal.
+"""
+import json
+import os
+import subprocess
+import sys
+
+# key, what is measured, what it is held against, goal of the ratio (None: no goal)
+EXPECTED = [
+    ("terminal_bytes", "terminal bytes, 1310 redraws of the 76-cell bar", "64 KiB", 1.0),
+    ("port_access_ns", "emulator ns per port access", "1 us ISA access", 0.1),
+    ("chip_read_ms", "128 KiB chip read through PortBus, ms", "its accesses at 1 us", 0.1),
+    ("read_command", "271001 read through the whole command, ms", "bare ReadChipByte loop", 1.2),
+    ("program_real_time", "4 KiB of a 27512 programmed in real time, ms", "sum of pulse widths", 1.02),
+    ("hex_save_load", "Intel HEX save and load of 128 KiB, ms", "srec_cat", 0.5),
+]
+
+
+def run(program, out_dir):
+    """Runs one program with its console output shown; returns (status, entries)."""
+    name = os.path.basename(program)
+    json_path = os.path.join(out_dir, name + ".json")
+    if os.path.exists(json_path):
+        os.remove(json_path)
+    sys.stdout.flush()
+    try:
+        status = subprocess.call([program, "--benchmark_out=" + json_path, "--benchmark_out_format=json"])
+    except OSError as error:
+        print(f"{name}: {error}", file=sys.stderr)
+        return 127, []
+    try:
+        with open(json_path, encoding="utf-8") as f:
+            return status, json.load(f).get("benchmarks", [])
+    except (OSError, ValueError) as error:
+        print(f"{name}: no results ({error})", file=sys.stderr)
+        return status if status else 1, []
+
+
+def figures_of(program, entries):
+    """The figures of one program's results: a median where repetitions ran, else the run."""
+    chosen = {}
+    for entry in entries:
+        label = entry.get("label", "")
+        if ":" not in label or "value" not in entry or "reference" not in entry:
+            continue
+        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+            continue
+        base = entry.get("run_name", entry.get("name"))
+        if base in chosen and chosen[base].get("run_type") == "aggregate":
+            continue
+        chosen[base] = entry
+    result = []
+    for base, entry in chosen.items():
+        key, _, rest = entry["label"].partition(":")
+        what, _, against = rest.partition("|")
+        value = float(entry["value"])
+        reference = float(entry["reference"])
+        ratio = float(entry["ratio"]) if "ratio" in entry else (value / reference if reference else 0.0)
+        goal = float(entry["goal"]) if entry.get("goal") else None
+        result.append({"key": key.strip(), "what": what.strip(), "against": against.strip(),
+                       "value": value, "reference": reference, "ratio": ratio, "goal": goal,
+                       "source": f"{os.path.basename(program)} {base}"})
+    return result
+
+
+def number(x):
+    if x == int(x) and abs(x) < 1e15:
+        return str(int(x))
+    return f"{x:.1f}" if abs(x) >= 1000 else f"{x:.4g}"
+
+
+def table(figures):
+    rows = [("figure", "value", "reference", "ratio", "goal", "")]
+    failed = False
+    reported = {f["key"] for f in figures}
+    order = [key for key, *_ in EXPECTED]
+    figures = sorted(figures, key=lambda f: (order.index(f["key"]) if f["key"] in order else len(order)))
+    for f in figures:
+        verdict = "-"
+        if f["goal"] is not None:
+            verdict = "pass" if f["ratio"] <= f["goal"] else "FAIL"
+            failed |= verdict == "FAIL"
+        rows.append((f["what"], number(f["value"]), f"{number(f['reference'])} ({f['against']})",
+                     f"{f['ratio']:.3g}", f"<= {f['goal']:g}" if f["goal"] is not None else "",
+                     verdict))
+    missing = [e for e in EXPECTED if e[0] not in reported]
+    for key, what, against, goal in missing:
+        rows.append((what, "-", f"({against})", "-", f"<= {goal:g}" if goal else "", "missing"))
+    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
+    rule = "-" * (sum(widths) + 2 * (len(widths) - 1))
+    print()
+    print("Benchmark report: each figure as a ratio against its reference")
+    print(rule)
+    for i, r in enumerate(rows):
+        cells = [r[0].ljust(widths[0])] + [c.rjust(w) for c, w in zip(r[1:4], widths[1:4])]
+        cells += [r[4].ljust(widths[4]), r[5]]
+        print("  ".join(cells).rstrip())
+        if i == 0:
+            print(rule)
+    print(rule)
+    return failed, missing
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    out_dir = argv[0]
+    os.makedirs(out_dir, exist_ok=True)
+    figures = []
+    broken = []
+    for program in argv[1:]:
+        status, entries = run(program, out_dir)
+        if status != 0:
+            broken.append(f"{os.path.basename(program)} (status {status})")
+        figures += figures_of(program, entries)
+    failed, missing = table(figures)
+    if missing:
+        print(f"{len(missing)} figure(s) not measured yet: " + ", ".join(m[0] for m in missing))
+    if broken:
+        print("programs that failed: " + ", ".join(broken))
+    print(f"results: {out_dir}")
+    return 1 if failed or broken else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
