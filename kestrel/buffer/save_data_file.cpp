@@ -18,8 +18,8 @@ void WriteBinary(KestrelContext& ctx, DataFile& file, const std::string& name, s
     ShowErrorBox(ctx, InsufficientDiskSpace);  // the file keeps what was written
     return;
   }
-  if (!result) return EndOnFileFailure(ctx, name, "write error", result);
-  if (const IoResult closed = file.close(); !closed) EndOnFileFailure(ctx, name, "write error", closed);
+  const IoResult closed = result ? file.close() : result;
+  if (!closed) EndOnFileFailure(ctx, name, "write error", closed);
 }
 
 // A line that cannot be written ends the program; the settings are not written back.
