@@ -72,7 +72,9 @@ bool ListDifference(KestrelContext& ctx, ShellWindow& list, const CompareColours
     if (!list) return false;
   }
   textui::Window& window = *list.get();
-  window.print(" " + Hex8(static_cast<std::uint32_t>(address)) + ": ", ListBody);
+  std::string line = " ";
+  line.append(Hex8(static_cast<std::uint32_t>(address))).append(": ");
+  window.print(line, ListBody);
   window.write(window.lineRow(), window.lineColumn(), Hex2(bufferByte), colours.bufferByte);
   window.write(window.lineRow(), window.lineColumn() + ChipByteOffset, Hex2(chipByte),
                colours.chipByte);
