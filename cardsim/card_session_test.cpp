@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cardsim/chip_image.h"
 #include "cardsim/test_programmer.h"
 
 namespace q19::cardsim {
@@ -64,6 +65,22 @@ TEST_F(CardSessionTest, TheImageKeepsWhatWasProgrammedAcrossTwoRuns) {
   EXPECT_EQ(programmer.readChipByte(0x1235), 0xFF);
   ASSERT_NE(again.session->emulator(), nullptr);
   EXPECT_EQ(again.session->emulator()->chip()->image()[0x1234], 0xA5);
+}
+
+TEST_F(CardSessionTest, WritingBackReplacesTheFileWholeAndFollowsALink) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(loadChipImage(path("real.bin"), ChipKind::k2716).error, "");
+  fs::permissions(path("real.bin"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(path("real.bin"), path("link.bin"));
+  std::vector<std::uint8_t> bytes(0x800, 0x00);
+  EXPECT_EQ(saveChipImage(path("link.bin"), bytes), "");
+  EXPECT_TRUE(fs::is_symlink(path("link.bin")));
+  EXPECT_EQ(loadChipImage(path("real.bin"), ChipKind::k2716).bytes, bytes);
+  EXPECT_EQ(fs::status(path("real.bin")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 2);  // no temporary file left behind
 }
 
 TEST_F(CardSessionTest, WithoutAnImageTheChipIsErasedAndNotKept) {

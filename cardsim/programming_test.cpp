@@ -205,6 +205,9 @@ TEST(Programming, TheLockedA8751ReadsAllOnes) {
   EXPECT_EQ(bench.programmer.programChipByte(0x200, 0x00), ProgramResult::NotVerified);
   EXPECT_EQ(bench.card.pulses().back().effect, PulseEffect::Locked);
   EXPECT_EQ(bench.chip().image()[0x200], 0xFF);
+  bench.programmer.cardIdle();
+  bench.card.finish();
+  EXPECT_TRUE(bench.card.warnings().empty());
   // A locked chip keeps its lock in its image.
   const Chip again(ChipKind::k8751, bench.chip().image(), 1);
   EXPECT_TRUE(again.locked());
