@@ -50,31 +50,39 @@ void WatchPower(ChipRig& rig, bool& powered) {
   };
 }
 
-TEST(WriteChip, EveryKindProgrammedWholeFromRandomDataReadsBackEqual) {
-  for (std::uint8_t chip = 0; chip < ChipTypeCount; ++chip) {
-    SCOPED_TRACE(std::string(ChipTypeAt(chip).name));
-    const std::vector<std::uint8_t> data = RandomImage(chip, 100 + chip);
-    ChipRig rig(chip);
-    const std::int32_t size = rig.ctx.chip().size;
-    LoadBuffer(rig, data, static_cast<std::size_t>(size));
-    rig.ctx.CommandCode = 20;
-    Type(rig, "\r\r\r");
-    Type(rig, std::string(1, VppKey(chip)));
-    StopComparisonAfter(rig, 1, size);
-    WriteChip(rig.ctx);
-    EXPECT_EQ(rig.ctx.Range.RangeLength, size);
-    EXPECT_EQ(rig.ctx.VppIndex, testing::VppIndexFor(chip));
-    EXPECT_TRUE(std::equal(data.begin(), data.begin() + size, rig.chip().image().begin()));
-    const textui::Screen& end = rig.lastScreen();
-    EXPECT_EQ(Count(end, 3), "      1 ");
-    EXPECT_EQ(Count(end, 4), std::string(8, ' '));
-    EXPECT_EQ(std::stol(Count(end, 6)), size);
-    EXPECT_EQ(rig.keys().readsPastEnd(), 0);
-    EXPECT_EQ(rig.console.windows().size(), 0u);
-    rig.card.finish();
-    for (const cardsim::Warning& warning : rig.card.warnings()) ADD_FAILURE() << warning.text;
-  }
+// One case per kind, so that the largest chips run side by side under ctest.
+class WholeChip : public ::testing::TestWithParam<std::uint8_t> {};
+
+TEST_P(WholeChip, ProgrammedFromRandomDataReadsBackEqual) {
+  const std::uint8_t chip = GetParam();
+  const std::vector<std::uint8_t> data = RandomImage(chip, 100 + chip);
+  ChipRig rig(chip);
+  const std::int32_t size = rig.ctx.chip().size;
+  LoadBuffer(rig, data, static_cast<std::size_t>(size));
+  rig.ctx.CommandCode = 20;
+  Type(rig, "\r\r\r");
+  Type(rig, std::string(1, VppKey(chip)));
+  StopComparisonAfter(rig, 1, size);
+  WriteChip(rig.ctx);
+  EXPECT_EQ(rig.ctx.Range.RangeLength, size);
+  EXPECT_EQ(rig.ctx.VppIndex, testing::VppIndexFor(chip));
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + size, rig.chip().image().begin()));
+  const textui::Screen& end = rig.lastScreen();
+  EXPECT_EQ(Count(end, 3), "      1 ");
+  EXPECT_EQ(Count(end, 4), std::string(8, ' '));
+  EXPECT_EQ(std::stol(Count(end, 6)), size);
+  EXPECT_EQ(rig.keys().readsPastEnd(), 0);
+  EXPECT_EQ(rig.console.windows().size(), 0u);
+  rig.card.finish();
+  for (const cardsim::Warning& warning : rig.card.warnings()) ADD_FAILURE() << warning.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, WholeChip, ::testing::Range<std::uint8_t>(0, ChipTypeCount),
+                         [](const ::testing::TestParamInfo<std::uint8_t>& info) {
+                           std::string name(ChipTypeAt(info.param).name);
+                           std::erase(name, ' ');
+                           return name;
+                         });
 
 TEST(WriteChip, BlockedByteStopsTheWriteAndTheComparisonCoversTheWholeRange) {
   std::vector<std::uint8_t> image(0x2000, 0xFF);
