@@ -6,7 +6,7 @@
 
 namespace q19::kestrel {
 
-// The colours of the menus that hang below the main menu's top level.
+// The colours of the menus that hang below the main menu's top level, for both displays.
 textui::MenuColours ChipMenuColours(bool colourDisplay);
 
 // The warning box and the Vpp menu before every programming run: sets ctx.VppIndex when a

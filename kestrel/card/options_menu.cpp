@@ -3,6 +3,7 @@
 
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_menus.h"
+#include "kestrel/shell/main_menu.h"
 #include "kestrel/shell/settings.h"
 #include "textui/key.h"
 
@@ -10,7 +11,6 @@ namespace q19::kestrel {
 namespace {
 
 constexpr std::uint32_t OptionKeyBase = 100;  // 100 + 2i: On, 101 + 2i: Off
-constexpr unsigned MenuExplodeDelayMs = 10;
 
 // The labels, each 20 characters, in the order of the option bytes.
 constexpr std::string_view OptionLabels[OptionCount] = {

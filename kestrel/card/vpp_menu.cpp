@@ -3,6 +3,7 @@
 
 #include "kestrel/card/chip_menus.h"
 #include "kestrel/card/chip_types.h"
+#include "kestrel/shell/main_menu.h"
 #include "kestrel/shell/shell_window.h"
 #include "textui/key.h"
 
@@ -10,13 +11,12 @@ namespace q19::kestrel {
 namespace {
 
 constexpr textui::Rect WarningFrame{53, 2, 80, 4};
-constexpr unsigned MenuExplodeDelayMs = 10;
 
 }  // namespace
 
+// The colours of the main menu's lower submenus.
 textui::MenuColours ChipMenuColours(bool colourDisplay) {
-  if (colourDisplay) return {0x70, 0x2E, 0x70, 0x1E, 0x74, 0x6F, 0x78, 0x08};
-  return {0x07, 0x07, 0x07, 0x70, 0x0F, 0x70, 0x00, 0x08};
+  return colourDisplay ? SubmenuColours : MonochromeMenuColours;
 }
 
 // The menu is built anew each time, its highlight on the first voltage whatever was chosen
