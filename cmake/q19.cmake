@@ -31,5 +31,7 @@ function(q19_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "Q19_SOURCE_DIR=${PROJECT_SOURCE_DIR};Q19_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    # A test that hangs fails in two minutes instead of holding CI for the default 25.
+    PROPERTIES TIMEOUT 120
+               ENVIRONMENT "Q19_SOURCE_DIR=${PROJECT_SOURCE_DIR};Q19_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
