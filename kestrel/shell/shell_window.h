@@ -56,7 +56,7 @@ class ShellWindow {
 };
 
 // Opens a framed, cleared window with the stack's current effects (shadow, explode,
-// sound) unless the spec gives its own. When the kit cannot open it: FatalWindowError,
+// sound) unless the WindowSpec sets its own. When the kit cannot open it: FatalWindowError,
 // and the handle is empty.
 ShellWindow OpenWindow(KestrelContext& ctx, const textui::WindowSpec& spec);
 
