@@ -207,5 +207,116 @@ TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
   outputsOnce(k.bus);
 }
 
+// Every access since `from`, each checked to come twice in a row, listed once; an input
+// is listed with the value 0.
+std::vector<PortAccess> accessesOnce(const portio::RecordingPortBus& bus, std::size_t from) {
+  std::vector<PortAccess> once;
+  const auto& all = bus.accesses();
+  for (std::size_t n = from; n < all.size(); n += 2) {
+    EXPECT_LT(n + 1, all.size()) << "an access that is not doubled at " << n;
+    if (n + 1 >= all.size()) break;
+    const PortAccess& a = all[n];
+    const PortAccess& b = all[n + 1];
+    const bool out = a.direction == PortDirection::Out;
+    EXPECT_TRUE(a.port == b.port && a.direction == b.direction && (!out || a.value == b.value))
+        << "not doubled at " << n;
+    once.push_back({0, a.port, a.direction, out ? a.value : std::uint8_t{0}});
+  }
+  return once;
+}
+
+constexpr std::uint16_t B = portio::kPortB;
+constexpr PortAccess o(std::uint16_t port, std::uint8_t value) { return {0, port, PortDirection::Out, value}; }
+constexpr PortAccess i(std::uint16_t port) { return {0, port, PortDirection::In, 0}; }
+
+std::string describe(const std::vector<PortAccess>& list) {
+  std::string text;
+  for (const PortAccess& a : list) text += portio::formatTraceLine(a) + "\n";
+  return text;
+}
+
+cardsim::ChipKind KindOf(std::uint8_t chip) {
+  switch (chip) {
+    case Chip2716: return cardsim::ChipKind::k2716;
+    case Chip27256: return cardsim::ChipKind::k27256;
+    case Chip271001: return cardsim::ChipKind::k271001;
+    case Chip8755A: return cardsim::ChipKind::k8755A;
+    default: return cardsim::ChipKind::k2764;
+  }
+}
+
+// The byte primitives, access by access after CardIdle and PowerUp(5).
+TEST(CardPorts, BytePrimitivesGiveTheirExactSequences) {
+  struct Case {
+    const char* what;
+    std::uint8_t chip;
+    std::uint8_t vppIndex;
+    void (*run)(CardPorts&);
+    std::vector<PortAccess> expected;
+  };
+  const std::vector<Case> cases = {
+      {"2764 read", Chip2764, 0, [](CardPorts& c) { c.ReadChipByte(0x1234); },
+       {o(A, 0x8B), o(C, 0x2C), o(C, 0x28),  // deselected
+        o(A, 0x34), o(C, 0x29), o(C, 0x28), o(A, 0x12), o(C, 0x2A), o(C, 0x28),
+        o(A, 0x0B), o(C, 0x2C), o(C, 0x28),  // selected
+        o(C, 0x20), i(B), o(C, 0x28)}},
+      {"271001 read above 64K", Chip271001, 0, [](CardPorts& c) { c.ReadChipByte(0x1ABCD); },
+       {o(A, 0x8E), o(C, 0x2C), o(C, 0x28), o(A, 0xCD), o(C, 0x29), o(C, 0x28), o(A, 0xAB),
+        o(C, 0x2A), o(C, 0xA8), o(A, 0x0E), o(C, 0xAC), o(C, 0xA8), o(C, 0xA0), i(B), o(C, 0xA8)}},
+      {"8755A read", Chip8755A, 0, [](CardPorts& c) { c.ReadChipByte(0x7A5); },
+       {o(M, 0x80), o(C, 0x08), o(B, 0xA5), o(A, 0x07), o(C, 0x09), o(C, 0x08), o(C, 0x00),
+        o(M, 0x82), o(A, 0x0B), o(C, 0x04), o(C, 0x00), i(B), o(A, 0x8B), o(C, 0x04), o(C, 0x00)}},
+      {"2764 pulse and read-back", Chip2764, 0,
+       [](CardPorts& c) {
+         c.ProgramPulse(1, 0x3C);
+         c.ReadBackByte();
+       },
+       {o(A, 0x8B), o(C, 0x2C), o(C, 0x28), o(M, 0x80), o(C, 0x28), o(C, 0x28), o(B, 0x3C),
+        o(A, 0xCB), o(C, 0x2C), o(C, 0x28),  // 12.5 V level
+        o(C, 0x68),                          // Vpp on
+        o(A, 0x4B), o(C, 0x6C), o(C, 0x68), o(C, 0x48), o(C, 0x68), o(A, 0xCB), o(C, 0x6C), o(C, 0x68),
+        o(C, 0x28), o(A, 0xCB), o(C, 0x2C), o(C, 0x28),
+        o(M, 0x82), o(C, 0x28), o(A, 0x4B), o(C, 0x2C), o(C, 0x28), o(C, 0x20), i(B)}},
+      {"2716 pulse", Chip2716, 2, [](CardPorts& c) { c.ProgramPulse(3, 0x3C); },
+       {o(A, 0x89), o(C, 0x2C), o(C, 0x28), o(M, 0x80), o(C, 0x28), o(C, 0x28), o(B, 0x3C),
+        o(A, 0xE9), o(C, 0x2C), o(C, 0x28), o(A, 0x69), o(C, 0x2C), o(C, 0x28), o(C, 0x68),
+        o(A, 0xE9), o(C, 0x6C), o(C, 0x68), o(A, 0x69), o(C, 0x6C), o(C, 0x68),  // active high
+        o(C, 0x28), o(A, 0xE9), o(C, 0x2C), o(C, 0x28)}},
+      {"27256 pulse", Chip27256, 1, [](CardPorts& c) { c.ProgramPulse(1, 0x5A); },
+       {o(A, 0x8C), o(C, 0x2C), o(C, 0x28), o(M, 0x80), o(C, 0x28), o(C, 0x28), o(B, 0x5A),
+        o(A, 0xAC), o(C, 0x2C), o(C, 0x28), o(C, 0x68),
+        o(A, 0x2C), o(C, 0x6C), o(C, 0x68), o(A, 0xAC), o(C, 0x6C), o(C, 0x68),  // active low
+        o(C, 0x28), o(A, 0xAC), o(C, 0x2C), o(C, 0x28)}},
+      {"8755A cycle", Chip8755A, 2, [](CardPorts& c) { c.ProgramCycle8755(0x7A5, 0x42); },
+       {o(C, 0x00), o(C, 0x00), o(A, 0x8B), o(C, 0x04), o(C, 0x00), o(M, 0x80), o(C, 0x08),
+        o(B, 0xA5), o(A, 0x07), o(C, 0x09), o(C, 0x08), o(C, 0x00), o(B, 0x42), o(C, 0x20),
+        o(A, 0xEB), o(C, 0x24), o(C, 0x20), o(C, 0x60), o(C, 0x20), o(C, 0x00)}},
+  };
+  for (const Case& c : cases) {
+    TestKestrel k(TestSetup().chip(c.chip, KindOf(c.chip)));
+    k.ctx.VppIndex = c.vppIndex;
+    CardPorts& card = k.ctx.card;
+    card.CardIdle();
+    card.PowerUp(5);
+    const std::size_t from = k.bus.accesses().size();
+    c.run(card);
+    const std::vector<PortAccess> got = accessesOnce(k.bus, from);
+    EXPECT_EQ(describe(got), describe(c.expected)) << c.what;
+  }
+}
+
+TEST(CardPorts, DetectCardProbesThenIdlesTwice) {
+  TestKestrel k;
+  ASSERT_TRUE(k.ctx.card.DetectCard());
+  std::vector<PortAccess> idle = {o(A, 0x00), o(C, 0x0C), o(C, 0x08), o(M, 0x82), o(A, 0), o(C, 0x04),
+                                  o(A, 0), o(C, 0x02), o(A, 0), o(C, 0x01), o(C, 0x00)};
+  std::vector<PortAccess> expected = {o(M, 0x9B), i(A), i(B), i(C)};
+  expected.insert(expected.end(), idle.begin(), idle.end());
+  expected.push_back(i(B));
+  expected.insert(expected.end(), idle.begin(), idle.end());
+  EXPECT_EQ(describe(accessesOnce(k.bus, 0)), describe(expected));
+  EXPECT_GE(k.bus.accesses()[2].atMicros - k.bus.accesses()[1].atMicros, 1000);  // settled 1 ms
+}
+
 }  // namespace
 }  // namespace q19::kestrel
