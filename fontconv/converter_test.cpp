@@ -54,6 +54,7 @@ TEST(ConfirmOverwrite, AsksForAnExistingFileOnly) {
   ScriptedKeys keys("");
   Converter cv(kVga16, console, keys);
   EXPECT_TRUE(ConfirmOverwrite(cv, dir.file("new.fnt")));
+  EXPECT_TRUE(ConfirmOverwrite(cv, dir.path().string()));  // a folder: its writer reports it
   cv.switches.O = 1;
   EXPECT_TRUE(ConfirmOverwrite(cv, existing));
   EXPECT_EQ(console.collected(), "");

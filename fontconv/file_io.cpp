@@ -168,11 +168,7 @@ IoStatus WriteBytesOrFail(OutFile& file, const void* bytes, std::size_t count) {
   return IoStatus::Ok;
 }
 
-bool FileExists(const std::string& path) {
-  int fd = OpenForReading(path);
-  if (fd < 0) return false;
-  CloseFd(fd);
-  return true;
-}
+// As for a source: a folder is no file to open, so there is nothing to ask about.
+bool FileExists(const std::string& path) { return InFile::open(path).has_value(); }
 
 }  // namespace q19::fontconv

@@ -83,7 +83,7 @@ inline IoStatus WriteBytesOrFail(OutFile& file, std::string_view bytes) {
   return WriteBytesOrFail(file, bytes.data(), bytes.size());
 }
 
-// True when the file can be opened for reading.
+// True when the file can be opened for reading (a folder cannot).
 bool FileExists(const std::string& path);
 
 }  // namespace q19::fontconv

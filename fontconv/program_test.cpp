@@ -218,13 +218,14 @@ TEST_F(Programs, FailuresOfSingleFilesAreReportedAndTheRunGoesOn) {
   std::filesystem::create_directory(file("sub"));
   std::filesystem::create_symlink("/dev/full", file("full"));
   std::filesystem::copy_file(kRealFont, file("sub/Font.fnt"));
-  const auto r = run(kVga, {"missing.fnt", "sub", "/so", "full", "/so", "sub/x/y.fnt", "sub/Font.fnt"});
+  const auto r = run(kVga, {"missing.fnt", "sub", "/so", "full", "/so", "sub/x/y.fnt", "/s", "sub", "sub/Font.fnt"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kVgaBanner + Cp("\nMISSING.FNT : файл не найден\a\n"
                                    "\nSUB : файл не найден\a\n"
                                    "\nЗапись FULL (VGA 8*16) -- Выведены символы :\n"
                                    "\nЗапись не закончена\a\n"
                                    "\nSUB/X/Y.FNT : запись невозможна\a\n"
+                                   "\nSUB : запись невозможна\a\n"
                                    "\nЧтение SUB/FONT.FNT (VGA 8*16) -- Введены символы :") +
                        CodeRange(0, 255) + "\n");
 }
