@@ -1,5 +1,6 @@
 #include "textui/key_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -9,11 +10,13 @@ namespace q19::textui {
 
 namespace {
 
+constexpr int kLargestNumber = 99999;
+
 std::vector<int> numbers(std::string_view params) {
   std::vector<int> out{0};
   for (char c : params) {
     if (c >= '0' && c <= '9')
-      out.back() = out.back() * 10 + (c - '0');
+      out.back() = std::min(out.back() * 10 + (c - '0'), kLargestNumber);  // no key needs more
     else if (c == ';')
       out.push_back(0);
   }

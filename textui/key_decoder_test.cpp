@@ -56,6 +56,9 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\x1b[<0;40;12m", {}}, {"\x1b[<2;40;12M", {}}, {"\x1b[<64;40;12M", {}},
       // unknown sequences vanish without eating the next key
       {"\x1b[200~x", {character('x')}}, {"\x1b[?1;2cq", {character('q')}}, {"\x1b[I", {}},
+      // a run of digits no terminal sends neither overflows nor becomes a key
+      {"\x1b[99999999999999999999999999999~y", {character('y')}},
+      {"\x1b[<0;99999999999999999;12M", {}},
   };
   for (const Case& c : cases) {
     const auto got = decodeAll(c.bytes);
