@@ -19,9 +19,12 @@ struct BlankCheckColours {
   std::uint8_t hint, success, failure;
 };
 
-BlankCheckColours ColoursFor(bool colour) {
-  if (colour) return {0x1F, 0x20, 0x4E};
-  return {0x7F, 0x70, 0x70};
+// The failure colour is the shell's warning-body entry, as in the comparison: on a display
+// that is not a colour display it takes its monochrome value here and keeps it for the run.
+BlankCheckColours PrepareColours(KestrelContext& ctx) {
+  if (!ctx.IsColour) ctx.colours.warningBody = 0x70;
+  if (ctx.IsColour) return {0x1F, 0x20, ctx.colours.warningBody};
+  return {0x7F, 0x70, ctx.colours.warningBody};
 }
 
 struct BlankCounts {
@@ -75,7 +78,7 @@ bool BlankPass(KestrelContext& ctx, BlankCounts& counts) {
 }  // namespace
 
 void BlankCheck(KestrelContext& ctx) {
-  const BlankCheckColours colours = ColoursFor(ctx.IsColour);
+  const BlankCheckColours colours = PrepareColours(ctx);
   std::string header = " Test ";
   header.append(ctx.chip().name);
   ShellWindow window = OpenWindow(ctx, FramedWindow(BlankCheckFrame, TextAttr, 0x7F, TextAttr, header));

@@ -71,6 +71,7 @@ TEST(BlankCheck, OneProgrammedByteFailsEveryPassInTheAlarmColour) {
     EXPECT_EQ(CountAttr(screen, 4), c.failure);
     EXPECT_EQ(CountAttr(screen, 7), c.failure);
     EXPECT_EQ(screen.cell(17, 23).attr, c.hint);
+    EXPECT_EQ(rig.ctx.colours.warningBody, c.failure);  // the shared entry keeps it
   }
 }
 

@@ -33,7 +33,7 @@ void SetProtection(KestrelContext& ctx) {
   if (!Confirmed(ctx)) return;
   ctx.Cancelled = false;
   SelectVpp(ctx);
-  ShowStatusLine(ctx);
+  ShowStatusLine(ctx);  // as after a write's Vpp choice, so the line never shows a stale voltage
   if (ctx.Cancelled || ctx.ending()) return;
   CardIdleGuard idle(ctx.card);
   ctx.card.PowerUp(ctx.settings.option(WriteWithVcc6) ? 6 : 5);
