@@ -65,8 +65,9 @@ def cell_colours(screen, row, column):
 
 
 class Replay:
-    """The pictures a command drew on its way, from the terminal's output since `mark`:
-    a fast command shows its progress window only between two key waits."""
+    """The pictures a command drew on its way, replayed from the terminal's output since
+    the replay was made: a fast command shows its progress window only between two key
+    waits, never while the test looks."""
 
     def __init__(self, t):
         self.t = t
