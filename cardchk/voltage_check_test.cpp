@@ -93,6 +93,31 @@ TEST(VoltageCheck, EveryMarkedPinShowsTheLevelTheCardPutsOnIt) {
   EXPECT_EQ(run.console.keyboardScript().script.size(), 0u);
 }
 
+// The port writes each step makes before its key wait: a reset with its mode word is 14, a
+// socket code 3, Vcc 5 V 6 and 6 V 3, a Vpp level with its switch 5, an address 6, a PortB
+// byte 1, a PortC bit change 2, a control bit change 3. A doubled or lost write shows here.
+TEST(VoltageCheck, EachStepWritesTheCardAsOftenAsListed) {
+  CardchkRun run;
+  run.keys(45, kEnter);
+  std::vector<std::size_t> writesAtWait;
+  run.console.keyboardScript().onWait = [&] {
+    std::size_t n = 0;
+    for (const auto& a : run.recorder->accesses()) n += a.direction == portio::PortDirection::Out;
+    writesAtWait.push_back(n);
+  };
+  run.run();
+  const std::size_t expected[kCheckStepCount] = {
+      14, 28, 25, 25, 35, 6, 6, 6, 6, 6, 6, 6, 7, 1, 1, 1, 1, 1, 1, 1, 10, 9,
+      8,  8,  6,  36, 34, 8, 8, 6, 8, 36, 6, 6, 36, 8, 6, 6, 35, 6, 8, 8, 6, 6};
+  ASSERT_EQ(writesAtWait.size(), kCheckStepCount + 1);
+  // Before step 0, from the attention box's key: test 01 (mode word, reset) 14, test 02
+  // (mode word, 48 patterns) 146, test 03 (reset, Vcc 5 V) 18, the reset before the check 12.
+  for (std::size_t n = 0; n < kCheckStepCount; ++n) {
+    const std::size_t before = n == 0 ? writesAtWait[0] + 14 + 146 + 18 + 12 : writesAtWait[n];
+    EXPECT_EQ(writesAtWait[n + 1] - before, expected[n]) << "step " << n;
+  }
+}
+
 TEST(VoltageCheck, Step0DrivesTheLatchesAsListed) {
   CardchkRun run;
   run.keys({kEnter});
