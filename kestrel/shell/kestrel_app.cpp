@@ -191,19 +191,19 @@ int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
 
   if (!ctx.card.DetectCard()) return EndWithCardMissing(ctx, start, version);
   {
-    CardIdleGuard idle(ctx.card);  // whichever way the loop ends
+    // Whichever way the loop ends; after "C. Quit" this is the one idle that follows the
+    // settings file.
+    CardIdleGuard idle(ctx.card);
     RunMainLoop(ctx, *menu);
+    if (!ctx.ending()) {
+      menu.reset();  // takes the menu off the screen
+      version.close();
+      start.close();
+      if (!WriteSettingsFile(settingsPath, ctx.settings, error)) EndProgram(ctx, 1, "kestrel: " + error);
+    }
   }
   if (ctx.ending()) return EarlyEnd(ctx);
 
-  menu.reset();  // takes the menu off the screen
-  version.close();
-  start.close();
-  if (!WriteSettingsFile(settingsPath, ctx.settings, error)) {
-    EndProgram(ctx, 1, "kestrel: " + error);
-    return EarlyEnd(ctx);
-  }
-  ctx.card.CardIdle();
   ctx.screen().clear();
   ShowAboutBox(ctx);
   ctx.console.flush();

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "kestrel/shell/boxes.h"
 #include "kestrel/shell/kestrel_test_support.h"
@@ -68,6 +69,30 @@ TEST_F(KestrelRun, QuitRewritesTheSameRecordWithTheSixVoltOptionOff) {
   EXPECT_EQ(readCfg(), expected);
   EXPECT_TRUE(cardIdle(k));
   EXPECT_EQ(k.keys().readsPastEnd(), 0);
+}
+
+// What the card sees, without the times.
+std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> accessesFrom(
+    const portio::RecordingPortBus& bus, std::size_t first) {
+  std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> list;
+  const auto& all = bus.accesses();
+  for (std::size_t i = first; i < all.size(); ++i) list.emplace_back(all[i].port, all[i].direction, all[i].value);
+  return list;
+}
+
+TEST_F(KestrelRun, AfterQuitTheCardIsIdledOnceMore) {
+  writeCfg(record());
+  TestKestrel k;
+  std::size_t atQuit = 0;
+  k.onKey([&](const textui::Screen&) { atQuit = k.bus.accesses().size(); });
+  k.type("C");
+  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+
+  TestKestrel lone;
+  lone.ctx.card.CardIdle();  // the images an idle card leaves are those of a fresh one
+  lone.ctx.card.CardIdle();
+  const std::size_t half = lone.bus.accesses().size() / 2;
+  EXPECT_EQ(accessesFrom(k.bus, atQuit), accessesFrom(lone.bus, half));
 }
 
 TEST_F(KestrelRun, AnEmptySettingsFileRunsOnTheStartValues) {
