@@ -90,7 +90,7 @@ std::string CardSession::close() {
   if (emulator_) {
     emulator_->finish();
     const Chip* chip = emulator_->chip();
-    if (chip && !imagePath_.empty() && chip->modified()) add(saveChipImage(imagePath_, chip->image()));
+    if (chip && !imagePath_.empty() && chip->modified()) add(saveChipImage(imagePath_, chip->fileImage()));
   }
   if (traceFile_.is_open()) {
     traceFile_.close();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "cardsim/chip_image.h"
@@ -65,6 +66,35 @@ TEST_F(CardSessionTest, TheImageKeepsWhatWasProgrammedAcrossTwoRuns) {
   EXPECT_EQ(programmer.readChipByte(0x1235), 0xFF);
   ASSERT_NE(again.session->emulator(), nullptr);
   EXPECT_EQ(again.session->emulator()->chip()->image()[0x1234], 0xA5);
+}
+
+TEST_F(CardSessionTest, An8751ImageIsItsProgramMemoryUntilTheLockIsProgrammed) {
+  const CardOptions options = emulated({"--socket=8751:" + path("mcu.bin")});
+  const auto run = [&](std::uint32_t address, std::uint8_t value) {
+    CardOpen open = openCard(options, clock_);
+    ASSERT_TRUE(open.session) << open.error;
+    TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k8751);
+    programmer.vpp = vppBits(Vpp::V21);
+    programmer.cardIdle();
+    programmer.powerUp(5);
+    programmer.programChipByte(address, value);
+    programmer.cardIdle();
+    EXPECT_EQ(open.session->close(), "");
+  };
+  run(0x0FFF, 0x12);
+  std::ifstream file(path("mcu.bin"), std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_EQ(bytes.size(), 0x1000u);  // created erased, kept at 4 KiB
+  EXPECT_EQ(bytes[0x0FFF], 0x12);
+  run(k8751LockAddress, 0x00);
+  EXPECT_EQ(std::filesystem::file_size(path("mcu.bin")), 0x1001u);
+  CardOpen again = openCard(options, clock_);
+  ASSERT_TRUE(again.session) << again.error;
+  EXPECT_TRUE(again.session->emulator()->chip()->locked());
+  TestProgrammer programmer(again.session->bus(), clock_, ChipKind::k8751);
+  programmer.cardIdle();
+  programmer.powerUp(5);
+  EXPECT_EQ(programmer.readChipByte(0x0FFF), 0xFF);
 }
 
 TEST_F(CardSessionTest, WritingBackReplacesTheFileWholeAndFollowsALink) {

@@ -27,6 +27,13 @@ Chip::Chip(ChipKind kind, std::vector<std::uint8_t> image, std::uint64_t seed)
 
 bool Chip::locked() const { return locked_; }
 
+std::vector<std::uint8_t> Chip::fileImage() const {
+  if (info_->kind == ChipKind::k8751 && cells_[k8751LockAddress] == 0xFF) {
+    return {cells_.begin(), cells_.begin() + info_->size};
+  }
+  return cells_;
+}
+
 std::uint32_t Chip::programCell(std::uint32_t address) const {
   if (info_->kind == ChipKind::k8751 && (address & k8751LockAddress)) return k8751LockAddress;
   return address & (info_->size - 1);

@@ -18,6 +18,9 @@ class Chip {
   ChipKind kind() const { return info_->kind; }
   const ChipKindInfo& info() const { return *info_; }
   const std::vector<std::uint8_t>& image() const { return cells_; }
+  // What the image file keeps: the memory, and after it the 8751's lock cell once it is
+  // programmed, so an unlocked 8751's file is its 4 KiB of program memory.
+  std::vector<std::uint8_t> fileImage() const;
   bool modified() const { return modified_; }
   bool locked() const;  // the 8751's lock cell is programmed
   bool damaged() const { return damaged_; }

@@ -51,7 +51,7 @@ ImageLoad loadChipImage(const std::string& path, ChipKind kind) {
   const auto status = std::filesystem::status(path, ec);
   if (status.type() == std::filesystem::file_type::not_found) {
     result.bytes.assign(size, 0xFF);
-    result.error = createErased(path, size);
+    result.error = createErased(path, chipKindInfo(kind).size);
     return result;
   }
   if (ec) return {{}, describe(path, ec.message())};

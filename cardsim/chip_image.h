@@ -14,8 +14,9 @@ struct ImageLoad {
   std::string error;                // one line naming the file and what is wrong
 };
 
-// Reads the image; a missing file is created erased (all 0xFF). A file of another size is
-// refused and left as it is (a 4 KiB file is taken for an unlocked 8751).
+// Reads the image; a missing file is created erased (all 0xFF, the chip's memory size). A
+// file of another size is refused and left as it is (an 8751's file holds its 4 KiB, and
+// one byte more, the lock cell, once it is locked).
 ImageLoad loadChipImage(const std::string& path, ChipKind kind);
 // Writes the image back; returns "" or an error line.
 std::string saveChipImage(const std::string& path, const std::vector<std::uint8_t>& bytes);
