@@ -20,6 +20,14 @@ def count(t, row):
     return t.text(row)[25:33].strip()
 
 
+def passes(t, row):
+    """A count as a number: the comparison goes on redrawing while the test looks, and a
+    pass on the emulated card can end between two frames, so counts are compared as at
+    least, never as exactly."""
+    text = count(t, row)
+    return int(text) if text.isdigit() else 0
+
+
 def back_at_main_menu(t, leaving):
     t.wait_until(lambda: leaving not in t.display(), 60, "the end of %r" % leaving)
     t.settle()
@@ -60,7 +68,7 @@ def program_erased_chip_and_compare(tmp):
         t.wait_for("Attention! Be careful!")
         check("1. 12.5v" in t.display(), "the Vpp menu", t)
         t.send("1")
-        t.wait_until(lambda: count(t, 14) == "1", 120, "the first pass of the comparison")
+        t.wait_until(lambda: passes(t, 14) >= 1, 120, "the first pass of the comparison")
         check(" Compare i27256  with buffer " in t.text(11), "the comparison follows the write", t)
         check(count(t, 17) == str(CHIP_SIZE), "every byte identical", t)
         check(count(t, 15) == "" and count(t, 18) == "", "no failure counts", t)
@@ -72,7 +80,7 @@ def program_erased_chip_and_compare(tmp):
         t.send("8")
         t.wait_for(" Compare EPROM ")
         t.send("\r\r\r")
-        t.wait_until(lambda: count(t, 14) == "2", 60, "two passes of code 80")
+        t.wait_until(lambda: passes(t, 14) >= 2, 60, "two passes of code 80")
         check(count(t, 17) == str(CHIP_SIZE) and count(t, 15) == "", "code 80 finds the same", t)
         t.send("q")
         back_at_main_menu(t, " Compare i27256 ")

@@ -234,6 +234,12 @@ def edit_first_byte(t, d):
     check(t.text(1).startswith(" View, edit and print data buffer"), "back at the menu on item 4", t)
 
 
+def eventually(t, condition, what, _t=None):
+    """A check on a screen that keeps redrawing (the comparison's counts after every pass):
+    it holds once a whole frame shows it."""
+    t.wait_until(condition, 10, what)
+
+
 def compare_finds_the_edit(t, d):
     t.send("8")
     t.wait_for(" Compare EPROM ")
@@ -246,19 +252,19 @@ def compare_finds_the_edit(t, d):
     t.send("\r")
     # The compare window redraws its counts after every pass: no waiting for quiet here.
     t.wait_until(lambda: count(t, 15) not in (None, "", "0") and count(t, 18) == "1", 30, "a pass with one difference")
-    check(" Compare  i2764  with buffer " in t.text(11), "the compare window", t)
-    check(count(t, 17) == str(CHIP_SIZE - 1), "all other bytes identical", t)
-    check(t.colours(15, 26) == t.attr_colours(d.attr("failure")) and t.colours(17, 26) == t.attr_colours(d.attr("success")),
+    eventually(t, lambda: " Compare  i2764  with buffer " in t.text(11), "the compare window", t)
+    eventually(t, lambda: count(t, 17) == str(CHIP_SIZE - 1), "all other bytes identical", t)
+    eventually(t, lambda: t.colours(15, 26) == t.attr_colours(d.attr("failure")) and t.colours(17, 26) == t.attr_colours(d.attr("success")),
           "failure and success counts", t)
-    check(t.colours(20, 30) == t.attr_colours(d.attr("hint")), "the key hints", t)
-    check(t.text(1).startswith("\u2552 Address  Buf EPR\u2555"), "the difference list's header", t)
+    eventually(t, lambda: t.colours(20, 30) == t.attr_colours(d.attr("hint")), "the key hints", t)
+    eventually(t, lambda: t.text(1).startswith("\u2552 Address  Buf EPR\u2555"), "the difference list's header", t)
     line = " 00000000: %02X %02X " % (EDITED, chip_contents()[0])
-    check(t.text(2)[1:18] == line and t.text(3)[1:18].strip() == "", "one difference, then the pass's empty line: %r"
+    eventually(t, lambda: t.text(2)[1:18] == line and t.text(3)[1:18].strip() == "", "one difference, then the pass's empty line: %r"
           % t.text(2), t)
-    check(t.colours(1, 1) == t.attr_colours(d.attr("list frame")), "the list's frame", t)
-    check(t.colours(2, 13) == t.attr_colours(d.attr("list buffer")) and t.colours(2, 16) == t.attr_colours(d.attr("list chip")),
+    eventually(t, lambda: t.colours(1, 1) == t.attr_colours(d.attr("list frame")), "the list's frame", t)
+    eventually(t, lambda: t.colours(2, 13) == t.attr_colours(d.attr("list buffer")) and t.colours(2, 16) == t.attr_colours(d.attr("list chip")),
           "buffer and chip bytes", t)
-    check("+5v ON" in t.text(24), "the chip is powered while it compares", t)
+    eventually(t, lambda: "+5v ON" in t.text(24), "the chip is powered while it compares", t)
     keep_picture(d, "kestrel_compare_list", t.screen)
     t.send(" ")
     until_gone(t, "Press PAUSE to pause")
