@@ -21,7 +21,7 @@ bool inside(const Rect& r, int row, int column) {
 
 }  // namespace
 
-Submenu::Submenu(const SubmenuSpec& spec, Submenu* parent) : spec_(spec), header_(spec.header), parent_(parent) {
+Submenu::Submenu(const SubmenuSpec& spec) : spec_(spec), header_(spec.header) {
   spec_.header = {};
 }
 
@@ -37,7 +37,7 @@ Submenu& Submenu::addItem(const MenuItemSpec& item) {
 
 Submenu& Submenu::addSubmenu(const SubmenuSpec& spec) {
   if (items_.empty()) addItem({});  // a submenu needs an owner; keep the tree sound
-  items_.back().child.reset(new Submenu(spec, this));
+  items_.back().child.reset(new Submenu(spec));
   return *items_.back().child;
 }
 
@@ -65,7 +65,7 @@ Rect Submenu::outer() const {
 
 int Submenu::itemRow(const Item& item) const { return spec_.row + item.displayPos; }
 
-Menu::Menu(Console& console, const SubmenuSpec& top) : console_(console), top_(new Submenu(top, nullptr)) {}
+Menu::Menu(Console& console, const SubmenuSpec& top) : console_(console), top_(new Submenu(top)) {}
 
 Menu::~Menu() { erase(); }
 

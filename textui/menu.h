@@ -95,14 +95,13 @@ class Submenu {
     bool enabled = true;
     std::unique_ptr<Submenu> child;
   };
-  Submenu(const SubmenuSpec& spec, Submenu* parent);
+  explicit Submenu(const SubmenuSpec& spec);
 
   Rect outer() const;
   int itemRow(const Item& item) const;
 
   SubmenuSpec spec_;
   std::string header_;  // owned copy of spec_.header
-  Submenu* parent_;
   std::vector<Item> items_;
   std::size_t highlight_ = 0;
   std::uint32_t windowId_ = 0;  // 0 while not shown
