@@ -24,7 +24,9 @@ struct Outcome {
 // The terminal lives only inside: it is given back before anything is printed.
 Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& card, portio::Clock& cardClock) {
   std::string error;
-  auto console = textui::TerminalConsole::create({.mono = line.run.mono}, error);
+  // Under --fast the window effects and waits take no real time either.
+  auto console = textui::TerminalConsole::create(
+      {.mono = line.run.mono, .delayClock = line.card.fast ? &cardClock : nullptr}, error);
   if (!console) return {1, {}, "kestrel: " + error};
   kestrel::KestrelContext ctx(*console, card.bus(), line.run, &cardClock);
   Outcome outcome;

@@ -176,7 +176,7 @@ class TerminalSession {
   static constexpr std::int64_t kPollMicros = 4'000;    // how often a poll looks at the terminal
 
   TerminalSession(const TerminalOptions& options, int colours, bool utf8, Screen& screen,
-                  portio::Clock& clock, TerminalTone& tone)
+                  portio::Clock& clock, portio::Clock& delayClock, TerminalTone& tone)
       : inFd_(options.inputFd),
         outFd_(options.outputFd),
         sink_(options.outputFd),
@@ -184,6 +184,7 @@ class TerminalSession {
         source_(options.inputFd),
         screen_(screen),
         clock_(clock),
+        delayClock_(delayClock),
         tone_(tone) {}
 
   bool start(std::string& error);
@@ -222,7 +223,8 @@ class TerminalSession {
   KeyDecoder decoder_;
   std::deque<Key> pending_;
   Screen& screen_;
-  portio::Clock& clock_;
+  portio::Clock& clock_;       // real time: frames and polls
+  portio::Clock& delayClock_;  // the program's delays, which show the screen
   TerminalTone& tone_;
   std::int64_t lastFlush_ = -kFrameMicros;
   std::int64_t lastPoll_ = -kPollMicros;
@@ -274,7 +276,7 @@ bool TerminalSession::start(std::string& error) {
   display_.resize(rows, columns);
   display_.begin();
   screen_.markAllDirty();
-  clock_.setDelayHook([this] { flushIfDue(); });
+  delayClock_.setDelayHook([this] { flushIfDue(); });
   screen_.setChangeHook([this] { cellChanged(); });
   flush();
   return true;
@@ -282,7 +284,7 @@ bool TerminalSession::start(std::string& error) {
 
 void TerminalSession::stop() {
   screen_.setChangeHook(nullptr);
-  clock_.setDelayHook(nullptr);
+  delayClock_.setDelayHook(nullptr);
   tone_.noSound();
   display_.end(screen_);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
@@ -396,7 +398,8 @@ void TerminalTone::noSound() {
 
 }  // namespace detail
 
-TerminalConsole::TerminalConsole(bool colour) : Console(terminalKeys, steadyClock, speaker, colour) {}
+TerminalConsole::TerminalConsole(bool colour, portio::Clock* delayClock)
+    : Console(terminalKeys, delayClock ? *delayClock : steadyClock, speaker, colour) {}
 
 std::unique_ptr<TerminalConsole> TerminalConsole::create(const TerminalOptions& options, std::string& error) {
   if (gSignals.active) {
@@ -408,9 +411,10 @@ std::unique_ptr<TerminalConsole> TerminalConsole::create(const TerminalOptions& 
     return nullptr;
   }
   const int colours = terminalColours(options.outputFd);
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(!options.mono && colours >= 8));
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(!options.mono && colours >= 8, options.delayClock));
   console->session_ = std::make_unique<detail::TerminalSession>(options, colours, utf8Locale(), console->screen(),
-                                                                console->steadyClock, console->speaker);
+                                                                console->steadyClock, console->clock(),
+                                                                console->speaker);
   console->terminalKeys.session = console->session_.get();
   if (!console->session_->start(error)) {
     console->session_.reset();

@@ -30,6 +30,9 @@ struct TerminalOptions {
   bool mono = false;  // --mono: a monochrome display whatever the terminal can show
   int inputFd = 0;
   int outputFd = 1;
+  // The clock the program's delays run on (window effects, waits); null for real time.
+  // Under --fast a virtual one; the terminal keeps real time for its frames either way.
+  portio::Clock* delayClock = nullptr;
 };
 
 namespace detail {
@@ -72,7 +75,7 @@ class TerminalConsole final : private detail::TerminalParts, public Console {
   std::uint64_t bytesWritten() const;
 
  private:
-  explicit TerminalConsole(bool colour);
+  TerminalConsole(bool colour, portio::Clock* delayClock);
   std::unique_ptr<detail::TerminalSession> session_;
 };
 
