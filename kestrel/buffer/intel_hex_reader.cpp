@@ -1,19 +1,12 @@
 #include "kestrel/buffer/intel_hex_reader.h"
 
-#include "kestrel/shell/boxes.h"
+#include "kestrel/shell/hex.h"
 
 namespace q19::kestrel {
 namespace {
 
 constexpr std::uint8_t kDataRecord = 0x00, kEndRecord = 0x01, kSegmentRecord = 0x02,
                        kLinearRecord = 0x04;
-
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // The base that a type 02 or 04 record sets, from its two data bytes.
 bool ReadBase(HexRecordLine& line, std::int64_t unit, std::int64_t& base) {
@@ -41,7 +34,7 @@ bool ReadHexByte(HexRecordLine& line, std::uint8_t& value) {
   const std::size_t take = rest.size() < 2 ? rest.size() : 2;
   int parsed = -1;
   if (take == 2) {
-    const int high = DigitValue(rest[0]), low = DigitValue(rest[1]);
+    const int high = HexDigitValue(rest[0]), low = HexDigitValue(rest[1]);
     if (high >= 0 && low >= 0) parsed = high * 16 + low;
   }
   if (parsed < 0) {

@@ -1,16 +1,14 @@
 #include "kestrel/buffer/intel_hex_writer.h"
 
+#include "kestrel/shell/hex.h"
+
 namespace q19::kestrel {
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
 constexpr int kRecordBytes = 16;
 constexpr std::int32_t kSegmentSpan = 0x10000;
 
-void AppendByte(std::string& text, std::uint8_t value) {
-  text.push_back(kDigits[value >> 4]);
-  text.push_back(kDigits[value & 0x0F]);
-}
+void AppendByte(std::string& text, std::uint8_t value) { AppendHex(text, value, 2); }
 
 }  // namespace
 

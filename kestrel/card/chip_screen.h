@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrel/shell/context.h"
+#include "kestrel/shell/hex.h"
 #include "textui/keyboard.h"
 
 namespace q19::kestrel {
@@ -21,9 +22,5 @@ inline bool KeyWaiting(KestrelContext& ctx) {
 
 // Consumes the key that stopped a pass loop (none is read when the program is ending).
 void TakeStopKey(KestrelContext& ctx);
-
-// Eight or two uppercase hexadecimal digits.
-std::string Hex8(std::uint32_t value);
-std::string Hex2(std::uint8_t value);
 
 }  // namespace q19::kestrel

@@ -13,14 +13,6 @@ namespace scan = textui::scan;
 constexpr std::uint8_t kEscChar = 27;
 constexpr std::uint8_t kTabChar = 9;
 
-// The value of a hexadecimal digit key, upper or lower case; -1 for any other key.
-int HexDigitValue(std::uint8_t ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'a' && ch <= 'f') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
-}
-
 class BufferEditor {
  public:
   explicit BufferEditor(EditorSession& session) : s_(session), view_(session.view), screen_(session.screen) {}
@@ -41,7 +33,7 @@ class BufferEditor {
     move(view_);
     screen_.MarkCursorByte(view_, true);
   }
-  void EnterHexDigit(int digit, std::uint8_t ch);
+  void EnterHexDigit(int digit);
   void EnterCharacter(std::uint8_t ch);
   void AfterEntry();
 
@@ -173,8 +165,8 @@ void BufferEditor::EditLevel() {
       EditLevelKey(key.scan);
     } else if (view_.EditMode == EntryMode::Text) {
       EnterCharacter(key.ch);
-    } else if (const int digit = HexDigitValue(key.ch); digit >= 0) {
-      EnterHexDigit(digit, key.ch);
+    } else if (const int digit = HexDigitValue(static_cast<char>(key.ch)); digit >= 0) {
+      EnterHexDigit(digit);
     }  // other characters do nothing in hex mode
   }
   screen_.MarkCursorByte(view_, false);
@@ -213,12 +205,11 @@ void BufferEditor::EditLevelKey(std::uint8_t scanCode) {
   }
 }
 
-void BufferEditor::EnterHexDigit(int digit, std::uint8_t ch) {
+void BufferEditor::EnterHexDigit(int digit) {
   const std::int32_t address = CursorAddress(view_);
   buffer().PutBufferByte(address,
                          WithDigit(view_, buffer().GetBufferByte(address), static_cast<std::uint8_t>(digit)));
-  const char shown = static_cast<char>(ch >= 'a' ? ch - 'a' + 'A' : ch);
-  screen_.EchoDigit(view_, shown);
+  screen_.EchoDigit(view_, HexDigit(static_cast<unsigned>(digit)));  // upper case, as typed or not
   AfterEntry();
 }
 

@@ -3,10 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "kestrel/shell/hex.h"
+
 namespace q19::kestrel {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::uint8_t kBar = 0xB3;  // single vertical line of the PC character set
 
 struct StripEntry {
@@ -48,13 +49,13 @@ void EditorScreen::DrawLine(const EditorView& view, int line) {
   // The last five digits of the eight-digit form.
   for (int i = 0; i < 5; ++i) {
     const auto nibble = (static_cast<std::uint32_t>(address) >> (4 * (4 - i))) & 0xF;
-    screen_.put(row, 10 + i, {static_cast<std::uint8_t>(kHexDigits[nibble]), attr});
+    screen_.put(row, 10 + i, {static_cast<std::uint8_t>(HexDigit(nibble)), attr});
   }
   screen_.put(row, 15, {kBar, attr});
   for (int k = 0; k < kLineBytes; ++k) {
     const std::uint8_t byte = buffer_.GetBufferByte(address + k);
-    screen_.put(row, HexColumn(k), {static_cast<std::uint8_t>(kHexDigits[byte >> 4]), attr});
-    screen_.put(row, HexColumn(k) + 1, {static_cast<std::uint8_t>(kHexDigits[byte & 0xF]), attr});
+    screen_.put(row, HexColumn(k), {static_cast<std::uint8_t>(HexDigit(byte >> 4)), attr});
+    screen_.put(row, HexColumn(k) + 1, {static_cast<std::uint8_t>(HexDigit(byte)), attr});
     if (k < kLineBytes - 1) screen_.put(row, HexColumn(k) + 2, {' ', attr});
     screen_.put(row, CharColumn(k), {byte, attr});  // the raw value, control codes included
   }
@@ -83,8 +84,8 @@ void EditorScreen::MarkCursorByte(const EditorView& view, bool on) {
 void EditorScreen::DrawByte(const EditorView& view, std::uint8_t attr) {
   const std::uint8_t byte = buffer_.GetBufferByte(CursorAddress(view));
   const int row = LineRow(view.CurrentLine);
-  screen_.put(row, HexColumn(view.CursorByte), {static_cast<std::uint8_t>(kHexDigits[byte >> 4]), attr});
-  screen_.put(row, HexColumn(view.CursorByte) + 1, {static_cast<std::uint8_t>(kHexDigits[byte & 0xF]), attr});
+  screen_.put(row, HexColumn(view.CursorByte), {static_cast<std::uint8_t>(HexDigit(byte >> 4)), attr});
+  screen_.put(row, HexColumn(view.CursorByte) + 1, {static_cast<std::uint8_t>(HexDigit(byte)), attr});
   screen_.put(row, CharColumn(view.CursorByte), {byte, attr});
 }
 

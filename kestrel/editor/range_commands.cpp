@@ -1,13 +1,9 @@
 #include "kestrel/editor/range_commands.h"
 
+#include "kestrel/shell/hex.h"
+
 namespace q19::kestrel {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHex(std::string& out, std::uint32_t value, int digits) {
-  for (int i = digits - 1; i >= 0; --i) out.push_back(kHexDigits[(value >> (4 * i)) & 0xF]);
-}
 
 char ListingCharacter(std::uint8_t byte) {
   return byte < 0x20 || byte == 0xFF ? ' ' : static_cast<char>(byte);

@@ -1,12 +1,13 @@
-// The few fixed boxes every command talks to the user through, and the hexadecimal prompt.
+// The few fixed boxes every command talks to the user through, and the hexadecimal prompt
+// (its conversions are in hex.h).
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "kestrel/shell/context.h"
+#include "kestrel/shell/hex.h"
 #include "kestrel/shell/shell_window.h"
 
 namespace q19::kestrel {
@@ -39,13 +40,6 @@ struct HexAnswer {
 HexAnswer AskHexValue(KestrelContext& ctx, std::string_view prompt, int row, int column,
                       int width, std::string_view preset, std::uint8_t promptAttr,
                       std::uint8_t fieldAttr);
-
-// Hexadecimal digits only, trailing blanks dropped, at most 8 significant digits; eight
-// digits with the top bit set give a negative value.
-std::optional<std::int32_t> ParseHex(std::string_view text);
-
-// The five-digit preset of a length: eight uppercase digits with the first three dropped.
-std::string HexPreset(std::int32_t value);
 
 // The messages the commands share.
 inline constexpr std::string_view ErrorInAddress = "Error in address";
