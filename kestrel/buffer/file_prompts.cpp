@@ -55,12 +55,6 @@ std::filesystem::path CurrentDirectory() {
   return error ? std::filesystem::path("/") : current;
 }
 
-bool Refused(KestrelContext& ctx, const HexAnswer& answer, std::string_view message) {
-  if (answer.kind == HexAnswer::Ok) return false;
-  if (answer.kind == HexAnswer::Bad) ShowErrorBox(ctx, message);
-  return true;
-}
-
 void EndOnFileFailure(KestrelContext& ctx, std::string_view fileName, std::string_view what, const IoResult& result) {
   std::string line = "kestrel: ";
   line.append(fileName).append(": ").append(what).append(": ").append(std::strerror(result.error));

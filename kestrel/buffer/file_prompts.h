@@ -37,10 +37,6 @@ void SetDataFileName(KestrelContext& ctx, std::string_view fileSystemName);
 // The folder that relative names start from ("/" when it cannot be told).
 std::filesystem::path CurrentDirectory();
 
-// An answer that ends the command: Escape (silently) or a value that does not parse
-// (with `message`).
-bool Refused(KestrelContext& ctx, const HexAnswer& answer, std::string_view message);
-
 // A failure the program cannot go on from: it ends with a non-zero status and a line on
 // standard output naming the file and the failure.
 void EndOnFileFailure(KestrelContext& ctx, std::string_view fileName, std::string_view what, const IoResult& result);

@@ -90,4 +90,10 @@ HexAnswer AskHexValue(KestrelContext& ctx, std::string_view prompt, int row, int
   return {HexAnswer::Bad, 0};
 }
 
+bool Refused(KestrelContext& ctx, const HexAnswer& answer, std::string_view message) {
+  if (answer.kind == HexAnswer::Ok) return false;
+  if (answer.kind == HexAnswer::Bad) ShowErrorBox(ctx, message);
+  return true;
+}
+
 }  // namespace q19::kestrel

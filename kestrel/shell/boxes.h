@@ -41,6 +41,10 @@ HexAnswer AskHexValue(KestrelContext& ctx, std::string_view prompt, int row, int
                       int width, std::string_view preset, std::uint8_t promptAttr,
                       std::uint8_t fieldAttr);
 
+// An answer that ends the command: Escape (silently) or a value that does not parse (with
+// `message` in the error box).
+bool Refused(KestrelContext& ctx, const HexAnswer& answer, std::string_view message);
+
 // The messages the commands share.
 inline constexpr std::string_view ErrorInAddress = "Error in address";
 inline constexpr std::string_view AddressOutOfRange = "Address is out of range";

@@ -1,6 +1,7 @@
 #include "kestrel/shell/shell_commands.h"
 
 #include "kestrel/card/chip_commands.h"
+#include "kestrel/card/range_prompts.h"
 #include "kestrel/shell/boxes.h"
 #include "kestrel/shell/context.h"
 #include "kestrel/shell/status_line.h"
@@ -9,7 +10,6 @@ namespace q19::kestrel {
 namespace {
 
 constexpr textui::Rect kReadFrame{20, 7, 60, 11};
-constexpr std::uint8_t kPromptAttr = 0x70;
 constexpr int kPromptColumn = 22;
 
 }  // namespace
@@ -23,42 +23,11 @@ void ReadAllContents(KestrelContext& ctx) {
 void ReadPartial(KestrelContext& ctx) {
   ShellWindow window = OpenWindow(ctx, FramedWindow(kReadFrame, 0x70, 0x7F, 0x70, " Read EPROM "));
   if (!window) return;
-  const std::uint8_t field = ctx.colours.value;
-  const std::int32_t chipSize = ctx.chip().size;
-
-  const HexAnswer start =
-      AskHexValue(ctx, "EPROM start address (hex):  ", 8, kPromptColumn, 6, "0", kPromptAttr, field);
-  if (start.kind == HexAnswer::Cancelled) return;
-  if (start.kind == HexAnswer::Bad) {
-    ShowErrorBox(ctx, ErrorInAddress);
-    return;
-  }
-  if (start.value >= chipSize) {
-    ShowErrorBox(ctx, AddressOutOfRange);
-    return;
-  }
-
-  const HexAnswer bufferStart =
-      AskHexValue(ctx, "Buffer start address (hex): ", 9, kPromptColumn, 6, "0", kPromptAttr, field);
-  if (bufferStart.kind == HexAnswer::Cancelled) return;
-  if (bufferStart.kind == HexAnswer::Bad) {
-    ShowErrorBox(ctx, ErrorInAddress);
-    return;
-  }
-
-  // Signed: a buffer start past the buffer's end makes the default, and so the read, empty.
-  std::int32_t fallback = chipSize - start.value;
-  if (fallback > BufferSize - bufferStart.value) fallback = BufferSize - bufferStart.value;
-  const HexAnswer length = AskHexValue(ctx, "Data length, bytes (hex):   ", 10, kPromptColumn, 8,
-                                       HexPreset(fallback), kPromptAttr, field);
-  if (length.kind == HexAnswer::Cancelled) return;
-  if (length.kind == HexAnswer::Bad) {
-    ShowErrorBox(ctx, ErrorInDataLength);
-    return;
-  }
-
+  // A buffer start past the buffer's end makes the default length, and so the read, empty.
+  ChipRange range;
+  if (!AskChipRange(ctx, {8, kPromptColumn, 6, false, ctx.colours.value}, range)) return;
   window.close();
-  ctx.Range = {start.value, bufferStart.value, length.value > fallback ? fallback : length.value};
+  ctx.Range = range;
   ReadChipRange(ctx);
 }
 
