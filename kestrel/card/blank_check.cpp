@@ -12,8 +12,6 @@ namespace {
 constexpr textui::Rect BlankCheckFrame{22, 8, 58, 18};
 constexpr std::uint8_t TextAttr = 0x70;
 constexpr std::uint8_t ErasedByte = 0xFF;
-constexpr int CountColumn = 4;
-constexpr int PassesOkRow = 3, PassesNotOkRow = 4, ErasedRow = 6, DirtyRow = 7;
 
 struct BlankCheckColours {
   std::uint8_t hint, success, failure;
@@ -27,37 +25,14 @@ BlankCheckColours PrepareColours(KestrelContext& ctx) {
   return {0x7F, 0x70, ctx.colours.warningBody};
 }
 
-struct BlankCounts {
-  std::uint32_t passesOk = 0;
-  std::uint32_t passesNotOk = 0;
-  std::uint32_t erased = 0;  // of the last complete pass
-  std::uint32_t dirty = 0;
-};
-
 void DrawLabels(ShellWindow& window, const BlankCheckColours& colours) {
   window->write(9, 1, "       Press any key to stop       ", colours.hint);
-  window->write(2, 10, "Global results:", TextAttr);
-  window->write(3, 13, "- test OK", TextAttr);
-  window->write(4, 13, "- test not OK", TextAttr);
-  window->write(5, 10, "Last test results:", TextAttr);
-  window->write(6, 13, "- bytes 'FF'", TextAttr);
-  window->write(7, 13, "- dirty bytes", TextAttr);
+  DrawPassLabels(window, {"- test OK", "- test not OK", "- bytes 'FF'", "- dirty bytes"}, TextAttr);
 }
 
-// A row whose count is 0 on a failure line keeps what it showed before.
-void ShowCounts(ShellWindow& window, const BlankCounts& counts, const BlankCheckColours& colours) {
-  window->write(PassesOkRow, CountColumn, PassCountText(counts.passesOk), colours.success);
-  if (counts.passesNotOk != 0) {
-    window->write(PassesNotOkRow, CountColumn, PassCountText(counts.passesNotOk), colours.failure);
-  }
-  window->write(ErasedRow, CountColumn, PassCountText(counts.erased), colours.success);
-  if (counts.dirty != 0) {
-    window->write(DirtyRow, CountColumn, PassCountText(counts.dirty), colours.failure);
-  }
-}
-
-// One pass over the whole chip; false when a key stopped it (the pass then counts nothing).
-bool BlankPass(KestrelContext& ctx, BlankCounts& counts) {
+// One pass over the whole chip, erased bytes counting as good; false when a key stopped it
+// (the pass then counts nothing).
+bool BlankPass(KestrelContext& ctx, PassCounts& counts) {
   const std::int32_t size = ctx.chip().size;
   std::uint32_t erased = 0;
   std::uint32_t dirty = 0;
@@ -69,9 +44,7 @@ bool BlankPass(KestrelContext& ctx, BlankCounts& counts) {
       ++dirty;
     }
   }
-  counts.erased = erased;
-  counts.dirty = dirty;
-  ++(dirty == 0 ? counts.passesOk : counts.passesNotOk);
+  counts.CountPass(erased, dirty);
   return true;
 }
 
@@ -88,10 +61,10 @@ void BlankCheck(KestrelContext& ctx) {
   {
     CardIdleGuard idle(ctx.card);
     ctx.card.PowerUp(5);
-    BlankCounts counts;
+    PassCounts counts;
     while (!KeyWaiting(ctx)) {
       if (!BlankPass(ctx, counts)) break;
-      ShowCounts(window, counts, colours);
+      ShowPassCounts(window, counts, colours.success, colours.failure);
     }
     TakeStopKey(ctx);
   }

@@ -17,8 +17,6 @@ constexpr textui::Rect PromptFrame{20, 5, 60, 9};
 constexpr textui::Rect CompareFrame{22, 11, 58, 22};
 constexpr textui::Rect ListFrame{1, 1, 19, 22};  // 20 lines inside
 constexpr std::uint8_t ListBody = 0x07;
-constexpr int CountColumn = 4;
-constexpr int PassesOkRow = 3, PassesNotOkRow = 4, IdenticalRow = 6, DifferentRow = 7;
 constexpr int ChipByteOffset = 3;  // columns from the buffer byte to the chip byte
 
 struct CompareColours {
@@ -33,33 +31,11 @@ CompareColours PrepareColours(KestrelContext& ctx) {
   return {0x7F, 0x70, ctx.colours.warningBody, 0x07, 0x07, 0x70};
 }
 
-struct CompareCounts {
-  std::uint32_t passesOk = 0;
-  std::uint32_t passesNotOk = 0;
-  std::uint32_t identical = 0;  // of the last complete pass
-  std::uint32_t different = 0;
-};
-
 void DrawLabels(ShellWindow& window, const CompareColours& colours) {
   window->write(9, 1, "      Press PAUSE to pause,        ", colours.hint);
   window->write(10, 1, "     press other key to stop       ", colours.hint);
-  window->write(2, 10, "Global results:", TextAttr);
-  window->write(3, 13, "- compare OK", TextAttr);
-  window->write(4, 13, "- compare not OK", TextAttr);
-  window->write(5, 10, "Last test results:", TextAttr);
-  window->write(6, 13, "- bytes identical", TextAttr);
-  window->write(7, 13, "- bytes different", TextAttr);
-}
-
-void ShowCounts(ShellWindow& window, const CompareCounts& counts, const CompareColours& colours) {
-  window->write(PassesOkRow, CountColumn, PassCountText(counts.passesOk), colours.success);
-  if (counts.passesNotOk != 0) {
-    window->write(PassesNotOkRow, CountColumn, PassCountText(counts.passesNotOk), colours.failure);
-  }
-  window->write(IdenticalRow, CountColumn, PassCountText(counts.identical), colours.success);
-  if (counts.different != 0) {
-    window->write(DifferentRow, CountColumn, PassCountText(counts.different), colours.failure);
-  }
+  DrawPassLabels(window, {"- compare OK", "- compare not OK", "- bytes identical", "- bytes different"},
+                 TextAttr);
 }
 
 // One line " 00001234: AA FF": the address, the buffer byte, the chip byte. The list
@@ -82,8 +58,9 @@ bool ListDifference(KestrelContext& ctx, ShellWindow& list, const CompareColours
   return true;
 }
 
-// One pass over the range; false when a key stopped it (it then counts nothing).
-bool ComparePass(KestrelContext& ctx, CompareCounts& counts, ShellWindow& list,
+// One pass over the range, identical bytes counting as good; false when a key stopped it (it
+// then counts nothing).
+bool ComparePass(KestrelContext& ctx, PassCounts& counts, ShellWindow& list,
                  const CompareColours& colours) {
   const ChipRange range = ctx.Range;
   const DataBuffer& buffer = ctx.buffer();
@@ -101,9 +78,7 @@ bool ComparePass(KestrelContext& ctx, CompareCounts& counts, ShellWindow& list,
       if (!ListDifference(ctx, list, colours, address, bufferByte, chipByte)) return false;
     }
   }
-  counts.identical = identical;
-  counts.different = different;
-  ++(different == 0 ? counts.passesOk : counts.passesNotOk);
+  counts.CountPass(identical, different);
   return true;
 }
 
@@ -121,10 +96,10 @@ void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
   {
     CardIdleGuard idle(ctx.card);
     ctx.card.PowerUp(5);
-    CompareCounts counts;
+    PassCounts counts;
     while (!KeyWaiting(ctx)) {
       if (!ComparePass(ctx, counts, list, colours)) break;
-      ShowCounts(window, counts, colours);
+      ShowPassCounts(window, counts, colours.success, colours.failure);
       if (list) list->newLine();  // an empty line between passes
     }
     TakeStopKey(ctx);
