@@ -18,8 +18,6 @@ constexpr int kNameLength = 255;
 
 }  // namespace
 
-std::uint8_t FileFieldColour(const KestrelContext& ctx) { return ctx.IsColour ? 0x74 : 0x70; }
-
 std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t field) {
   ctx.EditText = ctx.settings.dataFileName();
   if (ctx.ending()) {

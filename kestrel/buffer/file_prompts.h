@@ -23,9 +23,6 @@ inline constexpr std::string_view BadDriveOrDirectory = "Error in drive or direc
 inline constexpr std::string_view InsufficientDiskSpace = "Insufficient disk space";
 inline constexpr std::string_view DiskIoErrorTerminated = "Disk I/O error: program terminated.";
 
-// 0x74 on a colour display, 0x70 on any other.
-std::uint8_t FileFieldColour(const KestrelContext& ctx);
-
 // "Name: " at row 11, column 22, preset with the current DataFileName; empty on Escape
 // (which sets Cancelled) or when the program is ending.
 std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t field);

@@ -36,7 +36,7 @@ void LoadRange(KestrelContext& ctx, DataFile& file, LoadMode mode, const BinaryR
 }  // namespace
 
 void LoadDataFile(KestrelContext& ctx, LoadMode mode) {
-  const std::uint8_t field = FileFieldColour(ctx);
+  const std::uint8_t field = ctx.colours.value;
   ShellWindow window = OpenWindow(ctx, FramedWindow(kLoadFrame, FileWindowBody, FileWindowFrame, FileWindowBody, " Load File "));
   if (!window) return;
   const std::optional<std::string> typed = AskDataFileName(ctx, field);

@@ -37,7 +37,7 @@ void WriteHex(KestrelContext& ctx, DataFile& file, const std::string& name, std:
 }  // namespace
 
 void SaveDataFile(KestrelContext& ctx) {
-  const std::uint8_t field = FileFieldColour(ctx);
+  const std::uint8_t field = ctx.colours.value;
   ShellWindow window = OpenWindow(ctx, FramedWindow(kSaveFrame, FileWindowBody, FileWindowFrame, FileWindowBody, " Write File "));
   if (!window) return;
   const std::optional<std::string> typed = AskDataFileName(ctx, field);

@@ -117,9 +117,8 @@ void CompareWithBuffer(KestrelContext& ctx) {
   ShellWindow prompt =
       OpenWindow(ctx, FramedWindow(PromptFrame, TextAttr, 0x7F, TextAttr, " Compare EPROM "));
   if (!prompt) return;
-  const std::uint8_t fieldAttr = ctx.IsColour ? 0x74 : 0x70;
   ChipRange range;
-  if (!AskChipRange(ctx, {6, 22, 6, false, fieldAttr}, range)) return;
+  if (!AskChipRange(ctx, {6, 22, 6, false, ctx.colours.value}, range)) return;
   ctx.Range = range;
   RunComparison(ctx, &prompt);
 }
