@@ -183,7 +183,7 @@ void CardPorts::ProgramPulse(unsigned ms, std::uint8_t value) {
   SetPortCBits(OutputEnableLine | ProgramLine);
   out(portio::kPortB, value);
   // The level stays selected after the pulse; only CardIdle clears it.
-  SetControlBits(VppTable[vppIndex_ < VppCount ? vppIndex_ : 0].levelBits);
+  SetControlBits(VppAt(vppIndex_).levelBits);
   if (line == PulseLine::ChipEnableHigh) ClearControlBits(ChipEnableLine);
   SetPortCBits(VppSwitch);
   switch (line) {
@@ -232,7 +232,7 @@ void CardPorts::ProgramCycle8755(std::int32_t address, std::uint8_t value) {
   ClearPortCBits(OutputEnableLine);
   out(portio::kPortB, value);
   SetPortCBits(ProgramLine);
-  SetControlBits(VppTable[vppIndex_ < VppCount ? vppIndex_ : 0].levelBits);
+  SetControlBits(VppAt(vppIndex_).levelBits);
   SetPortCBits(VppSwitch);
   clock_.delay(kCycle8755Ms);
   ClearPortCBits(VppSwitch);

@@ -61,6 +61,9 @@ inline constexpr std::array<VppEntry, VppCount> VppTable = {{
     {"25", 0x60},
 }};
 
+// The entry of a VppIndex; an index outside the table takes the first entry.
+constexpr const VppEntry& VppAt(std::uint8_t index) { return VppTable[index < VppCount ? index : 0]; }
+
 // "1. 12.5v", "2. 21v", "3. 25v".
 std::string VppMenuEntry(std::uint8_t index);
 

@@ -21,8 +21,7 @@ void ShowStatusLine(KestrelContext& ctx) {
   screen.write(row, 10, "Chip=", c.label);
   screen.write(row, 15, ctx.chip().name, c.value);
   screen.write(row, 22, bar, c.statusSeparator);
-  const std::uint8_t vpp = ctx.VppIndex < VppCount ? ctx.VppIndex : 0;
-  screen.write(row, 23, std::string(VppTable[vpp].label) + "v", c.value);
+  screen.write(row, 23, std::string(VppAt(ctx.VppIndex).label) + "v", c.value);
   screen.write(row, 28, bar, c.statusSeparator);
   screen.write(row, 29, ctx.settings.FileFormat == 0 ? "BIN" : "HEX", c.value);
   screen.write(row, 32, bar, c.statusSeparator);
