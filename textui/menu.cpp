@@ -252,33 +252,38 @@ MenuChoice Menu::choose() {
   }
 }
 
-Menu::Item* Menu::findItem(std::uint32_t key) {
+template <typename Visit>
+bool Menu::visitItems(Visit visit) {
   std::vector<Submenu*> todo{top_.get()};
   while (!todo.empty()) {
     Submenu* sub = todo.back();
     todo.pop_back();
     for (auto& item : sub->items_) {
-      if (item.key == key) return &item;
+      if (visit(item)) return true;
       if (item.child) todo.push_back(item.child.get());
     }
   }
-  return nullptr;
+  return false;
+}
+
+Menu::Item* Menu::findItem(std::uint32_t key) {
+  Item* found = nullptr;
+  visitItems([&](Item& item) {
+    if (item.key == key) found = &item;
+    return found != nullptr;
+  });
+  return found;
 }
 
 bool Menu::setEnabled(std::uint32_t key, bool enabled) {
   bool any = false;
-  std::vector<Submenu*> todo{top_.get()};
-  while (!todo.empty()) {
-    Submenu* sub = todo.back();
-    todo.pop_back();
-    for (auto& item : sub->items_) {
-      if (item.key == key) {
-        item.enabled = enabled;
-        any = true;
-      }
-      if (item.child) todo.push_back(item.child.get());
+  visitItems([&](Item& item) {
+    if (item.key == key) {
+      item.enabled = enabled;
+      any = true;
     }
-  }
+    return false;  // every item with the key
+  });
   return any;
 }
 

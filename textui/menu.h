@@ -151,6 +151,9 @@ class Menu {
   bool handleClick(const Key& key, MenuChoice& choice);
   bool handleHotKey(Submenu& sub, std::uint8_t ch, MenuChoice& choice);
   Item* findItem(std::uint32_t key);
+  // Calls `visit` on every item of the tree until it returns true; true when it did.
+  template <typename Visit>
+  bool visitItems(Visit visit);
 
   Console& console_;
   std::unique_ptr<Submenu> top_;
