@@ -131,7 +131,7 @@ class WindowStack {
   WindowStack(const WindowStack&) = delete;
   WindowStack& operator=(const WindowStack&) = delete;
 
-  // The effects of windows whose spec does not give its own.
+  // The effects of windows whose WindowSpec does not give its own.
   PopupEffects& defaults() { return defaults_; }
   const PopupEffects& defaults() const { return defaults_; }
   void setShadow(bool on) { defaults_.shadow = on; }
