@@ -25,9 +25,9 @@ std::optional<std::uint64_t> parseDecimal(std::string_view text) {
 }
 
 std::string socketError(std::string_view value) {
-  return "--socket=" + std::string(value) +
-         ": KIND is one of 2716 2732 2764 2764A 27128 27128A 27256 27512 271001 8751 8755A, "
-         "IMAGE a file name";
+  std::string text = "--socket=" + std::string(value) + ": KIND is one of";
+  for (const ChipKindInfo& info : allChipKinds()) text.append(" ").append(info.name);
+  return text + ", IMAGE a file name";
 }
 
 OptionParse setSocket(std::string_view value, CardOptions& options) {
