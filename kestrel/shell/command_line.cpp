@@ -35,7 +35,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, line.card);
     if (parsed.result == cardsim::OptionResult::Error) return failed(parsed.error);
     if (parsed.result == cardsim::OptionResult::NotMine) {
-      if (arg == "--mono" || arg.starts_with("--mono=")) return failed("--mono takes no value");
+      if (arg.starts_with("--mono=")) return failed("--mono takes no value");
       if (arg == "--printer") return failed("--printer needs a value: --printer=DEST");
       return failed("unknown option '" + std::string(arg) + "'");
     }
