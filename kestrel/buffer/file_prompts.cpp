@@ -6,7 +6,6 @@
 #include "kestrel/buffer/file_search.h"
 #include "kestrel/shell/context.h"
 #include "kestrel/shell/status_line.h"
-#include "textui/line_editor.h"
 
 namespace q19::kestrel {
 namespace {
@@ -19,11 +18,6 @@ constexpr int kNameLength = 255;
 }  // namespace
 
 std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t field) {
-  ctx.EditText = ctx.settings.dataFileName();
-  if (ctx.ending()) {
-    ctx.Cancelled = true;
-    return std::nullopt;
-  }
   textui::LineEditSpec spec;
   spec.row = kNameRow;
   spec.column = FilePromptColumn;
@@ -33,13 +27,7 @@ std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t fie
   spec.maxLength = kNameLength;
   spec.textAttr = field;
   spec.controlAttr = field;
-  textui::LineEditResult result = textui::editLine(ctx.console, spec, ctx.EditText);
-  ctx.EditText = std::move(result.text);
-  if (result.escaped) {
-    ctx.Cancelled = true;
-    return std::nullopt;
-  }
-  return ctx.EditText;
+  return AskLine(ctx, spec, ctx.settings.dataFileName());
 }
 
 void SetDataFileName(KestrelContext& ctx, std::string_view fileSystemName) {

@@ -2,7 +2,6 @@
 
 #include "charset/cp866.h"
 #include "textui/console.h"
-#include "textui/line_editor.h"
 
 namespace q19::kestrel {
 namespace {
@@ -64,14 +63,24 @@ bool ShowErrorBox(KestrelContext& ctx, std::string_view text) {
   return ok;
 }
 
-HexAnswer AskHexValue(KestrelContext& ctx, std::string_view prompt, int row, int column,
-                      int width, std::string_view preset, std::uint8_t promptAttr,
-                      std::uint8_t fieldAttr) {
+std::optional<std::string> AskLine(KestrelContext& ctx, const textui::LineEditSpec& spec, std::string_view preset) {
   ctx.EditText = std::string(preset);
   if (ctx.ending()) {
     ctx.Cancelled = true;
-    return {HexAnswer::Cancelled, 0};
+    return std::nullopt;
   }
+  textui::LineEditResult result = textui::editLine(ctx.console, spec, ctx.EditText);
+  ctx.EditText = std::move(result.text);
+  if (result.escaped) {
+    ctx.Cancelled = true;
+    return std::nullopt;
+  }
+  return ctx.EditText;
+}
+
+HexAnswer AskHexValue(KestrelContext& ctx, std::string_view prompt, int row, int column,
+                      int width, std::string_view preset, std::uint8_t promptAttr,
+                      std::uint8_t fieldAttr) {
   textui::LineEditSpec spec;
   spec.row = row;
   spec.column = column;
@@ -80,13 +89,9 @@ HexAnswer AskHexValue(KestrelContext& ctx, std::string_view prompt, int row, int
   spec.width = width;
   spec.textAttr = fieldAttr;
   spec.controlAttr = fieldAttr;
-  textui::LineEditResult result = textui::editLine(ctx.console, spec, ctx.EditText);
-  ctx.EditText = std::move(result.text);
-  if (result.escaped) {
-    ctx.Cancelled = true;
-    return {HexAnswer::Cancelled, 0};
-  }
-  if (const auto value = ParseHex(ctx.EditText)) return {HexAnswer::Ok, *value};
+  const std::optional<std::string> text = AskLine(ctx, spec, preset);
+  if (!text) return {HexAnswer::Cancelled, 0};
+  if (const auto value = ParseHex(*text)) return {HexAnswer::Ok, *value};
   return {HexAnswer::Bad, 0};
 }
 

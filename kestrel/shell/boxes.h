@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "kestrel/shell/context.h"
 #include "kestrel/shell/hex.h"
 #include "kestrel/shell/shell_window.h"
+#include "textui/line_editor.h"
 
 namespace q19::kestrel {
 
@@ -30,6 +32,11 @@ bool WaitForAnyKey(KestrelContext& ctx);
 // The error box on rows 23 to 25 with its key wait; the caller then ends its command.
 // False when the program is ending.
 bool ShowErrorBox(KestrelContext& ctx, std::string_view text);
+
+// A prompt's line editor, preset with `preset` through ctx.EditText, which keeps the text
+// as it was left. Empty after Escape (which sets ctx.Cancelled) or when the program is
+// ending (then without showing the prompt).
+std::optional<std::string> AskLine(KestrelContext& ctx, const textui::LineEditSpec& spec, std::string_view preset);
 
 // The hexadecimal prompt: the prompt text at (row, column) in `promptAttr`, then an edit
 // field of at most `width` characters preset with `preset`, in `fieldAttr`.
