@@ -2,11 +2,25 @@
 // speaker), the clock of its waits and the language's texts.
 #pragma once
 
+#include <string_view>
+
 #include "cardchk/test_card.h"
 #include "cardchk/texts.h"
 #include "textui/console.h"
 
 namespace q19::cardchk {
+
+inline bool IsEsc(textui::Key key) { return key.ch == 0x1B; }
+
+// The self-test's windows: framed, with a header, without shadow or explode effect.
+inline textui::WindowSpec PlainWindow(textui::Rect outer, textui::WindowColours colours, std::string_view header) {
+  textui::WindowSpec spec;
+  spec.outer = outer;
+  spec.colours = colours;
+  spec.header = header;
+  spec.effects = textui::PopupEffects{.shadow = false, .explode = false};
+  return spec;
+}
 
 struct CardchkContext {
   TestCard& card;

@@ -9,8 +9,6 @@
 namespace q19::cardchk {
 namespace {
 
-bool IsEsc(textui::Key key) { return key.ch == 0x1B; }
-
 std::string Hex2(std::uint8_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   return {kDigits[value >> 4], kDigits[value & 0x0F]};
@@ -25,17 +23,8 @@ std::string ValuesLine(const std::array<std::string_view, 3>& labels, std::uint8
   return line;
 }
 
-textui::WindowSpec Framed(textui::Rect outer, textui::WindowColours colours, std::string_view header) {
-  textui::WindowSpec spec;
-  spec.outer = outer;
-  spec.colours = colours;
-  spec.header = header;
-  spec.effects = textui::PopupEffects{.shadow = false, .explode = false};
-  return spec;
-}
-
 void ShowAttentionBox(CardchkContext& c) {
-  textui::Window* box = c.windows().open(Framed(kAttentionRect, {0x2E, 0x2F, 0x2F}, c.texts.attentionHeader));
+  textui::Window* box = c.windows().open(PlainWindow(kAttentionRect, {0x2E, 0x2F, 0x2F}, c.texts.attentionHeader));
   if (box != nullptr) {
     const auto& lines = c.texts.attentionLines;
     box->writeCentredInWidth(2, 1, 41, lines[0], 0x2E);
@@ -162,7 +151,7 @@ void RunCardchk(CardchkContext& c) {
   }
   textui::Window* tests = nullptr;
   if (!c.stopRequested())
-    tests = c.windows().open(Framed(kTestWindowRect, {0x70, 0x71, 0x74}, c.texts.testWindowHeader));
+    tests = c.windows().open(PlainWindow(kTestWindowRect, {0x70, 0x71, 0x74}, c.texts.testWindowHeader));
   if (tests != nullptr) {
     switch (RunAutomaticTests(c, *tests)) {
       case TestOutcome::Passed:

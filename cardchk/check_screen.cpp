@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cardchk/cardchk_context.h"
+
 namespace q19::cardchk {
 namespace {
 
@@ -65,12 +67,7 @@ void DrawLegend(textui::Window& w, const Texts& texts) {
 }  // namespace
 
 textui::Window* DrawCheckScreen(textui::WindowStack& windows, const Texts& texts) {
-  textui::WindowSpec spec;
-  spec.outer = kCheckWindowRect;
-  spec.colours = kCheckWindowColours;
-  spec.header = texts.checkHeader;
-  spec.effects = textui::PopupEffects{.shadow = false, .explode = false};
-  textui::Window* w = windows.open(spec);
+  textui::Window* w = windows.open(PlainWindow(kCheckWindowRect, kCheckWindowColours, texts.checkHeader));
   if (w == nullptr) return nullptr;
   DrawSocket(*w);
   w->write(9, 52, texts.groundLabel, 0x70);

@@ -40,8 +40,6 @@ void RunCardStep(CardchkContext& c, CardStep s) {
   }
 }
 
-bool IsEsc(textui::Key key) { return key.ch == 0x1B; }
-
 }  // namespace
 
 textui::Window* RunCardSteps(CardchkContext& c, const CheckStep& step, textui::Window* window) {
