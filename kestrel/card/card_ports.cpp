@@ -153,6 +153,17 @@ void CardPorts::LatchAddress(std::int32_t address) {
   ClearControlBits(ChipEnableLine);
 }
 
+// The 8755A takes its address from PortB and PortA at the latch pulse, with PortB driving.
+void CardPorts::LatchMultiplexedAddress(std::int32_t address) {
+  out(portio::kPortControl, ModeWriteData);
+  SetPortCBits(OutputEnableLine);
+  out(portio::kPortB, low(address));
+  out(portio::kPortA, high(address));
+  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));  // latch pulse
+  out(portio::kPortC, portCImage_);
+  ClearPortCBits(OutputEnableLine);
+}
+
 std::uint8_t CardPorts::ReadChipByte(std::int32_t address) {
   if (!is8755A()) {
     LatchAddress(address);
@@ -161,13 +172,7 @@ std::uint8_t CardPorts::ReadChipByte(std::int32_t address) {
     SetPortCBits(OutputEnableLine);
     return value;
   }
-  out(portio::kPortControl, ModeWriteData);
-  SetPortCBits(OutputEnableLine);
-  out(portio::kPortB, low(address));
-  out(portio::kPortA, high(address));
-  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));  // latch pulse
-  out(portio::kPortC, portCImage_);
-  ClearPortCBits(OutputEnableLine);
+  LatchMultiplexedAddress(address);
   out(portio::kPortControl, ModeReadData);  // PortB becomes input
   ClearControlBits(ChipEnableLine);          // the 8755A's read strobe, active low
   const std::uint8_t value = in(portio::kPortB);
@@ -223,13 +228,7 @@ void CardPorts::ProgramCycle8755(std::int32_t address, std::uint8_t value) {
   ClearPortCBits(OutputEnableLine);
   ClearPortCBits(ProgramLine);
   SetControlBits(ChipEnableLine);
-  out(portio::kPortControl, ModeWriteData);
-  SetPortCBits(OutputEnableLine);
-  out(portio::kPortB, low(address));
-  out(portio::kPortA, high(address));
-  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));  // latch pulse
-  out(portio::kPortC, portCImage_);
-  ClearPortCBits(OutputEnableLine);
+  LatchMultiplexedAddress(address);
   out(portio::kPortB, value);
   SetPortCBits(ProgramLine);
   SetControlBits(VppAt(vppIndex_).levelBits);

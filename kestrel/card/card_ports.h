@@ -76,6 +76,7 @@ class CardPorts {
   std::uint8_t in(std::uint16_t port);
   void loadControlLatch();  // PortA := ControlImage, then the strobe on PortC
   void LoadSocketCode();
+  void LatchMultiplexedAddress(std::int32_t address);  // 8755A
   bool is8755A() const;
 
   portio::PortBus& bus_;
