@@ -19,7 +19,7 @@ class FieldEditor {
         length_(std::max(width_, static_cast<std::size_t>(std::clamp(spec.maxLength, 0, static_cast<int>(kMaxLength))))),
         fieldColumn_(spec.column + static_cast<int>(spec.prompt.size())),
         text_(preset.substr(0, length_)),
-        cursor_(std::min(text_.size(), length_ - 1)) {}
+        cursor_(text_.size()) {}
 
   // True when the key ends the edit.
   bool handle(const Key& key, bool& escaped) {
@@ -39,9 +39,9 @@ class FieldEditor {
     } else if (key.extended()) {
       switch (key.scan) {
         case scan::kLeft: cursor_ = cursor_ > 0 ? cursor_ - 1 : 0; break;
-        case scan::kRight: cursor_ = std::min({cursor_ + 1, text_.size(), length_ - 1}); break;
+        case scan::kRight: cursor_ = std::min(cursor_ + 1, text_.size()); break;
         case scan::kHome: cursor_ = 0; break;
-        case scan::kEnd: cursor_ = std::min(text_.size(), length_ - 1); break;
+        case scan::kEnd: cursor_ = text_.size(); break;
         case scan::kDel:
           if (cursor_ < text_.size()) text_.erase(cursor_, 1);
           break;
@@ -56,9 +56,11 @@ class FieldEditor {
   }
 
   void draw() {
-    // Scroll only as far as needed to show the cursor.
-    if (cursor_ < first_) first_ = cursor_;
-    if (cursor_ >= first_ + width_) first_ = cursor_ - width_ + 1;
+    // Past the end of a full text the cursor shows on its last character, so that a text
+    // as long as the field is seen whole. Scroll only as far as needed to show it.
+    const std::size_t shown = std::min(cursor_, length_ - 1);
+    if (shown < first_) first_ = shown;
+    if (shown >= first_ + width_) first_ = shown - width_ + 1;
     screen_.write(spec_.row, spec_.column, spec_.prompt, spec_.promptAttr);
     for (std::size_t i = 0; i < width_; ++i) {
       const int column = fieldColumn_ + static_cast<int>(i);
@@ -70,7 +72,7 @@ class FieldEditor {
         screen_.put(spec_.row, column, {' ', spec_.textAttr});
       }
     }
-    screen_.setCursor(spec_.row, std::min(fieldColumn_ + static_cast<int>(cursor_ - first_), kColumns));
+    screen_.setCursor(spec_.row, std::min(fieldColumn_ + static_cast<int>(shown - first_), kColumns));
   }
 
   std::string text() const { return text_; }
@@ -83,7 +85,7 @@ class FieldEditor {
     } else {
       text_[cursor_] = c;
     }
-    cursor_ = std::min(cursor_ + 1, length_ - 1);
+    ++cursor_;
   }
 
   Screen& screen_;
@@ -92,7 +94,7 @@ class FieldEditor {
   std::size_t length_;  // the text's greatest length, at least width_
   int fieldColumn_;
   std::string text_;
-  std::size_t cursor_;
+  std::size_t cursor_;  // 0 to text_.size(): Backspace at the end of a full text takes its last character
   std::size_t first_ = 0;  // the text's character in the field's first cell
   bool insert_ = true;
   bool fresh_ = true;  // the preset is untouched: a printable key replaces it

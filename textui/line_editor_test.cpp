@@ -36,6 +36,12 @@ TEST(LineEditor, EditingKeys) {
        "0", "123456"},
       {"a long preset is cut to the width", {kEnter}, "123456789", "123456"},
       {"right stops at the text's end", {kHome, kRight, kRight, kRight, kRight, character('z'), kEnter}, "ab", "abz"},
+      {"backspace at the end of a full field takes its last character",
+       {kBackspace, kBackspace, character('9'), kEnter}, "123456", "12349"},
+      {"backspace after filling the field", {character('1'), character('2'), character('3'), character('4'),
+                                             character('5'), character('6'), character('7'), kBackspace, kEnter},
+       "0", "12345"},
+      {"end, then backspace, on a full field", {kHome, kEnd, kBackspace, kEnter}, "abcdef", "abcde"},
   };
   for (const Case& c : cases) {
     const LineEditResult r = edit(c.keys, c.preset);
@@ -63,6 +69,13 @@ TEST(LineEditor, DrawsPromptAndFieldInTheirColours) {
   EXPECT_EQ(s.cell(8, 40), (Cell{' ', 0x74}));  // the field's last cell
   EXPECT_EQ(s.cell(8, 41), (Cell{' ', 0x07}));
   EXPECT_FALSE(s.cursorVisible());  // as it was before
+}
+
+TEST(LineEditor, TheCursorOfAFullFieldStaysOnItsLastCell) {
+  HeadlessConsole console;
+  edit({keys::kEnter}, "123456", &console);
+  EXPECT_EQ(console.screen().rowText(8).substr(34, 7), "123456 ");  // the text whole, not scrolled
+  EXPECT_EQ(console.screen().cursorColumn(), 40);
 }
 
 TEST(LineEditor, ALongerTextScrollsInsideTheField) {
