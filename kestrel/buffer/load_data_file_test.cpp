@@ -16,12 +16,6 @@ using testing::PatternBytes;
 using testing::TestSetup;
 using testing::WriteFile;
 
-TestSetup Chip(std::uint8_t index) {
-  TestSetup setup;
-  setup.chipIndex = index;
-  return setup;
-}
-
 TEST(LoadDataFile, BinaryDefaultsToTheFileUpToTheChipSize) {
   struct Case {
     std::uint8_t chip;
@@ -30,7 +24,7 @@ TEST(LoadDataFile, BinaryDefaultsToTheFileUpToTheChipSize) {
   };
   for (const Case& c : {Case{Chip2716, 0x800, "00800"}, Case{Chip2764, 0x10, "00010"}, Case{Chip2716, 0x900, "00800"},
                         Case{Chip271001, 0x30000, "20000"}}) {
-    FileCommandRig rig(Chip(c.chip));
+    FileCommandRig rig(TestSetup().chipType(c.chip));
     const std::string bytes = PatternBytes(c.fileSize);
     WriteFile(rig.dir / "image.bin", bytes);
     rig.answer({rig.dir / "image.bin", "0", "0", ""});
@@ -179,7 +173,7 @@ TEST(LoadDataFile, ANameNotFoundEmptiesTheNameForTheNextPrompt) {
 }
 
 TEST(LoadDataFile, TheNameIsFoundAlongThePathAndKeptInFull) {
-  FileCommandRig rig(Chip(Chip2716));
+  FileCommandRig rig(TestSetup().chipType(Chip2716));
   const std::string folder = rig.dir / "firmware/build/output";
   std::filesystem::create_directories(folder);
   WriteFile(folder + "/rom.bin", "ABC");
@@ -201,7 +195,7 @@ TEST(LoadDataFile, TheNameIsFoundAlongThePathAndKeptInFull) {
 }
 
 TEST(LoadDataFile, AVeryLongFullNameKeepsItsFirst255InTheSettings) {
-  FileCommandRig rig(Chip(Chip2716));
+  FileCommandRig rig(TestSetup().chipType(Chip2716));
   std::string folder = rig.dir.path().string();
   while (folder.size() < 300) folder += "/long-folder-name-" + std::to_string(folder.size());
   std::filesystem::create_directories(folder);

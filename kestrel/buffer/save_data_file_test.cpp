@@ -14,14 +14,8 @@ using testing::ReadFile;
 using testing::TestSetup;
 using testing::WriteFile;
 
-TestSetup Chip(std::uint8_t index) {
-  TestSetup setup;
-  setup.chipIndex = index;
-  return setup;
-}
-
 TEST(SaveDataFile, HexOfTheErasedBufferByteForByte) {
-  FileCommandRig rig(Chip(Chip2764), true);
+  FileCommandRig rig(TestSetup().chipType(Chip2764), true);
   rig.answer({rig.dir / "out.hex", "0", "20"});
   rig.save();
   const std::string ff32(32, 'F');
@@ -41,7 +35,7 @@ TEST(SaveDataFile, TheDefaultLengthIsTheRestOfTheBufferUpToTheChip) {
   };
   for (const Case& c : {Case{Chip2764, "0", "02000", 0x2000}, Case{Chip271001, "0", "20000", 0x20000},
                         Case{Chip271001, "1FFF0", "00010", 0x10}, Case{Chip27256, "1C000", "04000", 0x4000}}) {
-    FileCommandRig rig(Chip(c.chip));
+    FileCommandRig rig(TestSetup().chipType(c.chip));
     rig.k.ctx.dataBuffer = testing::PatternBuffer(2);
     rig.answer({rig.dir / "out.bin", c.start, ""});
     rig.save();

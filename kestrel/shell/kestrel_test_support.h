@@ -103,6 +103,11 @@ struct TestSetup {
     socket = kind;
     return *this;
   }
+  // Only the chip type chosen in kestrel; the socket keeps its chip.
+  TestSetup& chipType(std::uint8_t index) {
+    chipIndex = index;
+    return *this;
+  }
   TestSetup& contents(std::vector<std::uint8_t> bytes) {
     image = std::move(bytes);
     return *this;
