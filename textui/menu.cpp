@@ -166,6 +166,7 @@ bool Menu::activate(Submenu& sub, std::size_t index, MenuChoice& choice) {
     sub.highlight_ = index;
     drawItem(sub, old);
     drawItem(sub, index);
+    drawHelp();  // a hot key or a click: the help row names what runs
   }
   if (item.child && !item.child->items_.empty()) {
     openSubmenu(*item.child);

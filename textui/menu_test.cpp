@@ -106,6 +106,20 @@ TEST_F(MenuTest, MouseClicksChooseAndOpen) {
   EXPECT_EQ(console.windows().size(), 1u);
 }
 
+TEST_F(MenuTest, AnItemChosenByHotKeyOrClickShowsItsOwnHelp) {
+  const auto help = [&] { return console.screen().rowText(1).substr(0, 20); };
+  press({keys::character('2')});  // from "1. Read EPROM"
+  EXPECT_EQ(menu.choose().key, 20u);
+  EXPECT_EQ(help(), " Programming EPROM  ");
+  press({keys::mouseClick(8, 5)});  // "C. Quit"
+  EXPECT_EQ(menu.choose().key, 200u);
+  EXPECT_EQ(help(), " Terminate program a");
+  menu.resetToTop();
+  press({keys::character('1'), keys::character('2')});  // into a submenu, then its second item
+  EXPECT_EQ(menu.choose().key, 12u);
+  EXPECT_EQ(help(), " Read arbitrary part");
+}
+
 TEST_F(MenuTest, EraseGivesBackTheScreen) {
   Screen& s = console.screen();
   s.fill(1, 1, kRows * kColumns, 0xB1, 0x13);
