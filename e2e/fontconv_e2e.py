@@ -124,6 +124,7 @@ def test_no_arguments_show_the_usage_box():
         cell = "(экранный шрифт 8 * %d для %s)." % (height, title.split()[0])
         check(cell in box[12], "%s: its own cell: %r" % (target, box[12]), t)
         check(t.text(29).strip() == "", "nothing after the box", t)
+        check(out.endswith("┘\r\n"), "%s: the box's last line ends, so a prompt starts on its own line" % target, t)
         if target == "gx_vga16" and os.environ.get("Q19_SCREENS"):
             folder = os.environ["Q19_SCREENS"]
             os.makedirs(folder, exist_ok=True)

@@ -45,8 +45,13 @@ void Console::code3(int value) {
   number(value);
 }
 
+void Console::endLine() {
+  if ((pending_.empty() ? lastFlushed_ : pending_.back()) != '\n') lineBreak();
+}
+
 void Console::flush() {
   if (out_ == nullptr || pending_.empty()) return;
+  lastFlushed_ = pending_.back();
   std::fwrite(pending_.data(), 1, pending_.size(), out_);
   std::fflush(out_);
   pending_.clear();

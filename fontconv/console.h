@@ -29,6 +29,10 @@ class Console {
   void lineBreak() { put('\n'); }
   void bell() { put('\x07'); }
 
+  // A line break unless the output so far is empty or ends with one: a terminal's prompt
+  // then starts on a line of its own.
+  void endLine();
+
   void flush();
   // Everything written so far when the console has no output stream.
   const std::string& collected() const { return pending_; }
@@ -37,6 +41,7 @@ class Console {
   ConsoleEncoding encoding_;
   std::FILE* out_;
   std::string pending_;
+  char lastFlushed_ = '\n';  // the last byte that went out
 };
 
 }  // namespace q19::fontconv

@@ -25,5 +25,16 @@ TEST(Console, TextsAreCp866OrUtf8AndTypedBytesStayAsTyped) {
   }
 }
 
+TEST(Console, EndLineAddsALineBreakOnlyWhereOneIsMissing) {
+  Console console(ConsoleEncoding::Cp866);
+  console.endLine();
+  EXPECT_EQ(console.collected(), "");  // nothing written, nothing to end
+  console.lineBreak();
+  console.text("box");
+  console.endLine();
+  console.endLine();
+  EXPECT_EQ(console.collected(), "\nbox\n");
+}
+
 }  // namespace
 }  // namespace q19::fontconv

@@ -1,4 +1,6 @@
 // gx_vga16, gx_ega and gx_cga: one source, built with Q19_FONTCONV_BUILD naming the build.
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
   Console console(LocaleEncoding(), stdout);
   const auto keys = StandardInputKeys();
   const int status = RunConverter(Q19_FONTCONV_BUILD, args, console, *keys);
+  // The usage box ends without a line break; on a terminal the shell's prompt would follow
+  // its last line. Output to a file or a pipe stays exactly as written.
+  if (::isatty(STDOUT_FILENO)) console.endLine();
   console.flush();
   return status;
 }
