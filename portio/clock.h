@@ -39,13 +39,11 @@ class SteadyClock final : public Clock {
   std::chrono::steady_clock::time_point start_;
 };
 
-// Virtual time: each delay advances the clock at once. `advanceMicros` lets a model spend
-// time too (a port access, a key wait).
+// Virtual time: each delay advances the clock at once.
 class VirtualClock final : public Clock {
  public:
   void delay(unsigned ms) override;
   std::int64_t nowMicros() const override { return now_; }
-  void advanceMicros(std::int64_t us) { now_ += us; }
   std::int64_t totalDelayMs() const { return delayedMs_; }
 
  private:

@@ -106,10 +106,6 @@ std::string Screen::dumpAttrs() const {
   return out;
 }
 
-bool Screen::anyDirty() const {
-  return std::any_of(dirty_.begin(), dirty_.end(), [](const DirtySpan& s) { return !s.empty(); });
-}
-
 void Screen::markClean() { dirty_.fill(DirtySpan{}); }
 
 void Screen::markAllDirty() { dirty_.fill(DirtySpan{1, kColumns}); }

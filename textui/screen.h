@@ -62,7 +62,6 @@ class Screen {
     bool empty() const { return first > last; }
   };
   const DirtySpan& dirty(int row) const { return dirty_[static_cast<std::size_t>(row - 1)]; }
-  bool anyDirty() const;
   void markClean();
   void markAllDirty();
   // Called after every cell that changes: the terminal front end shows the screen from

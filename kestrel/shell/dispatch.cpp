@@ -40,8 +40,6 @@ constexpr std::array kTable = {
 
 }  // namespace
 
-std::span<const DispatchEntry> DispatchTable() { return kTable; }
-
 const DispatchEntry* FindCommand(std::uint8_t code) {
   const auto it = std::find_if(kTable.begin(), kTable.end(),
                                [code](const DispatchEntry& e) { return e.code == code; });

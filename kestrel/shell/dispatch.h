@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 namespace q19::kestrel {
 
@@ -15,8 +14,6 @@ struct DispatchEntry {
   CommandFunction run;  // reads ctx.CommandCode when one function serves several codes
   bool backToTop;       // the menu returns to its top level afterwards
 };
-
-std::span<const DispatchEntry> DispatchTable();
 
 // The entry of `code`, or null: a code the table does not hold runs nothing.
 const DispatchEntry* FindCommand(std::uint8_t code);
