@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "cardsim/card_lines.h"
+
 namespace q19::cardsim {
 namespace {
 
@@ -50,7 +52,7 @@ std::uint32_t imageSize(ChipKind kind) {
 }
 
 Vpp vppFromControl(std::uint8_t controlLatch) {
-  switch (controlLatch & 0x60) {
+  switch (controlLatch & kVppLevelMask) {
     case 0x40: return Vpp::V12_5;
     case 0x20: return Vpp::V21;
     case 0x60: return Vpp::V25;
