@@ -19,7 +19,7 @@ namespace q19::kestrel {
 // The longest record that can be written: ":" and LL, AAAA, TT, 255 data bytes and CC.
 // Lines count up to this length, not only their first 255 characters, so that a valid
 // record of more than 122 data bytes loads instead of failing as a data error halfway;
-// anything past it is skipped, as before.
+// anything past it is skipped.
 inline constexpr std::size_t LongestHexRecord = 1 + 2 * (1 + 2 + 1 + 255 + 1);
 
 struct HexLoadRange {
