@@ -200,8 +200,7 @@ struct ChipRig {
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
     ctx.settings.ChipIndex = chipIndex;
     ctx.Is8751 = chipIndex == Chip8751;
-    ctx.IsColour = colour;
-    if (!colour) ctx.colours = ShellColours::Monochrome();
+    ChooseDisplay(ctx, colour);
     ctx.card.CardIdle();  // as the main loop leaves it before every choice
   }
 

@@ -38,8 +38,7 @@ class EditorFixture : public testing::Test {
     options.printerDestination = listingPath().string();
     ctx_ = std::make_unique<KestrelContext>(console_, bus_, options);
     ctx_->dataBuffer = DataBuffer::AllocateBuffer();
-    ctx_->IsColour = console_.isColour();
-    if (!ctx_->IsColour) ctx_->colours = ShellColours::Monochrome();
+    ChooseDisplay(*ctx_, console_.isColour());
     ctx_->settings.ChipIndex = Chip271001;
     // Every message box that opens leaves its text here, and a watched run keeps the
     // screen as it stood when the script ran dry (the edit level still showing its cursor).

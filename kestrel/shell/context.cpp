@@ -34,6 +34,11 @@ portio::Tone& KestrelContext::tone() { return console.tone(); }
 
 bool KestrelContext::ending() const { return end.requested || console.terminationRequested(); }
 
+void ChooseDisplay(KestrelContext& ctx, bool colour) {
+  ctx.IsColour = colour;
+  if (!colour) ctx.colours = ShellColours::Monochrome();
+}
+
 void EndProgram(KestrelContext& ctx, int exitCode, std::string message) {
   if (ctx.end.requested) return;  // the first reason stands
   ctx.end.requested = true;

@@ -107,6 +107,10 @@ struct KestrelContext {
   bool ending() const;
 };
 
+// Sets the display for the run: IsColour, and on any display but a colour one the
+// monochrome values of the shell's colours.
+void ChooseDisplay(KestrelContext& ctx, bool colour);
+
 // Asks the program to end with `exitCode`, printing `message` (if any) on standard output
 // after the terminal is restored. The card is idled on the way out; nothing is saved.
 void EndProgram(KestrelContext& ctx, int exitCode, std::string message = {});

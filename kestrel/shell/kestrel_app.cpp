@@ -159,8 +159,7 @@ void RunMainLoop(KestrelContext& ctx, textui::Menu& menu) {
 
 int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
   textui::WindowStack& stack = ctx.console.windows();
-  ctx.IsColour = ctx.console.isColour() && !ctx.options.mono;
-  if (!ctx.IsColour) ctx.colours = ShellColours::Monochrome();
+  ChooseDisplay(ctx, ctx.console.isColour() && !ctx.options.mono);
   stack.setShadow(true);
   stack.setShadowAttr(0x08);
   stack.setExplode(false);  // the Explode option's start value

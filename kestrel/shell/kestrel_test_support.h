@@ -129,8 +129,7 @@ struct TestKestrel {
         bus(card, console.virtualClock()),
         ctx(console, bus, RunOptions{}) {
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
-    ctx.IsColour = setup.colour;
-    if (!setup.colour) ctx.colours = ShellColours::Monochrome();
+    ChooseDisplay(ctx, setup.colour);
     ctx.settings.ChipIndex = setup.chipIndex;
     ctx.Is8751 = setup.chipIndex == Chip8751;
   }
