@@ -51,6 +51,31 @@ def test_choose_8751_and_quit():
         check(sorted(os.listdir(tmp)) == ["KESTREL.CFG", "chip.bin"], "no temporary file left")
 
 
+def test_ctrl_c_during_a_write_leaves_the_picture_and_the_settings():
+    with tempfile.TemporaryDirectory() as tmp:
+        cfg = working_folder(tmp)
+        with open(cfg, "rb") as f:
+            before = f.read()
+        with Terminal([KESTREL, "--card=emu", "--socket=27256"], cwd=tmp) as t:  # real-time pulses
+            t.wait_for("Select function from main menu")
+            t.send("2")
+            t.wait_for("EPROM start address")
+            t.send("\r\r\r")
+            t.wait_for("Vpp")
+            t.send("1")
+            t.wait_for("Indicator of writing")
+            t.send("\x03")
+            check(t.wait_exit() == 1, "Ctrl-C ends with exit code 1", t)
+            check(t.output.endswith(b"\x1b[?25h"), "the terminal given back", t)
+            # The prompt that follows goes below the picture: the status line moved up whole.
+            check(t.text(24).startswith("Current:") and t.text(24).endswith("Buffer size=128K"),
+                  "the status line kept whole", t)
+            check(t.text(25).strip() == "" and (t.screen.cursor.y, t.screen.cursor.x) == (24, 0),
+                  "the cursor on a line of its own", t)
+        with open(cfg, "rb") as f:
+            check(f.read() == before, "KESTREL.CFG as it was")
+
+
 def test_unknown_option_touches_nothing():
     with tempfile.TemporaryDirectory() as tmp:
         cfg = working_folder(tmp)

@@ -174,7 +174,16 @@ std::string TerminalDisplay::leaveSequence(const Screen& screen) const {
   s += std::to_string(std::min(screen.cursorRow(), std::max(rows_, 1)));
   s += ";";
   s += std::to_string(screen.cursorColumn());
-  s += "H\x1b[?25h";
+  s += "H";
+  // The shell's prompt comes next: where the picture goes on to the right of the cursor
+  // (a program cut short), it starts on the next line instead of writing over it.
+  if (!tooSmall())
+    for (int column = screen.cursorColumn(); column <= kColumns; ++column)
+      if (const Cell c = screen.cell(screen.cursorRow(), column); c.ch != ' ' || c.attr != 0x07) {
+        s += "\r\n";
+        break;
+      }
+  s += "\x1b[?25h";
   return s;
 }
 

@@ -37,7 +37,8 @@ class TerminalDisplay {
   // The last frame, then the terminal given back with the picture left on it.
   void end(Screen& screen);
   // What gives the terminal back: attributes reset, mouse reports off, cursor shown at
-  // the screen's cursor.
+  // the screen's cursor, or at the start of the next line when the picture goes on to its
+  // right.
   std::string leaveSequence(const Screen& screen) const;
 
   std::uint64_t bytesWritten() const { return bytes_; }

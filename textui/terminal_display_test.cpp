@@ -215,5 +215,31 @@ TEST(TerminalDisplay, LeavingShowsTheCursorWhereTheScreenHasIt) {
   EXPECT_EQ(tail, "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[25;1H\x1b[?25h");
 }
 
+TEST(TerminalDisplay, LeavingOverAPictureGoesToTheNextLine) {
+  // A program cut short leaves its status line on row 25: the prompt goes below it. Blanks
+  // left of the cursor, or a cleared row, keep the cursor where it is.
+  struct Case {
+    const char* what;
+    int column;
+    bool statusLine;
+    const char* position;
+  };
+  const Case cases[] = {
+      {"over the status line", 1, true, "\x1b[25;1H\r\n"},
+      {"on a cleared row", 1, false, "\x1b[25;1H"},
+      {"right of the last drawn cell", 21, true, "\x1b[25;21H"},
+  };
+  for (const Case& c : cases) {
+    StringSink sink;
+    TerminalDisplay display(sink, {16, true});
+    display.resize(25, 80);
+    Screen screen;
+    if (c.statusLine) screen.write(25, 1, "Current:|Chip=i27256", 0x71);
+    screen.setCursor(25, c.column);
+    EXPECT_EQ(display.leaveSequence(screen), std::string("\x1b[0m\x1b[?1006l\x1b[?1000l") + c.position + "\x1b[?25h")
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace q19::textui
