@@ -82,6 +82,4 @@ inline constexpr std::string_view kRasterOverflow = "Переполнение б
 inline constexpr std::string_view kSymbol = ". Символ "_cp;
 inline constexpr std::string_view kSkipped = " пропущен"_cp;
 
-inline constexpr char kBell = '\x07';
-
 }  // namespace q19::fontconv::texts
