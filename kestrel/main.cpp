@@ -18,7 +18,7 @@ using namespace q19;
 struct Outcome {
   int status = 0;
   std::string message;      // for standard output, once the terminal is back
-  std::string printerLine;  // a printer failure, for standard error
+  std::string errorLine;    // for standard error: no terminal, or a printer failure
 };
 
 // The terminal lives only inside: it is given back before anything is printed.
@@ -32,7 +32,7 @@ Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& ca
   Outcome outcome;
   outcome.status = kestrel::RunKestrel(ctx, kestrel::SettingsFileName);
   outcome.message = ctx.end.message;
-  outcome.printerLine = ctx.printer.FailureLine();
+  outcome.errorLine = ctx.printer.FailureLine();
   return outcome;
 }
 
@@ -55,7 +55,7 @@ int Run(const std::vector<std::string_view>& args) {
   Outcome outcome = RunOnTerminal(line, *open.session, *clock);
   if (!outcome.message.empty()) std::printf("%s\n", outcome.message.c_str());
   std::fflush(stdout);
-  if (!outcome.printerLine.empty()) std::fprintf(stderr, "%s\n", outcome.printerLine.c_str());
+  if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
   if (const std::string error = open.session->close(); !error.empty()) {
     std::fprintf(stderr, "kestrel: %s\n", error.c_str());
     if (outcome.status == 0) outcome.status = 1;
