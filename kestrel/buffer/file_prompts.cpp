@@ -1,5 +1,6 @@
 #include "kestrel/buffer/file_prompts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -28,6 +29,27 @@ std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t fie
   spec.textAttr = field;
   spec.controlAttr = field;
   return AskLine(ctx, spec, ctx.settings.dataFileName());
+}
+
+bool AskFileBufferStart(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t& start) {
+  const HexAnswer answer =
+      AskHexValue(ctx, "Buffer start address (hex): ", row, FilePromptColumn, 5, "0", FileWindowBody, field);
+  if (Refused(ctx, answer, ErrorInAddress)) return false;
+  if (answer.value > BufferSize - 1) {
+    ShowErrorBox(ctx, AddressOutOfRange);
+    return false;
+  }
+  start = answer.value;
+  return true;
+}
+
+bool AskFileLength(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t fallback,
+                   std::int32_t bufferStart, std::int32_t& length) {
+  const HexAnswer answer = AskHexValue(ctx, "Data length, bytes (hex):   ", row, FilePromptColumn, 8,
+                                       HexPreset(fallback), FileWindowBody, field);
+  if (Refused(ctx, answer, ErrorInDataLength)) return false;
+  length = std::min(answer.value, BufferSize - bufferStart);
+  return true;
 }
 
 void SetDataFileName(KestrelContext& ctx, std::string_view fileSystemName) {

@@ -67,23 +67,16 @@ void LoadDataFile(KestrelContext& ctx, LoadMode mode) {
     ShowErrorBox(ctx, AddressOutOfRange);
     return;
   }
-  const HexAnswer bufferStart =
-      AskHexValue(ctx, "Buffer start address (hex): ", 13, FilePromptColumn, 5, "0", FileWindowBody, field);
-  if (Refused(ctx, bufferStart, ErrorInAddress)) return;
-  if (bufferStart.value > BufferSize - 1) {
-    ShowErrorBox(ctx, AddressOutOfRange);
-    return;
-  }
+  std::int32_t bufferStart = 0;
+  if (!AskFileBufferStart(ctx, 13, field, bufferStart)) return;
 
   // A binary file offers what it holds from the start, up to the chip's size.
   const std::int32_t fallback =
       hex ? BufferSize
           : static_cast<std::int32_t>(std::min<std::int64_t>(file.size() - fileStart.value, ctx.chip().size));
-  const HexAnswer length = AskHexValue(ctx, "Data length, bytes (hex):   ", 14, FilePromptColumn, 8,
-                                       HexPreset(fallback), FileWindowBody, field);
-  if (Refused(ctx, length, ErrorInDataLength)) return;
-  const BinaryRange range{fileStart.value, bufferStart.value,
-                          std::min(length.value, BufferSize - bufferStart.value)};
+  std::int32_t length = 0;
+  if (!AskFileLength(ctx, 14, field, fallback, bufferStart, length)) return;
+  const BinaryRange range{fileStart.value, bufferStart, length};
 
   ShellWindow note = ShowProcessing(ctx);
   if (!note) return;

@@ -45,18 +45,11 @@ void SaveDataFile(KestrelContext& ctx) {
   const std::string fullName = ExpandFileName(FileSystemName(*typed), CurrentDirectory());
   SetDataFileName(ctx, fullName);  // not looked up: an existing file is overwritten
 
-  const HexAnswer bufferStart =
-      AskHexValue(ctx, "Buffer start address (hex): ", 12, FilePromptColumn, 5, "0", FileWindowBody, field);
-  if (Refused(ctx, bufferStart, ErrorInAddress)) return;
-  if (bufferStart.value > BufferSize - 1) {
-    ShowErrorBox(ctx, AddressOutOfRange);
+  std::int32_t bufferStart = 0;
+  if (!AskFileBufferStart(ctx, 12, field, bufferStart)) return;
+  std::int32_t rangeLength = 0;
+  if (!AskFileLength(ctx, 13, field, std::min(BufferSize - bufferStart, ctx.chip().size), bufferStart, rangeLength))
     return;
-  }
-  const std::int32_t fallback = std::min(BufferSize - bufferStart.value, ctx.chip().size);
-  const HexAnswer length = AskHexValue(ctx, "Data length, bytes (hex):   ", 13, FilePromptColumn, 8,
-                                       HexPreset(fallback), FileWindowBody, field);
-  if (Refused(ctx, length, ErrorInDataLength)) return;
-  const std::int32_t rangeLength = std::min(length.value, BufferSize - bufferStart.value);
 
   ShellWindow note = ShowProcessing(ctx);
   if (!note) return;
@@ -67,9 +60,9 @@ void SaveDataFile(KestrelContext& ctx) {
     return;
   }
   if (ctx.settings.FileFormat == 0)
-    WriteBinary(ctx, file, fullName, bufferStart.value, rangeLength);
+    WriteBinary(ctx, file, fullName, bufferStart, rangeLength);
   else
-    WriteHex(ctx, file, fullName, bufferStart.value, rangeLength);
+    WriteHex(ctx, file, fullName, bufferStart, rangeLength);
 }
 
 }  // namespace q19::kestrel
