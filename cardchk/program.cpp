@@ -39,7 +39,8 @@ std::string HelpText(std::string_view program) {
           "check of the socket's voltages with a voltmeter. Run it with no chip in the socket.\n"
           "Keys: Enter (or any key) goes on to the next step, Esc ends the check.\n\n";
   for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
-  text += "  --mono                 a monochrome display\n";
+  text += "  --mono                 taken as kestrel takes it; the self-test shows the same\n"
+          "                         attributes on every display\n";
   text += "  --help                 this text\n";
   return text;
 }
