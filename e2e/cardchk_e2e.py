@@ -6,7 +6,7 @@ import os
 import signal
 import tempfile
 
-from q19term import Terminal, check, program
+from q19term import Terminal, card_writes, check, program
 
 CARDCHK = program("cardchk")
 CARDCHK_RU = program("cardchk-ru")
@@ -69,11 +69,6 @@ def test_english_walks_through_the_first_steps():
 # The end of ResetTestCard: the mode word twice, then the three latches and PortC cleared.
 RESET_TAIL = [("343", "82"), ("343", "82"), ("340", "00"), ("342", "04"), ("340", "00"), ("342", "02"),
               ("340", "00"), ("342", "01"), ("342", "00")]
-
-
-def card_writes(trace):
-    with open(trace) as f:
-        return [tuple(line.split()[2:4]) for line in f if not line.startswith("#") and line.split()[1] == "out"]
 
 
 def test_termination_resets_the_card_at_any_wait():

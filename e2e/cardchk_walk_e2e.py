@@ -10,7 +10,7 @@ import os
 import re
 import tempfile
 
-from q19term import Terminal, check, program
+from q19term import Terminal, card_writes, check, program
 
 BUILDS = {
     "cardchk": {"header": " Check voltage ", "verdict": "Q19 device is defective"},
@@ -59,11 +59,6 @@ def pin_cells(pin):
 def wrong_pins(t, levels):
     return [p for p in range(1, 33)
             if any(t.colours(r, c) != t.attr_colours(levels[p]) for r, c in pin_cells(p))]
-
-
-def card_writes(trace):
-    with open(trace) as f:
-        return [tuple(line.split()[2:4]) for line in f if not line.startswith("#") and line.split()[1] == "out"]
 
 
 # The end of the card reset: the mode word twice, then the three latches and PortC cleared.

@@ -164,6 +164,12 @@ class Terminal:
         os.close(self.master)
 
 
+def card_writes(trace):
+    """The (port, value) of every output in a --trace file, in order, as hexadecimal text."""
+    with open(trace) as f:
+        return [tuple(line.split()[2:4]) for line in f if not line.startswith("#") and line.split()[1] == "out"]
+
+
 def check(condition, message, terminal=None):
     if not condition:
         if terminal is not None:
