@@ -11,34 +11,14 @@
 #include <cstring>
 #include <vector>
 
+#include "kestrel/shell/unique_fd.h"
+
 extern char** environ;
 
 namespace q19::kestrel {
 namespace {
 
 std::string ErrorText(int error) { return std::strerror(error); }
-
-// A file descriptor that closes itself.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 // Writes to a reader that went away must fail with EPIPE, not end the program with the
 // terminal left raw: SIGPIPE is held back while the listing goes out and any that came is
@@ -213,7 +193,7 @@ bool Printer::PrintToPath(std::string_view listing, std::string& reason) const {
   // A device is only ever opened, never made: a mistyped device name must not become a file.
   int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
   if (!destination_.starts_with("/dev/")) flags |= O_CREAT;
-  Descriptor file(::open(destination_.c_str(), flags, 0666));
+  UniqueFd file(::open(destination_.c_str(), flags, 0666));
   if (file.get() < 0) {
     reason = "cannot open it: " + ErrorText(errno);
     return false;
@@ -234,12 +214,12 @@ bool Printer::PrintToSpooler(std::string_view listing, std::string& reason) cons
     reason = "cannot start " + spoolerProgram_ + ": " + ErrorText(errno);
     return false;
   }
-  Descriptor inputRead(input[0]), inputWrite(input[1]);
+  UniqueFd inputRead(input[0]), inputWrite(input[1]);
   if (::pipe2(errors, O_CLOEXEC) != 0) {
     reason = "cannot start " + spoolerProgram_ + ": " + ErrorText(errno);
     return false;
   }
-  Descriptor errorsRead(errors[0]), errorsWrite(errors[1]);
+  UniqueFd errorsRead(errors[0]), errorsWrite(errors[1]);
 
   const pid_t child = StartSpooler(spoolerProgram_, queue_, inputRead.get(), errorsWrite.get(), reason);
   inputRead.reset();

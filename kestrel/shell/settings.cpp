@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "kestrel/card/chip_types.h"
+#include "kestrel/shell/unique_fd.h"
 
 namespace q19::kestrel {
 namespace {
@@ -25,22 +25,6 @@ static_assert(kFileFormatAt + 1 == SettingsSize);
 std::string describe(const std::filesystem::path& path, const char* what, int error) {
   return path.string() + ": " + what + ": " + std::strerror(error);
 }
-
-// Closes a descriptor on every way out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -79,7 +63,7 @@ void DecodeSettings(std::span<const std::uint8_t> bytes, Settings& s) {
 
 SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings& settings,
                                     std::string& error) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
     error = describe(path, "cannot open", fd.get() < 0 ? errno : EISDIR);
@@ -114,7 +98,7 @@ bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settin
     return false;
   }
   std::string temp = target.string() + ".XXXXXX";
-  FileDescriptor fd(::mkstemp(temp.data()));
+  UniqueFd fd(::mkstemp(temp.data()));
   if (fd.get() < 0) {
     error = describe(target, "cannot create", errno);
     return false;

@@ -1,0 +1,29 @@
+// A file descriptor that closes itself on every way out of the scope that owns it.
+#pragma once
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace q19::kestrel {
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  // Gives the descriptor up without closing it (the caller closes it and hears the result).
+  int release() { return std::exchange(fd_, -1); }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace q19::kestrel
