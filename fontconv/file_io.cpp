@@ -53,6 +53,8 @@ InFile::InFile(InFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       buffer_(std::move(other.buffer_)),
       next_(other.next_),
+      mark_(other.mark_),
+      marked_(other.marked_),
       end_(other.end_),
       error_(other.error_) {}
 
@@ -62,6 +64,8 @@ InFile& InFile::operator=(InFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     buffer_ = std::move(other.buffer_);
     next_ = other.next_;
+    mark_ = other.mark_;
+    marked_ = other.marked_;
     end_ = other.end_;
     error_ = other.error_;
   }
@@ -72,12 +76,15 @@ InFile::~InFile() { CloseFd(fd_); }
 
 bool InFile::hasAtLeast(std::size_t count) {
   while (buffered() < count && !end_) {
-    if (next_ > 0) {
-      buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(next_));
-      next_ = 0;
+    // The bytes already read go, except those a mark keeps.
+    const std::size_t done = marked_ ? mark_ : next_;
+    if (done > 0) {
+      buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(done));
+      next_ -= done;
+      if (marked_) mark_ = 0;
     }
     const std::size_t old = buffer_.size();
-    buffer_.resize(old + std::max(kChunk, count - old));
+    buffer_.resize(old + std::max(kChunk, count - buffered()));
     ssize_t got;
     do got = ::read(fd_, buffer_.data() + old, buffer_.size() - old);
     while (got < 0 && errno == EINTR);

@@ -31,6 +31,18 @@ class InFile {
   bool atEnd() { return !hasAtLeast(1); }
   bool readError() const { return error_; }  // the system failed a read (not end of file)
 
+  // Keeps every byte read from here on, so that `rewind` comes back to this place: the first
+  // bytes tell a file's format, then its reader starts at the beginning, on a pipe as well
+  // as on a disk file.
+  void mark() {
+    mark_ = next_;
+    marked_ = true;
+  }
+  void rewind() {
+    if (marked_) next_ = mark_;
+    marked_ = false;
+  }
+
   friend IoStatus ReadByteOrFail(InFile& file, std::uint8_t& byte);
   friend IoStatus ReadBytesOrFail(InFile& file, std::uint8_t* bytes, std::size_t count);
   friend IoStatus SkipBytesOrFail(InFile& file, std::size_t count);
@@ -42,6 +54,8 @@ class InFile {
   int fd_ = -1;
   std::vector<std::uint8_t> buffer_;
   std::size_t next_ = 0;  // first unread byte in buffer_
+  std::size_t mark_ = 0;  // where `rewind` returns to, while marked_
+  bool marked_ = false;
   bool end_ = false;
   bool error_ = false;
 };

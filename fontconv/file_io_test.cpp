@@ -43,6 +43,25 @@ TEST(InFile, ReadsFilesLongerThanItsBufferAndRefusesDirectories) {
   EXPECT_FALSE(InFile::open(dir.file("missing")).has_value());
 }
 
+TEST(InFile, RewindsToItsMarkAcrossRefills) {
+  testing::TempDir dir;
+  const auto path = dir.file("big.bin");
+  std::string bytes(150000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+  testing::WriteFile(path, bytes);
+
+  auto file = InFile::open(path);
+  ASSERT_TRUE(file.has_value());
+  ASSERT_EQ(SkipBytesOrFail(*file, 10), IoStatus::Ok);
+  file->mark();
+  ASSERT_EQ(SkipBytesOrFail(*file, 100000), IoStatus::Ok);  // past the first refill
+  file->rewind();
+  std::string back(bytes.size() - 10, '\0');
+  ASSERT_EQ(ReadBytesOrFail(*file, reinterpret_cast<std::uint8_t*>(back.data()), back.size()), IoStatus::Ok);
+  EXPECT_EQ(back, bytes.substr(10));
+  EXPECT_TRUE(file->atEnd());
+}
+
 TEST(OutFile, WritesFailOnAFullDevice) {
   auto file = OutFile::create("/dev/full");
   ASSERT_TRUE(file.has_value());

@@ -67,14 +67,30 @@ void WriteTarget(Converter& cv, const std::string& name) {
   }
 }
 
+// True when the file's first bytes pass `looks`; the file is back at its start after it.
+template <typename Looks>
+bool StartsAs(InFile& file, Looks looks) {
+  file.mark();
+  const bool yes = looks(file);
+  file.rewind();
+  return yes;
+}
+
 // The format is recognised by content; a screen font has no signature and takes the rest.
+// The file is opened once, so that a pipe is read as a disk file is.
 void ReadSource(Converter& cv, const std::string& name) {
-  if (IsLaserJetFile(name))
-    ReadLaserJetFont(cv, name);
-  else if (IsTextFontFile(name))
-    ReadTextFont(cv, name);
+  auto file = InFile::open(name);
+  if (!file) {
+    cv.store.readFailed = true;
+    FileMessage(cv, name, texts::kNotFound);
+    return;
+  }
+  if (StartsAs(*file, HasLaserJetHeader))
+    ReadLaserJetFontFrom(cv, name, *file);
+  else if (StartsAs(*file, LooksLikeTextFont))
+    ReadTextFontFrom(cv, name, *file);
   else
-    ReadScreenFont(cv, name, Cell(cv.build), cv.build.label);
+    ReadScreenFontFrom(cv, name, *file, Cell(cv.build), cv.build.label);
   if (!cv.store.readFailed) MergeDescriptor(cv.store, cv.switches.I != 0);
 }
 

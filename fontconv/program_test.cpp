@@ -2,8 +2,12 @@
 // standard output compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "charset/cp866.h"
@@ -139,6 +143,23 @@ TEST_F(Programs, ARealFontIsCopiedByteForByte) {
   EXPECT_EQ(r.out, kVgaBanner + Cp("\nЧтение CP866.FNT (VGA 8*16) -- Введены символы :") + CodeRange(0, 255) +
                        Cp("\n\nЗапись COPY.FNT (VGA 8*16) -- Выведены символы :\n000...") +
                        std::string(50, '.') + "255\n");
+}
+
+TEST_F(Programs, ASourceOfEachFormatIsReadFromANamedPipe) {
+  std::filesystem::copy_file(kRealFont, file("font.fnt"));
+  ASSERT_EQ(run(kVga, {"font.fnt", "/t", "font.txt", "/l", "font.lj"}).status, 0);
+  ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+  for (const char* source : {"font.fnt", "font.txt", "font.lj"}) {
+    std::filesystem::remove(file("back.fnt"));
+    const std::string bytes = ReadFile(file(source));
+    // The pipe is opened for writing once, as a shell's pipeline would: a second open by
+    // the program would wait for ever.
+    std::thread writer([&] { std::ofstream(file("pipe"), std::ios::binary) << bytes; });
+    const auto r = run(kVga, {"pipe", "/s", "back.fnt"});
+    writer.join();
+    EXPECT_EQ(r.status, 0) << source;
+    EXPECT_EQ(ReadFile(file("back.fnt")), ReadFile(kRealFont)) << source;
+  }
 }
 
 TEST_F(Programs, TheOtherBuildsUseTheirOwnCells) {
