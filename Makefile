@@ -20,8 +20,10 @@ configure: $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# kestrel runs last and by itself: what it leaves on the screen at the end stays in view.
 run: build
-	cmake --build $(BUILD) --target run_demo
+	@cmake --build $(BUILD) --target demo_folder > /dev/null
+	@cd $(BUILD)/demo && ../kestrel/kestrel --card=emu --socket=27256:demo.bin
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
