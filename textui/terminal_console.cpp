@@ -132,8 +132,6 @@ bool terminalSize(int fd, int& rows, int& columns) {
   return true;
 }
 
-std::int64_t nowMicros(const portio::Clock& clock) { return clock.nowMicros(); }
-
 // The terminal's input bytes, read as they come.
 class FdByteSource final : public ByteSource {
  public:
@@ -192,12 +190,12 @@ class TerminalSession {
 
   void flush();
   void flushIfDue() {
-    if (nowMicros(clock_) - lastFlush_ >= kFrameMicros) flush();
+    if (clock_.nowMicros() - lastFlush_ >= kFrameMicros) flush();
   }
   // A cell changed. A burst of drawing shorter than a frame waits whole for the next
   // key wait, poll or delay; long work without those is shown a frame at a time.
   void cellChanged() {
-    const std::int64_t now = nowMicros(clock_);
+    const std::int64_t now = clock_.nowMicros();
     if (!changePending_) {
       changePending_ = true;
       firstChange_ = now;
@@ -269,8 +267,8 @@ bool TerminalSession::start(std::string& error) {
   int rows = kRows, columns = kColumns;
   if (terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns)) {
     sink_.write("\x1b[8;25;80t");  // ask an xterm to become 80 x 25, and give it a moment
-    const std::int64_t until = nowMicros(clock_) + 300'000;
-    while (nowMicros(clock_) < until && terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns))
+    const std::int64_t until = clock_.nowMicros() + 300'000;
+    while (clock_.nowMicros() < until && terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns))
       ::poll(nullptr, 0, 10);
   }
   display_.resize(rows, columns);
@@ -331,7 +329,7 @@ void TerminalSession::flush() {
   handleSignals();
   display_.present(screen_);
   storeLeaveSequence();
-  lastFlush_ = nowMicros(clock_);
+  lastFlush_ = clock_.nowMicros();
   changePending_ = false;
   flushing_ = false;
 }
@@ -356,7 +354,7 @@ bool TerminalSession::keyPressed() {
   }
   flushIfDue();
   if (!pending_.empty()) return true;
-  const std::int64_t now = nowMicros(clock_);
+  const std::int64_t now = clock_.nowMicros();
   if (now - lastPoll_ < kPollMicros) return false;
   lastPoll_ = now;
   handleSignals();
