@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "kestrel/card/chip_commands.h"
+#include "kestrel/card/chip_menus.h"
 #include "kestrel/card/chip_test_support.h"
+#include "kestrel/shell/main_menu.h"
 
 namespace q19::kestrel {
 namespace {
@@ -106,6 +108,32 @@ TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
     EXPECT_FALSE(rig.chip().locked());
     EXPECT_EQ(rig.console.windows().size(), 0u);
   }
+}
+
+// The warning box above, the menu below it; a new menu always starts on the first voltage.
+TEST(SelectVpp, WarningAndMenuStandInTheirPlacesWithTheFirstVoltageHighlighted) {
+  ChipRig rig(Chip2764);
+  rig.ctx.VppIndex = 2;
+  rig.keys().push(textui::keys::kDown);
+  rig.keys().push(textui::keys::kEnter);
+  SelectVpp(rig.ctx);
+  EXPECT_EQ(rig.ctx.VppIndex, 1);
+  EXPECT_FALSE(rig.ctx.Cancelled);
+  EXPECT_EQ(rig.console.windows().size(), 0u);
+  const textui::Screen& menu = rig.keys().screensAtRead().front();
+  EXPECT_EQ(menu.cell(2, 53).ch, 0xD5);
+  EXPECT_EQ(menu.cell(4, 80).ch, 0xBE);
+  EXPECT_NE(menu.rowText(2).find(" Warning "), std::string::npos);
+  EXPECT_EQ(ScreenText(menu, 3, 56, 22), "Attention! Be careful!");
+  EXPECT_EQ(menu.cell(3, 56).attr, 0x4E);
+  EXPECT_EQ(menu.cell(5, 64).ch, 0xC9);
+  EXPECT_NE(ScreenText(menu, 5, 64, 12).find("Vpp"), std::string::npos);
+  EXPECT_EQ(ScreenText(menu, 6, 66, 8), "1. 12.5v");
+  EXPECT_EQ(ScreenText(menu, 7, 66, 6), "2. 21v");
+  EXPECT_EQ(ScreenText(menu, 8, 66, 6), "3. 25v");
+  EXPECT_EQ(menu.cell(6, 66).attr, SubmenuColours[textui::kMenuSelected]);
+  EXPECT_NE(menu.cell(8, 66).attr, SubmenuColours[textui::kMenuSelected]);
+  EXPECT_EQ(ScreenText(menu, 1, 1, 11), " Select Vpp");
 }
 
 }  // namespace

@@ -84,6 +84,33 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, WholeChip, ::testing::Range<std::uint8_t>(0,
                            return name;
                          });
 
+// "Write with Vcc=6v" holds for the programming only: the comparison after it runs at 5 V.
+TEST(WriteChip, SixVoltOptionPowersTheProgrammingAndNotTheComparison) {
+  ChipRig rig(Chip2764);
+  LoadBuffer(rig, RandomImage(Chip2764, 5), 0x40);
+  rig.ctx.settings.setOption(WriteWithVcc6, true);
+  rig.ctx.CommandCode = 20;
+  Type(rig, "\r\r40\r");
+  Type(rig, std::string(1, VppKey(Chip2764)));
+  StopComparisonAfter(rig, 1, 0x40);
+  std::vector<std::string> programming;
+  std::vector<std::string> comparing;
+  rig.bus.onAccess = [&](std::uint16_t port, bool out, std::uint8_t) {
+    if (out || port != portio::kPortB) return;
+    const bool compare = rig.screen().cell(11, 22).ch == 0xD5;
+    (compare ? comparing : programming).push_back(ScreenText(rig.screen(), 24, 1, 8));
+    EXPECT_EQ((rig.card.lines().control & cardsim::kVcc6VBit) != 0, !compare);
+  };
+  WriteChip(rig.ctx);
+  rig.bus.onAccess = nullptr;
+  ASSERT_FALSE(programming.empty());
+  ASSERT_FALSE(comparing.empty());
+  for (const std::string& text : programming) EXPECT_EQ(text, " +6v ON ");
+  for (const std::string& text : comparing) EXPECT_EQ(text, " +5v ON ");
+  EXPECT_EQ(Count(rig.lastScreen(), 3), "      1 ");
+  EXPECT_FALSE(rig.card.lines().vccOn());
+}
+
 TEST(WriteChip, BlockedByteStopsTheWriteAndTheComparisonCoversTheWholeRange) {
   std::vector<std::uint8_t> image(0x2000, 0xFF);
   image[0x10] = 0x00;
