@@ -56,11 +56,15 @@ class HeadlessKeyboard final : public Keyboard {
  public:
   HeadlessKeyboard(ScriptedKeyboard& script, const bool& ending) : script_(script), ending_(ending) {}
   bool keyPressed() override {
+    script_.setMouseWanted(mouseWanted());
     if (!ending_) return script_.keyPressed();
     escWaiting_ = !escWaiting_;
     return escWaiting_;
   }
-  Key readKey() override { return ending_ ? keys::kEsc : script_.readKey(); }
+  Key readKey() override {
+    script_.setMouseWanted(mouseWanted());
+    return ending_ ? keys::kEsc : script_.readKey();
+  }
 
  private:
   ScriptedKeyboard& script_;

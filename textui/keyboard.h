@@ -1,6 +1,7 @@
 // A source of keys: the terminal, or a script in tests.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <initializer_list>
 #include <string_view>
@@ -20,6 +21,32 @@ class Keyboard {
   void flush() {
     while (keyPressed()) readKey();
   }
+
+  // Mouse clicks reach only a reader that asks for them (the menus, while they choose);
+  // everywhere else a click is no key, as on the PC, where only the menus watch the mouse.
+  void setMouseWanted(bool wanted) { mouseWanted_ = wanted; }
+  bool mouseWanted() const { return mouseWanted_; }
+
+ protected:
+  static bool isClick(const Key& key) { return key.ch == 0 && key.scan == scan::kMouseClick; }
+
+ private:
+  bool mouseWanted_ = false;
+};
+
+// Asks for mouse clicks for as long as it lives, then gives the old wish back.
+class MouseWanted {
+ public:
+  explicit MouseWanted(Keyboard& keyboard) : keyboard_(keyboard), before_(keyboard.mouseWanted()) {
+    keyboard_.setMouseWanted(true);
+  }
+  ~MouseWanted() { keyboard_.setMouseWanted(before_); }
+  MouseWanted(const MouseWanted&) = delete;
+  MouseWanted& operator=(const MouseWanted&) = delete;
+
+ private:
+  Keyboard& keyboard_;
+  bool before_;
 };
 
 // Keys from a script. When the script runs dry, `readKey` gives Esc so that a test that
@@ -33,8 +60,12 @@ class ScriptedKeyboard final : public Keyboard {
   void type(std::string_view text) {
     for (char c : text) keys_.push_back(keys::character(c));
   }
-  bool keyPressed() override { return !keys_.empty(); }
+  bool keyPressed() override {
+    dropUnwantedClicks();
+    return !keys_.empty();
+  }
   Key readKey() override {
+    dropUnwantedClicks();
     if (keys_.empty()) {
       ++readsPastEnd_;
       return keys::kEsc;
@@ -47,6 +78,11 @@ class ScriptedKeyboard final : public Keyboard {
   int readsPastEnd() const { return readsPastEnd_; }
 
  private:
+  void dropUnwantedClicks() {
+    if (mouseWanted()) return;
+    std::erase_if(keys_, [](const Key& k) { return isClick(k); });
+  }
+
   std::deque<Key> keys_;
   int readsPastEnd_ = 0;
 };

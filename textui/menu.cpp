@@ -204,6 +204,7 @@ bool Menu::handleClick(const Key& key, MenuChoice& choice) {
 }
 
 MenuChoice Menu::choose() {
+  const MouseWanted clicks(console_.keyboard());
   MenuChoice choice;
   if (open_.empty() && !openSubmenu(*top_)) {
     choice.failed = true;

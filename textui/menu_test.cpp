@@ -106,6 +106,19 @@ TEST_F(MenuTest, MouseClicksChooseAndOpen) {
   EXPECT_EQ(console.windows().size(), 1u);
 }
 
+TEST_F(MenuTest, OutsideAMenuAClickIsNoKey) {
+  // A command polling between bytes, or waiting in a box, sees the keys but not the click.
+  press({keys::mouseClick(5, 4), keys::character('x')});
+  Keyboard& keyboard = console.keyboard();
+  ASSERT_TRUE(keyboard.keyPressed());
+  EXPECT_EQ(keyboard.readKey(), keys::character('x'));
+  EXPECT_FALSE(keyboard.keyPressed());
+  // While the menu chooses, clicks are keys again.
+  press({keys::mouseClick(5, 4), keys::mouseClick(7, 16)});
+  EXPECT_EQ(menu.choose().key, 52u);
+  EXPECT_FALSE(keyboard.mouseWanted());
+}
+
 TEST_F(MenuTest, AnItemChosenByHotKeyOrClickShowsItsOwnHelp) {
   const auto help = [&] { return console.screen().rowText(1).substr(0, 20); };
   press({keys::character('2')});  // from "1. Read EPROM"

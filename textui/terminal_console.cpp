@@ -203,8 +203,10 @@ class TerminalSession {
       flush();
     }
   }
-  bool keyPressed();
-  Key readKey();
+  // A click is a key only while a menu wants the mouse.
+  bool keyPressed(bool mouseWanted);
+  Key readKey(bool mouseWanted);
+  void dropClicksUnless(bool mouseWanted);
   bool terminationRequested() const { return gSignals.termination != 0 || leaving_ || source_.hungUp(); }
   std::uint64_t bytesWritten() const { return display_.bytesWritten(); }
 
@@ -345,7 +347,12 @@ void TerminalSession::pump() {
   }
 }
 
-bool TerminalSession::keyPressed() {
+void TerminalSession::dropClicksUnless(bool mouseWanted) {
+  if (mouseWanted) return;
+  std::erase_if(pending_, [](const Key& k) { return k.ch == 0 && k.scan == scan::kMouseClick; });
+}
+
+bool TerminalSession::keyPressed(bool mouseWanted) {
   if (terminationRequested()) {
     // An Esc is waiting every other call: a loop that polls ends, and one that throws
     // waiting keys away ends too.
@@ -353,19 +360,22 @@ bool TerminalSession::keyPressed() {
     return endingEscWaiting_;
   }
   flushIfDue();
+  dropClicksUnless(mouseWanted);
   if (!pending_.empty()) return true;
   const std::int64_t now = clock_.nowMicros();
   if (now - lastPoll_ < kPollMicros) return false;
   lastPoll_ = now;
   handleSignals();
   pump();
+  dropClicksUnless(mouseWanted);
   return !pending_.empty() || terminationRequested();
 }
 
-Key TerminalSession::readKey() {
+Key TerminalSession::readKey(bool mouseWanted) {
   for (;;) {
     if (terminationRequested()) return keys::kEsc;
     handleSignals();
+    dropClicksUnless(mouseWanted);
     if (!pending_.empty()) {
       const Key key = pending_.front();
       pending_.pop_front();
@@ -383,8 +393,8 @@ Key TerminalSession::readKey() {
   }
 }
 
-bool TerminalKeyboard::keyPressed() { return session->keyPressed(); }
-Key TerminalKeyboard::readKey() { return session->readKey(); }
+bool TerminalKeyboard::keyPressed() { return session->keyPressed(mouseWanted()); }
+Key TerminalKeyboard::readKey() { return session->readKey(mouseWanted()); }
 
 void TerminalTone::sound(unsigned hz) {
   if (fd >= 0 && hz > 0) ::ioctl(fd, KIOCSOUND, static_cast<unsigned long>(1193180 / hz));
