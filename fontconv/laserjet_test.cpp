@@ -11,7 +11,7 @@ namespace {
 
 using testing::CodeList;
 
-std::string Cp(std::string_view utf8) { return charset::utf8ToCp866(utf8); }
+using testing::Cp;
 
 // A valid printer descriptor with every field set to a recognisable value.
 std::string Descriptor(std::uint8_t size = 26) {

@@ -21,12 +21,11 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::WriteFile;
 
-std::string Cp(std::string_view utf8) { return charset::utf8ToCp866(utf8); }
-
-const std::string kVga = GX_VGA16_PATH;
-const std::string kEga = GX_EGA_PATH;
-const std::string kCga = GX_CGA_PATH;
-const std::string kRealFont = std::string(FONTCONV_TESTDATA) + "/cp866-8x16.fnt";
+using testing::Cp;
+using testing::programs::kCga;
+using testing::programs::kEga;
+using testing::programs::kRealFont;
+using testing::programs::kVga;
 
 std::string Banner(std::string_view device) {
   return Cp("\nКонвертер шрифтов   LaserJet <--> Text <--> " + std::string(device) +

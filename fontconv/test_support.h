@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <string_view>
+
+#include "charset/cp866.h"
 
 namespace q19::fontconv::testing {
 
@@ -41,15 +44,23 @@ inline std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The converter's texts are written in UTF-8 here and compared as the CP866 it prints.
+inline std::string Cp(std::string_view utf8) { return charset::utf8ToCp866(utf8); }
+
+// The built programs and the real font the program tests run, from the build.
+namespace programs {
+inline const std::string kVga = GX_VGA16_PATH;
+inline const std::string kEga = GX_EGA_PATH;
+inline const std::string kCga = GX_CGA_PATH;
+inline const std::string kRealFont = std::string(FONTCONV_TESTDATA) + "/cp866-8x16.fnt";
+}  // namespace programs
+
 inline std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
 
-}  // namespace q19::fontconv::testing
-
-namespace q19::fontconv::testing {
 
 // The console list of the given codes as the progress list prints it, from a fresh start.
 template <typename Codes>

@@ -13,7 +13,7 @@ namespace {
 using testing::CodeList;
 using testing::CodeRange;
 
-std::string Cp(std::string_view utf8) { return charset::utf8ToCp866(utf8); }
+using testing::Cp;
 
 // Lines joined with CR LF, as the writer ends them.
 std::string Lines(std::initializer_list<std::string> lines) {
