@@ -55,6 +55,7 @@ HeaderResult DescriptorLine(std::string_view line, std::size_t at, const text::D
       fd.descriptor.bytes[f.offset] = static_cast<std::uint8_t>(*value);
     fd.present[static_cast<std::size_t>(*key.field)] = true;
   }
+  if (key.negativeAs16Bit && *value < 0) return HeaderResult::Ok;
   return *value < key.min || *value > key.max ? HeaderResult::Value : HeaderResult::Ok;
 }
 
