@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,12 @@ struct OutputDescriptor {
   ByteString before;
   ByteString behind;
 };
+
+// The character codes that a read or a write may touch.
+using CodeSet = std::bitset<256>;
+inline bool Allows(const CodeSet& codes, int code) {
+  return code >= 0 && code < 256 && codes.test(static_cast<std::size_t>(code));
+}
 
 // A character descriptor followed by the raster; a record may hold more bytes than its raster.
 using GlyphRecord = std::vector<std::uint8_t>;

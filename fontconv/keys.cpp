@@ -46,6 +46,26 @@ sigset_t TerminalSignals() {
   return set;
 }
 
+// The end of the run at the question, asked by a signal or by the terminal going away: the
+// terminal as the user had it, the target untouched, and the program ended by the signal.
+// Every terminal signal stays blocked meanwhile, so that the second SIGHUP of a closing
+// terminal cannot cut the end short; SIGTTOU too, so that restoring the terminal never stops
+// the program. Nothing more is written: a terminal that is gone takes nothing, and a write
+// must not wait for one that is held.
+[[noreturn]] void EndAtQuestion(const termios& saved, int signal) {
+  sigset_t blocked = TerminalSignals();
+  sigaddset(&blocked, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);  // fails at once on a terminal that is gone
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  _exit(128 + signal);
+}
+
 // Non-canonical input without echo for as long as it lives; the terminal and the signal mask
 // are restored on every way out.
 class RawTerminal {
@@ -64,17 +84,23 @@ class RawTerminal {
     sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
   }
 
-  std::optional<char> readKey() {
+  // In raw mode a terminal gives no end of input: a read that ends means it has hung up,
+  // which ends the run as SIGHUP does (the shell's SIGHUP may come a moment later).
+  char readKey() {
     for (;;) {
       pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_, POLLIN, 0}};
       const int ready = ::poll(fds, signals_ >= 0 ? 2 : 1, -1);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) return std::nullopt;
+      if (ready < 0) EndAtQuestion(saved_, SIGHUP);
       if (signals_ >= 0 && (fds[1].revents & POLLIN)) {
-        passOnSignal();
+        takeSignal();
         continue;
       }
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) return ReadOneByte(STDIN_FILENO);
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        const auto key = ReadOneByte(STDIN_FILENO);
+        if (!key) EndAtQuestion(saved_, SIGHUP);
+        return *key;
+      }
     }
   }
 
@@ -88,12 +114,13 @@ class RawTerminal {
   }
   void restore() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_); }
 
-  // Lets a signal do what it would have done, with the terminal as the user had it; if the
-  // program goes on (after a stop, or when the signal is handled), raw mode comes back.
-  void passOnSignal() {
+  // A stop lets the program stop with the terminal as the user had it, and raw mode comes
+  // back when it goes on; every other signal of the set ends the run.
+  void takeSignal() {
     signalfd_siginfo info{};
     if (::read(signals_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return;
     const int signal = static_cast<int>(info.ssi_signo);
+    if (signal != SIGTSTP) EndAtQuestion(saved_, signal);
     restore();
     sigset_t one;
     sigemptyset(&one);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "fontconv/console_report.h"
 #include "fontconv/glyph.h"
 #include "fontconv/texts.h"
 
@@ -123,7 +124,7 @@ bool FindCharacterCode(InFile& file) {
 enum class Character { Stored, Skipped, Rejected, FileEnded, OutOfMemory };
 
 // One character after its ESC * c; `code` is the code as read, for the message.
-Character ReadCharacter(Converter& cv, InFile& file, std::int32_t& code) {
+Character ReadCharacter(FontStore& store, const CodeSet& allowed, InFile& file, std::int32_t& code) {
   EscapeNumber n;
   if (ReadEscapeNumber(file, n) == IoStatus::FileAbort) return Character::FileEnded;
   code = n.value;
@@ -139,15 +140,15 @@ Character ReadCharacter(Converter& cv, InFile& file, std::int32_t& code) {
       !file.hasAtLeast(static_cast<std::size_t>(length)))
     return Character::Rejected;
   const auto size = static_cast<std::size_t>(length);
-  if (!cv.switches.allowed(code))
+  if (!Allows(allowed, code))
     return SkipBytesOrFail(file, size) == IoStatus::Ok ? Character::Skipped : Character::FileEnded;
 
   std::array<std::uint8_t, kCharacterDescriptorSize> head;
   if (ReadBytesOrFail(file, head.data(), head.size()) == IoStatus::FileAbort) return Character::FileEnded;
   if (!CharacterDescriptorValid(head.data(), length)) return Character::Rejected;
-  auto& slot = cv.store.slots[static_cast<std::size_t>(code)];
+  auto& slot = store.slots[static_cast<std::size_t>(code)];
   slot.reset();
-  auto record = cv.store.allocate(size);
+  auto record = store.allocate(size);
   if (!record) return Character::OutOfMemory;
   std::copy(head.begin(), head.end(), record->begin());
   if (ReadBytesOrFail(file, record->data() + head.size(), size - head.size()) == IoStatus::FileAbort)
@@ -168,6 +169,34 @@ bool IsLaserJetFile(const std::string& name) {
   return file && HasLaserJetHeader(*file);
 }
 
+ReadReport ReadLaserJet(FontStore& store, const CodeSet& allowed, InFile& file) {
+  ReadReport report;
+  report.format = FontFormat::LaserJet;
+  store.readFailed = true;
+  std::int32_t length = 0;
+  if (FindFontHeader(file, length) != Header::Found) {
+    report.outcome = ReadOutcome::NotLaserJet;
+    return report;
+  }
+  if (!ReadDescriptorBlock(file, length, store.file)) {
+    report.outcome = ReadOutcome::BadDescriptor;
+    return report;
+  }
+  store.readFailed = report.failed = false;
+  while (FindCharacterCode(file)) {
+    std::int32_t code = -1;
+    const Character c = ReadCharacter(store, allowed, file, code);
+    if (c == Character::FileEnded) break;
+    if (c == Character::OutOfMemory) {
+      report.outcome = ReadOutcome::OutOfMemory;
+      return report;
+    }
+    if (c == Character::Stored) report.events.push_back({CharacterEvent::Kind::Stored, code});
+    if (c == Character::Rejected) report.events.push_back({CharacterEvent::Kind::BadCharacter, code});
+  }
+  return report;
+}
+
 void ReadLaserJetFont(Converter& cv, const std::string& name) {
   cv.store.readFailed = true;
   auto file = InFile::open(name);
@@ -179,36 +208,7 @@ void ReadLaserJetFont(Converter& cv, const std::string& name) {
 }
 
 void ReadLaserJetFontFrom(Converter& cv, const std::string& name, InFile& file) {
-  cv.store.readFailed = true;
-  std::int32_t length = 0;
-  if (FindFontHeader(file, length) != Header::Found) {
-    FileMessage(cv, name, texts::kNotLaserJet);
-    return;
-  }
-  if (!ReadDescriptorBlock(file, length, cv.store.file)) {
-    FileMessage(cv, name, texts::kBadFontDescriptor);
-    return;
-  }
-  Heading(cv, texts::kReading, name, texts::kLaserJet, texts::kCodesRead);
-  cv.store.readFailed = false;
-  cv.progress.start();
-
-  while (FindCharacterCode(file)) {
-    std::int32_t code = -1;
-    const Character c = ReadCharacter(cv, file, code);
-    if (c == Character::FileEnded) break;
-    if (c == Character::OutOfMemory) return Message(cv, texts::kOutOfMemory);
-    if (c == Character::Stored) cv.progress.add(code);
-    if (c == Character::Rejected) {
-      cv.console.lineBreak();
-      cv.console.text(texts::kBadCharacter);
-      cv.console.number(code);
-      cv.console.text(texts::kCharacterSkipped);
-      cv.console.bell();
-      cv.progress.breakLine();
-    }
-  }
-  cv.console.lineBreak();
+  PrintReadReport(cv, name, texts::kLaserJet, ReadLaserJet(cv.store, cv.switches.allowedCodes, file));
 }
 
 void WriteLaserJetFont(Converter& cv, const std::string& name) {
@@ -237,25 +237,29 @@ void AppendExtension(std::string& out, std::string_view key, const ByteString& s
 
 }  // namespace
 
-void WriteLaserJetFontTo(Converter& cv, const std::string& name, OutFile& file) {
-  Heading(cv, texts::kWriting, name, texts::kLaserJet, texts::kCodesWritten);
-  cv.progress.start();
-  const OutputDescriptor& out = cv.store.output;
+WriteReport WriteLaserJet(const FontStore& store, const CodeSet& allowed, OutFile& file) {
+  WriteReport report;
+  report.format = FontFormat::LaserJet;
+  const OutputDescriptor& out = store.output;
   std::string block(out.descriptor.bytes.begin(), out.descriptor.bytes.end());
   AppendExtension(block, "BEFORE", out.before);
   AppendExtension(block, "BEHIND", out.behind);
   bool ok = WriteBytesOrFail(file, Escape(")s", block.size(), 'W') + block) == IoStatus::Ok;
   for (int code = 0; ok && code < 256; ++code) {
-    const auto& slot = cv.store.slots[static_cast<std::size_t>(code)];
-    if (!slot || !cv.switches.allowed(code)) continue;
+    const auto& slot = store.slots[static_cast<std::size_t>(code)];
+    if (!slot || !Allows(allowed, code)) continue;
     const std::string head = Escape("*c", static_cast<std::size_t>(code), 'E') + Escape("(s", slot->size(), 'W');
     ok = WriteBytesOrFail(file, head) == IoStatus::Ok &&
          WriteBytesOrFail(file, slot->data(), slot->size()) == IoStatus::Ok;
-    if (ok) cv.progress.add(code);
+    if (ok) report.codes.push_back(code);
   }
   if (ok) ok = file.close() == IoStatus::Ok;
-  if (!ok) return Message(cv, texts::kWriteUnfinished);
-  cv.console.lineBreak();
+  if (!ok) report.outcome = WriteOutcome::Unfinished;
+  return report;
+}
+
+void WriteLaserJetFontTo(Converter& cv, const std::string& name, OutFile& file) {
+  PrintWriteReport(cv, name, texts::kLaserJet, WriteLaserJet(cv.store, cv.switches.allowedCodes, file));
 }
 
 }  // namespace q19::fontconv

@@ -8,6 +8,8 @@
 
 #include "fontconv/converter.h"
 #include "fontconv/file_io.h"
+#include "fontconv/font_store.h"
+#include "fontconv/report.h"
 
 namespace q19::fontconv {
 
@@ -24,6 +26,12 @@ IoStatus ReadEscapeNumber(InFile& file, EscapeNumber& number);
 bool IsLaserJetFile(const std::string& name);
 bool HasLaserJetHeader(InFile& file);
 
+// Reads the file into the store's slots and file descriptor; sets store.readFailed.
+ReadReport ReadLaserJet(FontStore& store, const CodeSet& allowed, InFile& file);
+// Writes the output descriptor, its BEFORE and BEHIND and the allowed glyphs.
+WriteReport WriteLaserJet(const FontStore& store, const CodeSet& allowed, OutFile& file);
+
+// The converter's forms: the same, with the report on its console.
 void ReadLaserJetFont(Converter& cv, const std::string& name);
 void ReadLaserJetFontFrom(Converter& cv, const std::string& name, InFile& file);
 

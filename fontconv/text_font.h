@@ -7,12 +7,20 @@
 
 #include "fontconv/converter.h"
 #include "fontconv/file_io.h"
+#include "fontconv/font_store.h"
+#include "fontconv/report.h"
 
 namespace q19::fontconv {
 
 bool IsTextFontFile(const std::string& name);
 bool LooksLikeTextFont(InFile& file);
 
+// Reads the file into the store's slots and file descriptor; sets store.readFailed.
+ReadReport ReadText(FontStore& store, const CodeSet& allowed, InFile& file);
+// Writes the output descriptor, BEFORE, BEHIND and the allowed glyphs as text.
+WriteReport WriteText(const FontStore& store, const CodeSet& allowed, OutFile& file);
+
+// The converter's forms: the same, with the report on its console.
 void ReadTextFont(Converter& cv, const std::string& name);
 void ReadTextFontFrom(Converter& cv, const std::string& name, InFile& file);
 

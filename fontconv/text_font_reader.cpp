@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "fontconv/console_report.h"
 #include "fontconv/glyph.h"
 #include "fontconv/text_font.h"
 #include "fontconv/text_lines.h"
@@ -54,6 +55,7 @@ HeaderResult DescriptorLine(std::string_view line, std::size_t at, const text::D
       fd.descriptor.bytes[f.offset] = static_cast<std::uint8_t>(*value);
     fd.present[static_cast<std::size_t>(*key.field)] = true;
   }
+  if (key.negativeAs16Bit && *value < 0) return HeaderResult::Ok;
   return *value < key.min || *value > key.max ? HeaderResult::Value : HeaderResult::Ok;
 }
 
@@ -104,19 +106,6 @@ HeaderResult HeaderLine(const TextLine& line, FileDescriptor& fd) {
   return HeaderResult::Syntax;
 }
 
-void HeaderMessage(Converter& cv, const std::string& name, HeaderResult result, long lineNumber) {
-  std::string_view text = texts::kBadSyntax;
-  if (result == HeaderResult::Value) text = texts::kBadValue;
-  if (result == HeaderResult::BeforeOverflow) text = texts::kBeforeOverflow;
-  if (result == HeaderResult::BehindOverflow) text = texts::kBehindOverflow;
-  cv.console.lineBreak();
-  cv.console.typed(name);
-  cv.console.text(text);
-  cv.console.number(lineNumber);
-  cv.console.bell();
-  cv.console.lineBreak();
-}
-
 // --- Character section ----------------------------------------------------------------------
 
 struct BlockHeader {
@@ -124,45 +113,31 @@ struct BlockHeader {
   std::optional<std::int16_t> deltaX;  // in quarter dots
 };
 
-// Parses a block header line; on a fault prints its message and returns false.
-bool ParseBlockHeader(Converter& cv, const TextLine& line, long lineNumber, BlockHeader& h) {
+// Parses a block header line; on a fault gives the event that reports it.
+std::optional<CharacterEvent> ParseBlockHeader(const TextLine& line, long lineNumber, BlockHeader& h) {
   const std::string_view text = line.text;
   std::size_t at = SkipDashesAndBlanks(text, 0);
-  const auto syntaxError = [&] {
-    cv.console.lineBreak();
-    cv.console.text(texts::kBlockSyntax);
-    cv.console.number(lineNumber);
-    cv.console.text(texts::kCharacterSkipped);
-    cv.console.bell();
-    return false;
-  };
+  const CharacterEvent syntaxError{CharacterEvent::Kind::BlockSyntax, 0, lineNumber};
   const auto valueError = [&](std::string_view key) {
-    cv.console.lineBreak();
-    cv.console.text(texts::kBlockValue);
-    cv.console.typed(key);
-    cv.console.text(texts::kInLine);
-    cv.console.number(lineNumber);
-    cv.console.text(texts::kCharacterSkipped);
-    cv.console.bell();
-    return false;
+    return CharacterEvent{CharacterEvent::Kind::BlockValue, 0, lineNumber, key};
   };
-  if (line.tooLong) return syntaxError();
+  if (line.tooLong) return syntaxError;
   while (at < text.size()) {
     std::size_t k = 0;
     while (k < text::kBlockKeys.size() && !StartsWithWord(text, at, text::kBlockKeys[k])) ++k;
-    if (k == text::kBlockKeys.size()) return syntaxError();
+    if (k == text::kBlockKeys.size()) return syntaxError;
     const auto key = static_cast<text::BlockKey>(k);
     at = SkipBlanks(text, at + text::kBlockKeys[k].size());
-    if (at >= text.size() || text[at] != '=') return syntaxError();
+    if (at >= text.size() || text[at] != '=') return syntaxError;
     at = SkipBlanks(text, at + 1);
     if (key == text::BlockKey::DeltaX) {
       const auto q = text::ParseQuarterDots(text, at);
-      if (!q) return syntaxError();
+      if (!q) return syntaxError;
       if (!q->valid) return valueError(text::kBlockKeys[k]);
       h.deltaX = q->value;
     } else {
       const auto value = text::ParseInteger(text, at);
-      if (!value) return syntaxError();
+      if (!value) return syntaxError;
       if ((key == text::BlockKey::Ascii && (*value < 0 || *value > 255)) ||
           (key == text::BlockKey::Orientation && (*value < 0 || *value > 1)))
         return valueError(text::kBlockKeys[k]);
@@ -173,18 +148,7 @@ bool ParseBlockHeader(Converter& cv, const TextLine& line, long lineNumber, Bloc
     }
     while (at < text.size() && (text[at] == ' ' || text[at] == ',')) ++at;
   }
-  return true;
-}
-
-void BlockMessage(Converter& cv, std::string_view text, long lineNumber, int code) {
-  cv.console.lineBreak();
-  cv.console.text(text);
-  cv.console.number(lineNumber);
-  cv.console.text(texts::kSymbol);
-  cv.console.number(code);
-  cv.console.text(texts::kSkipped);
-  cv.console.bell();
-  cv.progress.breakLine();
+  return std::nullopt;
 }
 
 // The raster of one block while its rows are read.
@@ -214,8 +178,9 @@ Row AddRow(Raster& r, const TextLine& line) {
 
 class TextReader {
  public:
-  TextReader(Converter& cv, const std::string& name, InFile& file) : cv_(cv), name_(name), file_(file) {}
-  void run();
+  TextReader(FontStore& store, const CodeSet& allowed, InFile& file)
+      : store_(store), allowed_(allowed), file_(file) {}
+  ReadReport run();
 
  private:
   std::optional<TextLine> nextLine() {
@@ -227,77 +192,85 @@ class TextReader {
   // One block from its header line; the line that ended its rows, empty at the end of file.
   // False when the reading stops (memory).
   bool block(const TextLine& header, std::optional<TextLine>& next);
+  void add(CharacterEvent event) { report_.events.push_back(event); }
 
-  Converter& cv_;
-  const std::string& name_;
+  FontStore& store_;
+  const CodeSet& allowed_;
   InFile& file_;
+  ReadReport report_;
   long lineNumber_ = 0;
   int previousCode_ = -1;
 };
 
-void TextReader::run() {
-  FileDescriptor& fd = cv_.store.file;
+ReadReport TextReader::run() {
+  report_.format = FontFormat::Text;
+  FileDescriptor& fd = store_.file;
   fd = FileDescriptor{};
   fd.descriptor.setU16(kDescriptorSizeOffset, kFontDescriptorSize);
+  report_.outcome = ReadOutcome::NoLines;
   while (auto line = nextLine()) {
-    if (StartsCharacterSection(line->text)) return characterSection(std::move(*line));
-    cv_.store.readFailed = true;
+    if (StartsCharacterSection(line->text)) {
+      characterSection(std::move(*line));
+      return report_;
+    }
+    report_.failed = true;
     const HeaderResult result = HeaderLine(*line, fd);
-    if (result != HeaderResult::Ok) return HeaderMessage(cv_, name_, result, lineNumber_);
-    cv_.store.readFailed = false;
+    if (result != HeaderResult::Ok) {
+      report_.outcome = result == HeaderResult::Value            ? ReadOutcome::HeaderValue
+                        : result == HeaderResult::BeforeOverflow ? ReadOutcome::BeforeOverflow
+                        : result == HeaderResult::BehindOverflow ? ReadOutcome::BehindOverflow
+                                                                 : ReadOutcome::HeaderSyntax;
+      report_.line = lineNumber_;
+      return report_;
+    }
+    report_.failed = false;
+    report_.outcome = ReadOutcome::Done;
   }
-  if (!cv_.store.readFailed) {
-    Heading(cv_, texts::kReading, name_, texts::kText, texts::kCodesRead);
-    cv_.progress.breakLine();
-  }
-  cv_.console.lineBreak();
+  return report_;
 }
 
 void TextReader::characterSection(TextLine header) {
-  Heading(cv_, texts::kReading, name_, texts::kText, texts::kCodesRead);
-  cv_.store.readFailed = false;
-  cv_.progress.start();
+  report_.failed = false;
+  report_.outcome = ReadOutcome::Done;
   std::optional<TextLine> next = std::move(header);
   while (next) {
     const TextLine current = std::move(*next);
-    if (!block(current, next)) return;
+    if (!block(current, next)) {
+      report_.outcome = ReadOutcome::OutOfMemory;
+      return;
+    }
   }
-  cv_.console.lineBreak();
 }
 
 bool TextReader::block(const TextLine& header, std::optional<TextLine>& next) {
   BlockHeader h;
-  bool skipped = !ParseBlockHeader(cv_, header, lineNumber_, h);
-  if (skipped) cv_.progress.breakLine();
+  const auto fault = ParseBlockHeader(header, lineNumber_, h);
+  if (fault) add(*fault);
+  bool skipped = fault.has_value();
   int code = 0;
   if (!skipped) {
     code = h.ascii ? *h.ascii : previousCode_ + 1;
     previousCode_ = code;
-    skipped = !cv_.switches.allowed(code);
+    skipped = !Allows(allowed_, code);
   }
   Raster raster;
   if (!skipped) {
-    auto buffer = cv_.store.allocate(kCharacterDescriptorSize + text::kMaxRaster);
-    if (!buffer) {
-      Message(cv_, texts::kOutOfMemory);
-      return false;
-    }
+    auto buffer = store_.allocate(kCharacterDescriptorSize + text::kMaxRaster);
+    if (!buffer) return false;
     raster.buffer = std::move(*buffer);
   }
   for (next = nextLine(); next && !StartsCharacterSection(next->text); next = nextLine()) {
     if (skipped) continue;
     const Row row = AddRow(raster, *next);
     if (row == Row::Ok) continue;
-    BlockMessage(cv_, row == Row::Distorted ? texts::kDistortedRow : texts::kRasterOverflow, lineNumber_, code);
+    add({row == Row::Distorted ? CharacterEvent::Kind::DistortedRow : CharacterEvent::Kind::RasterOverflow,
+         code, lineNumber_});
     skipped = true;
   }
   if (skipped) return true;
 
-  auto record = cv_.store.allocate(kCharacterDescriptorSize + raster.bytes);
-  if (!record) {
-    Message(cv_, texts::kOutOfMemory);
-    return false;
-  }
+  auto record = store_.allocate(kCharacterDescriptorSize + raster.bytes);
+  if (!record) return false;
   std::copy_n(raster.buffer.begin() + kCharacterDescriptorSize, raster.bytes,
               record->begin() + kCharacterDescriptorSize);
   const auto rows = static_cast<std::int16_t>(raster.rows);
@@ -306,8 +279,8 @@ bool TextReader::block(const TextLine& header, std::optional<TextLine>& next) {
                                    h.leftOffset.value_or(0), h.topOffset.value_or(rows), width,
                                    static_cast<std::uint16_t>(width == 0 ? 0 : raster.rows),
                                    h.deltaX.value_or(static_cast<std::int16_t>(width * 4))});
-  cv_.store.slots[static_cast<std::size_t>(code)] = std::move(*record);
-  cv_.progress.add(code);
+  store_.slots[static_cast<std::size_t>(code)] = std::move(*record);
+  add({CharacterEvent::Kind::Stored, code});
   return true;
 }
 
@@ -340,8 +313,13 @@ void ReadTextFont(Converter& cv, const std::string& name) {
 }
 
 void ReadTextFontFrom(Converter& cv, const std::string& name, InFile& file) {
-  cv.store.readFailed = true;
-  TextReader(cv, name, file).run();
+  PrintReadReport(cv, name, texts::kText, ReadText(cv.store, cv.switches.allowedCodes, file));
+}
+
+ReadReport ReadText(FontStore& store, const CodeSet& allowed, InFile& file) {
+  ReadReport report = TextReader(store, allowed, file).run();
+  store.readFailed = report.failed;
+  return report;
 }
 
 }  // namespace q19::fontconv

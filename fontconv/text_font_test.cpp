@@ -383,3 +383,50 @@ TEST(TextFont, WhatIsWrittenReadsBackTheSame) {
 
 }  // namespace
 }  // namespace q19::fontconv
+
+namespace q19::fontconv {
+namespace {
+
+// The writer prints SymbolSet, Pitch and Height as signed 16-bit numbers; the reader takes
+// the negative ones back as the values they stand for, and only those three fields.
+TEST(ReadTextFont, NegativeSymbolSetPitchAndHeightAreTheir16BitValues) {
+  const std::pair<std::string, bool> cases[] = {
+      {"SymbolSet = -25536", true}, {"SymbolSet = -32768", true}, {"Pitch = -1", true},
+      {"Height = -100", true},      {"Pitch = 0", false},         {"BaselinePos = -1", false},
+      {"CellWidth = -1", false},    {"Typeface = -1", false},     {"FontType = -1", false},
+  };
+  for (const auto& [line, ok] : cases) {
+    Session s;
+    s.read(line + "\r\n");
+    EXPECT_EQ(s.cv.store.readFailed, !ok) << line;
+  }
+  Session s;
+  s.read("SymbolSet = -25536\r\nPitch = -32768\r\nHeight = -1\r\n");
+  const FontDescriptor& d = s.cv.store.file.descriptor;
+  EXPECT_EQ(d.u16(Info(Field::SymbolSet).offset), 40000);
+  EXPECT_EQ(d.u16(Info(Field::Pitch).offset), 32768);
+  EXPECT_EQ(d.u16(Info(Field::Height).offset), 65535);
+}
+
+TEST(TextFont, SymbolSet40000GoesThroughTextAndBack) {
+  Session s;
+  s.cv.store.slots[65] = Glyph(8, 2);
+  s.cv.store.file.present.fill(true);
+  s.cv.store.file.descriptor = ComputeDescriptor(s.cv.store);
+  s.cv.store.file.descriptor.setU16(Info(Field::SymbolSet).offset, 40000);
+  s.cv.store.file.descriptor.setU16(Info(Field::Pitch).offset, 50000);
+  s.cv.store.file.descriptor.setU16(Info(Field::Height).offset, 65535);
+  MergeDescriptor(s.cv.store, false);
+  const std::string written = s.write();
+  ASSERT_NE(written.find("SymbolSet = -25536\r\n"), std::string::npos);
+
+  Session back;
+  back.read(written);
+  ASSERT_FALSE(back.cv.store.readFailed) << back.console.collected();
+  MergeDescriptor(back.cv.store, false);
+  EXPECT_EQ(back.cv.store.output.descriptor, s.cv.store.output.descriptor);
+  EXPECT_EQ(back.cv.store.slots, s.cv.store.slots);
+}
+
+}  // namespace
+}  // namespace q19::fontconv

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fontconv/console_report.h"
 #include "fontconv/glyph.h"
 #include "fontconv/text_font.h"
 #include "fontconv/text_syntax.h"
@@ -20,16 +21,16 @@ int FieldValue(const FontDescriptor& d, Field f) {
   return d.bytes[info.offset];
 }
 
-std::string DescriptorLines(const Converter& cv) {
+std::string DescriptorLines(const FontStore& store, const CodeSet& allowed) {
   int minCode = 256, maxCode = -1;
   for (int code = 0; code < 256; ++code) {
-    if (!cv.store.slots[static_cast<std::size_t>(code)] || !cv.switches.allowed(code)) continue;
+    if (!store.slots[static_cast<std::size_t>(code)] || !Allows(allowed, code)) continue;
     minCode = std::min(minCode, code);
     maxCode = std::max(maxCode, code);
   }
   std::string out;
   for (const text::DescriptorKey& key : text::kDescriptorKeys) {
-    const int value = key.field ? FieldValue(cv.store.output.descriptor, *key.field)
+    const int value = key.field ? FieldValue(store.output.descriptor, *key.field)
                                 : key.name == "MinASCII" ? minCode : maxCode;
     out += std::string(key.name) + " = " + std::to_string(value) + std::string(kLineEnd);
   }
@@ -104,21 +105,25 @@ void WriteTextFont(Converter& cv, const std::string& name) {
   WriteTextFontTo(cv, name, *file);
 }
 
-void WriteTextFontTo(Converter& cv, const std::string& name, OutFile& file) {
-  Heading(cv, texts::kWriting, name, texts::kText, texts::kCodesWritten);
-  cv.progress.start();
-  const OutputDescriptor& out = cv.store.output;
-  bool ok = WriteBytesOrFail(file, DescriptorLines(cv) + StringLines(text::kBefore, out.before) +
+WriteReport WriteText(const FontStore& store, const CodeSet& allowed, OutFile& file) {
+  WriteReport report;
+  report.format = FontFormat::Text;
+  const OutputDescriptor& out = store.output;
+  bool ok = WriteBytesOrFail(file, DescriptorLines(store, allowed) + StringLines(text::kBefore, out.before) +
                                        StringLines(text::kBehind, out.behind)) == IoStatus::Ok;
   for (int code = 0; ok && code < 256; ++code) {
-    const auto& slot = cv.store.slots[static_cast<std::size_t>(code)];
-    if (!slot || !cv.switches.allowed(code)) continue;
+    const auto& slot = store.slots[static_cast<std::size_t>(code)];
+    if (!slot || !Allows(allowed, code)) continue;
     ok = WriteBytesOrFail(file, Block(code, *slot)) == IoStatus::Ok;
-    if (ok) cv.progress.add(code);
+    if (ok) report.codes.push_back(code);
   }
   if (ok) ok = file.close() == IoStatus::Ok;
-  if (!ok) return Message(cv, texts::kWriteUnfinished);
-  cv.console.lineBreak();
+  if (!ok) report.outcome = WriteOutcome::Unfinished;
+  return report;
+}
+
+void WriteTextFontTo(Converter& cv, const std::string& name, OutFile& file) {
+  PrintWriteReport(cv, name, texts::kText, WriteText(cv.store, cv.switches.allowedCodes, file));
 }
 
 }  // namespace q19::fontconv

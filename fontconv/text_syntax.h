@@ -16,6 +16,9 @@ struct DescriptorKey {
   std::optional<Field> field;  // MinASCII and MaxASCII are for information only
   int min;
   int max;
+  // The writer prints the 16-bit field as a signed number, so -32768 to -1 stand for the
+  // values 32768 to 65535 and are taken as such.
+  bool negativeAs16Bit = false;
 };
 
 inline constexpr int kNoLimit = 32767;
@@ -30,9 +33,9 @@ inline constexpr std::array<DescriptorKey, 14> kDescriptorKeys = {{
     {"BaselinePos", Field::BaselinePos, 0, kNoLimit},
     {"Orientation", Field::Orientation, 0, 1},
     {"Spacing", Field::Spacing, 0, 1},
-    {"SymbolSet", Field::SymbolSet, 0, kNoLimit},
-    {"Pitch", Field::Pitch, 1, kNoLimit},
-    {"Height", Field::Height, 0, kNoLimit},
+    {"SymbolSet", Field::SymbolSet, 0, kNoLimit, true},
+    {"Pitch", Field::Pitch, 1, kNoLimit, true},
+    {"Height", Field::Height, 0, kNoLimit, true},
     {"Style", Field::Style, 0, 1},
     {"Thickness", Field::Thickness, -7, 7},
     {"Typeface", Field::Typeface, 0, kNoLimit},

@@ -1,0 +1,14 @@
+#include "fontconv/report.h"
+
+namespace q19::fontconv {
+
+std::vector<int> ReadReport::stored() const {
+  std::vector<int> codes;
+  for (const CharacterEvent& e : events)
+    if (e.kind == CharacterEvent::Kind::Stored) codes.push_back(e.code);
+  return codes;
+}
+
+std::size_t ReadReport::rejected() const { return events.size() - stored().size(); }
+
+}  // namespace q19::fontconv
