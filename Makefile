@@ -70,10 +70,14 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	cmake --build $(FUZZ_BUILD) --target run_fuzz
 
-# The Debian package of the programs, their manual pages and KESTREL.CFG, checked by lintian.
+# The Debian package of the programs, their manual pages and KESTREL.CFG, built with
+# Debian's hardening flags and checked by lintian.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb:
 	$(call setup,deb,$(DEB_BUILD))
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQ19_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQ19_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 	lintian --fail-on error $(DEB_BUILD)/q19_*.deb
