@@ -15,8 +15,12 @@ function(q19_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# q19_tests(NAME DIR <dir> DEPS ...): one GoogleTest program of every *_test.cpp in DIR.
+# q19_tests(NAME DIR <dir> DEPS ...): one GoogleTest program of every *_test.cpp in DIR
+# (nothing when the tests are not built).
 function(q19_tests name)
+  if(NOT Q19_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "DIR" "DEPS;GLOBS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})

@@ -17,7 +17,9 @@ using testing::BufferBytes;
 using testing::ReadFile;
 using testing::ScratchDir;
 
+// Without the peer the tests fail, naming the package: they are never left out.
 bool HaveSrecCat() { return std::system("srec_cat -version > /dev/null 2>&1") == 0; }
+constexpr const char* NoSrecCat = "srec_cat is not installed (Debian package srecord)";
 
 // Runs srec_cat with `arguments`; its messages go to a file the failure shows.
 void SrecCat(const ScratchDir& dir, const std::string& arguments) {
@@ -33,7 +35,7 @@ std::string Hex(std::int32_t value) {
 }
 
 TEST(SrecordPeer, ReadsKestrelsHexIntoTheSameBytes) {
-  if (!HaveSrecCat()) GTEST_SKIP() << "srec_cat is not installed";
+  ASSERT_TRUE(HaveSrecCat()) << NoSrecCat;
   ScratchDir dir;
   const auto buffer = testing::PatternBuffer(5);
   struct Case {
@@ -52,7 +54,7 @@ TEST(SrecordPeer, ReadsKestrelsHexIntoTheSameBytes) {
 }
 
 TEST(SrecordPeer, ItsHexLoadsIntoKestrelsBuffer) {
-  if (!HaveSrecCat()) GTEST_SKIP() << "srec_cat is not installed";
+  ASSERT_TRUE(HaveSrecCat()) << NoSrecCat;
   ScratchDir dir;
   struct Case {
     std::int32_t start, length;

@@ -10,7 +10,7 @@ import tempfile
 from q19term import Terminal, check, program
 
 KESTREL = program("kestrel")
-DEMO_IMAGE_TOOL = program("kestrel_demo_image")
+DEMO_CHIPS = program("demo_chips")
 SHIPPED = os.path.join(os.environ.get("Q19_SOURCE_DIR", "."), "share", "KESTREL.CFG")
 CHIP_SIZE = 0x8000  # the shipped settings choose the 27256, as the demo chip is
 
@@ -34,7 +34,7 @@ def back_at_main_menu(t, leaving):
 
 
 def read_and_save_demo_chip(tmp):
-    with Terminal([KESTREL, "--card=emu", "--socket=27256:demo.bin", "--fast"], cwd=tmp) as t:
+    with Terminal([KESTREL, "--card=emu", "--socket=27256:demo-27256.bin", "--fast"], cwd=tmp) as t:
         t.wait_for("Select function from main menu")
         t.send("1")
         t.wait_for("2. Partial")
@@ -93,9 +93,9 @@ def program_erased_chip_and_compare(tmp):
 def test_read_program_compare():
     with tempfile.TemporaryDirectory() as tmp:
         shutil.copy(SHIPPED, os.path.join(tmp, "KESTREL.CFG"))
-        subprocess.run([DEMO_IMAGE_TOOL, os.path.join(tmp, "demo.bin")], check=True)
+        subprocess.run([DEMO_CHIPS, "write", tmp], check=True)
         read_and_save_demo_chip(tmp)
-        with open(os.path.join(tmp, "demo.bin"), "rb") as f:
+        with open(os.path.join(tmp, "demo-27256.bin"), "rb") as f:
             demo = f.read()
         with open(os.path.join(tmp, "demo.dat"), "rb") as f:
             check(f.read() == demo, "the saved buffer is the demo chip")

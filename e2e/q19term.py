@@ -17,6 +17,7 @@ import errno
 import fcntl
 import os
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -24,7 +25,10 @@ import sys
 import termios
 import time
 
-import pyte
+try:
+    import pyte
+except ImportError:
+    sys.exit("pyte is not installed (Debian package python3-pyte): the end-to-end tests need it")
 
 # PC colour numbers by name as pyte reports them; the intensity bit shows as bold.
 PC_COLOURS = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white"]
@@ -36,6 +40,15 @@ def program(target):
     path = os.environ.get(key)
     if not path:
         sys.exit("%s is not set: run this test through ctest" % key)
+    return path
+
+
+def peer(name, package):
+    """The path of an outside program a test compares with (srec_cat, objcopy, ...); without
+    it the test fails, naming the Debian package that has it."""
+    path = shutil.which(name)
+    if not path:
+        sys.exit("%s is not installed (Debian package %s)" % (name, package))
     return path
 
 
