@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "kestrel/buffer/intel_hex_reader.h"
+#include "datafile/intel_hex_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace q19::kestrel;
+  using namespace q19::datafile;
   if (size == 0) return 0;
   constexpr HexLoadRange kRanges[] = {
       {0, 0, BufferSize}, {0x104, 0, 0x10}, {0x10000, 0x1FF00, 0x100}, {0, 0x100, 0x20}, {0xFFFFF, 0, BufferSize}, {5, 5, -1},

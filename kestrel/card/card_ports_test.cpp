@@ -1,10 +1,11 @@
-#include "kestrel/card/card_ports.h"
+#include "chipio/card_ports.h"
+#include "kestrel/kit/engine.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "kestrel/shell/kestrel_test_support.h"
+#include "kestrel/kit/kestrel_test_support.h"
 
 namespace q19::kestrel {
 namespace {

@@ -6,7 +6,7 @@
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_menus.h"
 #include "kestrel/card/chip_test_support.h"
-#include "kestrel/shell/main_menu.h"
+#include "kestrel/kit/menu_colours.h"
 
 namespace q19::kestrel {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "cardsim/emulated_card.h"
 #include "charset/cp866.h"
-#include "kestrel/buffer/data_buffer.h"
-#include "kestrel/card/chip_types.h"
-#include "kestrel/shell/context.h"
+#include "chipio/chip_types.h"
+#include "datafile/data_buffer.h"
+#include "kestrel/kit/context.h"
 #include "portio/clock.h"
 #include "portio/tone.h"
 #include "textui/console.h"

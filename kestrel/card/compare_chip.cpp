@@ -5,8 +5,8 @@
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_screen.h"
 #include "kestrel/card/range_prompts.h"
-#include "kestrel/shell/boxes.h"
-#include "kestrel/shell/context.h"
+#include "kestrel/kit/boxes.h"
+#include "kestrel/kit/context.h"
 
 namespace q19::kestrel {
 namespace {

@@ -1,4 +1,5 @@
-#include "kestrel/card/program_chip.h"
+#include "chipio/program_chip.h"
+#include "kestrel/kit/engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,16 @@
 // Code 11 and 12: the chip range into the buffer, under the progress bar.
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/progress_bar.h"
-#include "kestrel/shell/boxes.h"
-#include "kestrel/shell/context.h"
+#include "kestrel/card/range_prompts.h"
+#include "kestrel/kit/boxes.h"
+#include "kestrel/kit/context.h"
 
 namespace q19::kestrel {
 namespace {
 
 constexpr std::uint8_t ReadBarAttr = 0x72;
+constexpr textui::Rect kReadFrame{20, 7, 60, 11};
+constexpr int kPromptColumn = 22;
 
 }  // namespace
 
@@ -33,6 +36,23 @@ void ReadChipRange(KestrelContext& ctx) {
   }
   bar.Close();
   note.close();
+}
+
+void ReadAllContents(KestrelContext& ctx) {
+  ctx.Range = {0, 0, ctx.chip().size};
+  ReadChipRange(ctx);
+}
+
+// Each message ends the command; the window closes after it.
+void ReadPartial(KestrelContext& ctx) {
+  ShellWindow window = OpenWindow(ctx, FramedWindow(kReadFrame, 0x70, 0x7F, 0x70, " Read EPROM "));
+  if (!window) return;
+  // A buffer start past the buffer's end makes the default length, and so the read, empty.
+  ChipRange range;
+  if (!AskChipRange(ctx, {8, kPromptColumn, 6, false, ctx.colours.value}, range)) return;
+  window.close();
+  ctx.Range = range;
+  ReadChipRange(ctx);
 }
 
 }  // namespace q19::kestrel

@@ -1,10 +1,11 @@
 // The programming voltage, asked before every write and every protection.
 #include <string>
 
+#include "chipio/chip_types.h"
 #include "kestrel/card/chip_menus.h"
-#include "kestrel/card/chip_types.h"
-#include "kestrel/shell/main_menu.h"
-#include "kestrel/shell/shell_window.h"
+#include "kestrel/kit/engine.h"
+#include "kestrel/kit/menu_colours.h"
+#include "kestrel/kit/shell_window.h"
 #include "textui/key.h"
 
 namespace q19::kestrel {

@@ -1,15 +1,15 @@
 // Code 20: the buffer range programmed into the chip byte by byte, then compared.
 #include <string>
 
+#include "chipio/program_chip.h"
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_menus.h"
 #include "kestrel/card/chip_screen.h"
-#include "kestrel/card/program_chip.h"
 #include "kestrel/card/progress_bar.h"
 #include "kestrel/card/range_prompts.h"
-#include "kestrel/shell/boxes.h"
-#include "kestrel/shell/context.h"
-#include "kestrel/shell/status_line.h"
+#include "kestrel/kit/boxes.h"
+#include "kestrel/kit/context.h"
+#include "kestrel/kit/status_line.h"
 #include "textui/key.h"
 
 namespace q19::kestrel {
