@@ -1,33 +1,37 @@
 #include "cardsim/card_session.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
-#include "cardsim/chip_image.h"
 #include "portio/hardware_bus.h"
 
 namespace q19::cardsim {
 
 struct SessionBuilder {
-  static CardOpen open(const CardOptions& options, const portio::Clock& clock);
+  static CardOpen open(const CardOptions& options, portio::Clock& clock);
   static std::string openEmulator(CardSession& session, const CardOptions& options,
-                                  const portio::Clock& clock);
-  static std::string openTrace(CardSession& session, const std::string& path,
-                               const portio::Clock& clock);
+                                  const portio::Clock& clock, bool& imageCreated);
+  static std::string openTrace(CardSession& session, const std::string& path, portio::Clock& clock);
 };
 
-CardOpen SessionBuilder::open(const CardOptions& options, const portio::Clock& clock) {
+CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) {
   if (std::string error = checkCardOptions(options); !error.empty()) return {nullptr, error};
   std::unique_ptr<CardSession> session(new CardSession());
   if (options.card == CardChoice::Hardware) {
     portio::HardwareOpen hardware = portio::openHardwarePorts();
     if (!hardware.bus) return {nullptr, hardware.error};
     session->base_ = std::move(hardware.bus);
-  } else if (std::string error = openEmulator(*session, options, clock); !error.empty()) {
-    return {nullptr, error};
+  }
+  bool imageCreated = false;
+  if (options.card == CardChoice::Emulated) {
+    if (std::string error = openEmulator(*session, options, clock, imageCreated); !error.empty())
+      return {nullptr, error};
   }
   if (!options.trace.empty()) {
     if (std::string error = openTrace(*session, options.trace, clock); !error.empty()) {
       session->closed_ = true;  // nothing of this run to keep
+      if (imageCreated) ::unlink(options.image.c_str());
       return {nullptr, error};
     }
   }
@@ -35,17 +39,20 @@ CardOpen SessionBuilder::open(const CardOptions& options, const portio::Clock& c
 }
 
 std::string SessionBuilder::openEmulator(CardSession& session, const CardOptions& options,
-                                         const portio::Clock& clock) {
+                                         const portio::Clock& clock, bool& imageCreated) {
   std::optional<Chip> chip;
   if (options.socket) {
     std::vector<std::uint8_t> image;
     if (!options.image.empty()) {
-      ImageLoad load = loadChipImage(options.image, *options.socket);
-      if (!load.error.empty()) return load.error;
-      image = std::move(load.bytes);
-      session.imagePath_ = options.image;
+      ImageOpen open = openChipImage(options.image, *options.socket);
+      if (!open.error.empty()) return open.error;
+      image = std::move(open.bytes);
+      session.image_ = std::move(open.file);
+      imageCreated = open.created;
     }
     chip.emplace(*options.socket, std::move(image), options.seed);
+    if (ChipImageFile* file = session.image_.get())
+      chip->setCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->writeCell(cell, value); });
   }
   auto card = std::make_unique<EmulatedCard>(clock, std::move(chip), options.faults);
   session.emulator_ = card.get();
@@ -53,8 +60,7 @@ std::string SessionBuilder::openEmulator(CardSession& session, const CardOptions
   return {};
 }
 
-std::string SessionBuilder::openTrace(CardSession& session, const std::string& path,
-                                      const portio::Clock& clock) {
+std::string SessionBuilder::openTrace(CardSession& session, const std::string& path, portio::Clock& clock) {
   session.traceFile_.open(path, std::ios::out | std::ios::trunc);
   if (!session.traceFile_) return "trace file " + path + ": cannot be created";
   session.tracePath_ = path;
@@ -66,10 +72,17 @@ std::string SessionBuilder::openTrace(CardSession& session, const std::string& p
     session.emulator_->setWarningSink(
         [recorder](const Warning& warning) { recorder->note("warning " + warning.text); });
   }
+  // `tail -f` on the trace shows every access up to the wait the program is in.
+  CardSession* self = &session;
+  session.clock_ = &clock;
+  session.previousDelayHook_ = clock.setDelayHook([self] {
+    self->flushTrace();
+    if (self->previousDelayHook_) self->previousDelayHook_();
+  });
   return {};
 }
 
-CardOpen openCard(const CardOptions& options, const portio::Clock& clock) {
+CardOpen openCard(const CardOptions& options, portio::Clock& clock) {
   return SessionBuilder::open(options, clock);
 }
 
@@ -87,16 +100,19 @@ std::string CardSession::close() {
     if (error.empty()) return;
     errors += errors.empty() ? error : "; " + error;
   };
-  if (emulator_) {
-    emulator_->finish();
-    const Chip* chip = emulator_->chip();
-    if (chip && !imagePath_.empty() && chip->modified()) add(saveChipImage(imagePath_, chip->fileImage()));
-  }
+  if (emulator_) emulator_->finish();
+  if (image_) add(image_->close());
+  if (clock_) clock_->setDelayHook(std::move(previousDelayHook_));
+  clock_ = nullptr;
   if (traceFile_.is_open()) {
     traceFile_.close();
     if (!traceFile_) add("trace file " + tracePath_ + ": write failed");
   }
   return errors;
+}
+
+void CardSession::flushTrace() {
+  if (recorder_) recorder_->flush();
 }
 
 std::unique_ptr<portio::Clock> makeRunClock(const CardOptions& options) {
