@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "cardsim/chip_image.h"
-#include "cardsim/test_as_user.h"
+#include "portio/test_as_user.h"
 #include "cardsim/test_programmer.h"
 
 namespace q19::cardsim {
@@ -166,7 +166,7 @@ TEST_F(CardSessionTest, AnImageTheUserMayNotWriteIsRefusedAtTheStart) {
   { CardOpen open = openCard(emulated({"--socket=2716:" + path("ro.bin")}), clock_); }
   fs::permissions(path("ro.bin"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(dir_, fs::perms::all);  // a folder the user may write to
-  EXPECT_EQ(testing::AsOrdinaryUser([&] { return openChipImage(path("ro.bin"), ChipKind::k2716).error; }),
+  EXPECT_EQ(portio::testing::AsOrdinaryUser([&] { return openChipImage(path("ro.bin"), ChipKind::k2716).error; }),
             "chip image " + path("ro.bin") + ": cannot be opened for writing: Permission denied");
   EXPECT_EQ(fs::status(path("ro.bin")).permissions(),
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

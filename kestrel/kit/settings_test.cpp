@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "cardsim/test_as_user.h"
+#include "portio/test_as_user.h"
 
 namespace q19::kestrel {
 namespace {
@@ -191,7 +191,7 @@ TEST_F(SettingsFile, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
   fs::permissions(path(), fs::perms::all);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                             fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
-  const std::string result = cardsim::testing::AsOrdinaryUser([&] {
+  const std::string result = portio::testing::AsOrdinaryUser([&] {
     Settings s;
     s.ChipIndex = 6;
     s.setDataFileName("A.HEX");

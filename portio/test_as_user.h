@@ -1,6 +1,7 @@
-// For the tests: a file operation as an ordinary user sees it. Root may write any file and
-// create files in any folder, so when the tests run as root the job runs in a child
-// process that has become the user nobody; otherwise it runs here.
+// For the tests of every module that writes files: a file operation as an ordinary user
+// sees it. Root may write any file and create files in any folder, so when the tests run
+// as root the job runs in a child process that has become the user nobody; otherwise it
+// runs here.
 #pragma once
 
 #include <grp.h>
@@ -10,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace q19::cardsim::testing {
+namespace q19::portio::testing {
 
 inline constexpr uid_t kNobody = 65534;
 
@@ -40,4 +41,4 @@ inline std::string AsOrdinaryUser(const std::function<std::string()>& job) {
   return result;
 }
 
-}  // namespace q19::cardsim::testing
+}  // namespace q19::portio::testing
