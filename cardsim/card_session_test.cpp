@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <sstream>
 
 #include "cardsim/chip_image.h"
+#include "portio/test_as_user.h"
 #include "cardsim/test_programmer.h"
 
 namespace q19::cardsim {
@@ -162,35 +161,13 @@ TEST_F(CardSessionTest, ALinkToAMissingFileIsSaidToBeOne) {
   EXPECT_FALSE(std::filesystem::exists(path("gone.bin")));
 }
 
-// The user's view of a read-only image: run as an ordinary user when the tests run as root,
-// since root may write any file.
-std::string OpenAsUser(const std::string& image) {
-  if (::geteuid() != 0) return openChipImage(image, ChipKind::k2716).error;
-  int pipe[2];
-  if (::pipe(pipe) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    std::string error = "cannot become nobody";
-    if (::setgid(65534) == 0 && ::setuid(65534) == 0) error = openChipImage(image, ChipKind::k2716).error;
-    [[maybe_unused]] const ssize_t n = ::write(pipe[1], error.data(), error.size());
-    ::_exit(0);
-  }
-  ::close(pipe[1]);
-  std::string error;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipe[0]);
-  ::waitpid(child, nullptr, 0);
-  return error;
-}
-
 TEST_F(CardSessionTest, AnImageTheUserMayNotWriteIsRefusedAtTheStart) {
   namespace fs = std::filesystem;
   { CardOpen open = openCard(emulated({"--socket=2716:" + path("ro.bin")}), clock_); }
   fs::permissions(path("ro.bin"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(dir_, fs::perms::all);  // a folder the user may write to
-  EXPECT_EQ(OpenAsUser(path("ro.bin")), "chip image " + path("ro.bin") + ": cannot be opened for writing: Permission denied");
+  EXPECT_EQ(portio::testing::AsOrdinaryUser([&] { return openChipImage(path("ro.bin"), ChipKind::k2716).error; }),
+            "chip image " + path("ro.bin") + ": cannot be opened for writing: Permission denied");
   EXPECT_EQ(fs::status(path("ro.bin")).permissions(),
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,39 @@ TEST(TextLineReader, KeepsTheFirstCharactersOfALongLine) {
   for (std::size_t chunk : {7u, 0x10000u}) {
     EXPECT_EQ(Lines(text, chunk, 255), (std::vector<std::string>{std::string(255, 'x'), "next"})) << chunk;
   }
+}
+
+TEST(TextLineReader, LinesOfTheLongestLengthAndOneMore) {
+  for (std::size_t chunk : {1u, 3u, 5u, 0x10000u}) {
+    EXPECT_EQ(Lines("abcd\r\nabcde\r\nabcdef\r\n\r\nz", chunk, 5),
+              (std::vector<std::string>{"abcd", "abcde", "abcde", "", "z"}))
+        << chunk;
+    EXPECT_EQ(Lines("abcdef\r", chunk, 5), (std::vector<std::string>{"abcde"})) << chunk;
+    EXPECT_EQ(Lines("abcdef", chunk, 5), (std::vector<std::string>{"abcde"})) << chunk;
+  }
+}
+
+// An endless line: NUL bytes for ever, counted as they are read.
+class EndlessReader final : public ByteReader {
+ public:
+  IoResult read(std::span<char> out, std::size_t& got) override {
+    std::fill(out.begin(), out.end(), '\0');
+    got = out.size();
+    delivered += got;
+    return {};
+  }
+  std::size_t delivered = 0;
+};
+
+TEST(TextLineReader, ALineIsGivenFromItsFirstCharactersWithoutReadingOn) {
+  // A 40 GB first line is judged at once by its start; its rest is skipped, unheld, only
+  // when the next line is asked for.
+  EndlessReader source;
+  TextLineReader reader(source, 521);
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, std::string(521, '\0'));
+  EXPECT_LE(source.delivered, 0x10000u);
 }
 
 TEST(TextLineReader, LinesLongerThanTheBufferStayWhole) {
