@@ -80,7 +80,7 @@ deb:
 	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQ19_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
-	lintian --fail-on error $(DEB_BUILD)/q19_*.deb
+	lintian --fail-on error,warning $(DEB_BUILD)/q19_*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

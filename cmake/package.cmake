@@ -30,5 +30,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# setcap, to give the programs the port capability.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS libcap2-bin)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
