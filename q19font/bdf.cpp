@@ -220,9 +220,13 @@ BdfParse ParseBdf(std::string_view bytes) { return Parser(bytes).run(); }
 std::string EncodeBdf(const BdfFont& f) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "STARTFONT 2.1\nFONT " + f.name + "\n";
-  out += "SIZE " + std::to_string(f.box.height) + " 75 75\n";
+  out += "SIZE " + std::to_string(f.box.height) + " 75 75\n";  // points at 75 dpi: about the pixels
   AppendBox(out, "FONTBOUNDINGBOX", f.box);
-  out += "STARTPROPERTIES 5\n";
+  // The properties of a character-cell font that X11's tools and bdf2psf look for.
+  const std::string size = std::to_string(f.box.height);
+  out += "STARTPROPERTIES 10\n";
+  out += "PIXEL_SIZE " + size + "\nPOINT_SIZE " + std::to_string(f.box.height * 10) +
+         "\nRESOLUTION_X 75\nRESOLUTION_Y 75\nAVERAGE_WIDTH " + std::to_string(f.box.width * 10) + "\n";
   out += "FONT_ASCENT " + std::to_string(f.ascent) + "\nFONT_DESCENT " + std::to_string(f.descent) + "\n";
   out += "SPACING \"C\"\nCHARSET_REGISTRY " + Quoted(f.registry) + "\nCHARSET_ENCODING " + Quoted(f.encoding) + "\n";
   out += "ENDPROPERTIES\nCHARS " + std::to_string(f.glyphs.size()) + "\n";

@@ -58,7 +58,7 @@ WriteResult ReplaceWhole(const std::string& path, std::string_view bytes, std::o
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes);
   std::string why = ok ? std::string() : Why();
   if (::close(fd.release()) != 0 && ok) {
     ok = false;

@@ -181,6 +181,17 @@ std::optional<int> ScreenHeight(std::size_t size, std::optional<int> height) {
   return std::nullopt;
 }
 
+// The LaserJet and text forms fix no raster cell, but their descriptor names one: CellWidth,
+// CellHeight and BaselinePos, the last row above the baseline. A cell no console font has is
+// no cell.
+std::optional<Cell> DescriptorCell(const fontconv::FontDescriptor& d) {
+  const int width = d.s16(fontconv::Info(fontconv::Field::CellWidth).offset);
+  const int height = d.s16(fontconv::Info(fontconv::Field::CellHeight).offset);
+  const int baseline = d.s16(fontconv::Info(fontconv::Field::BaselinePos).offset);
+  if (width < 1 || height < 1 || width > 1024 || height > 1024) return std::nullopt;
+  return Cell{width, height, std::clamp(baseline + 1, 1, height)};
+}
+
 }  // namespace
 
 std::string_view FormatName(Format format) {
@@ -224,6 +235,8 @@ SourceResult ReadSource(Font& font, std::string_view bytes, std::optional<int> h
   }
   if (!result.ok) return result;
   fontconv::MergeDescriptor(font.store, false);
+  if (result.info.format == Format::LaserJet || result.info.format == Format::Text)
+    result.info.cell = DescriptorCell(font.store.output.descriptor);
   if (result.info.cell) font.cell = result.info.cell;
   ++font.sources;
   return result;

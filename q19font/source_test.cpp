@@ -89,6 +89,8 @@ TEST(ReadSource, RawScreenFontsAreToldByTheirSize) {
   EXPECT_EQ(font.sources, 0u);
 }
 
+std::string LaserJetCharacter(int code, int width, int height);
+
 std::string LaserJet(const std::string& characters) {
   std::string d(26, '\0');
   d[1] = 26;
@@ -116,8 +118,25 @@ TEST(ReadSource, SourcesMergeInOrderAsTheConverterMergesThem) {
   EXPECT_EQ(fontconv::GlyphU16(*font.store.slots[65], fontconv::glyph::kWidth), 20);
   EXPECT_EQ(Raster(*font.store.slots[66]), Cells(16).substr(66 * 16, 16));
   EXPECT_EQ(font.store.output.descriptor.u16(fontconv::Info(fontconv::Field::CellWidth).offset), 0);
-  EXPECT_EQ(font.cell, (Cell{8, 16, 12}));  // the PSF's: the LaserJet file fixes none
+  // A descriptor's cell of no width is none: the PSF's stays.
+  EXPECT_EQ(font.cell, (Cell{8, 16, 12}));
   EXPECT_EQ(font.sources, 2u);
+}
+
+TEST(ReadSource, ALaserJetOrTextFontsCellIsItsDescriptors) {
+  std::string d(26, '\0');
+  d[1] = 26;
+  d[7] = 9;    // BaselinePos
+  d[9] = 10;   // CellWidth
+  d[11] = 12;  // CellHeight
+  Font font;
+  const SourceResult r = ReadSource(font, "\x1b)s26W" + d + LaserJetCharacter(65, 10, 12), std::nullopt);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.info.cell, (Cell{10, 12, 10}));
+  EXPECT_EQ(font.cell, r.info.cell);
+  Font text;
+  ASSERT_TRUE(ReadSource(text, "CellHeight = 14\r\n---------- ASCII=65\r\n..*..\r\n", std::nullopt).ok);
+  EXPECT_EQ(text.cell, (Cell{5, 14, 1}));  // the width computed from the glyph, the height named
 }
 
 TEST(ReadSource, ASourceThatCannotBeReadSaysWhy) {

@@ -60,7 +60,7 @@ PsfFont ToPsf(const Font& font, const TargetOptions& options, const Cell& cell) 
   if (options.unicodeCp866) {
     std::vector<GlyphUnicode> table(256);
     for (int code = 0; code < 256; ++code)
-      table[static_cast<std::size_t>(code)].singles = {charset::toUnicode(static_cast<std::uint8_t>(code))};
+      table[static_cast<std::size_t>(code)].singles.assign(1, charset::toUnicode(static_cast<std::uint8_t>(code)));
     psf.table = std::move(table);
   }
   return psf;
