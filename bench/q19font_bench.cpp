@@ -1,0 +1,158 @@
+// A BDF font converted to PSF, whole process each time: q19font against bdf2psf (Debian
+// bdf2psf) doing the same conversion in the same run, to the 256 glyphs of code page 866.
+// The BDF is a Unicode 8 x 16 terminal font: the glyphs of console-setup-linux's 8 x 16
+// console fonts, each code point once. The figure bdf_to_psf is q19font's time as a share
+// of bdf2psf's (the goal is at most 0.1).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/report_figure.h"
+#include "charset/cp866.h"
+#include "q19font/bdf.h"
+#include "q19font/gzip.h"
+#include "q19font/psf.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace q19::font;
+
+struct Files {
+  std::string folder = (std::filesystem::temp_directory_path() / ("q19font-bench-" + std::to_string(::getpid()))).string();
+  std::string bdf = folder + "/terminal.bdf";
+  std::string symbols = folder + "/cp866.set";  // the code page's characters, for bdf2psf
+  std::string equivalents = folder + "/none.equivalents";
+  std::string ours = folder + "/q19font.psf";
+  std::string theirs = folder + "/bdf2psf.psf";
+  std::size_t glyphs = 0;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every code point of the 8 x 16 console fonts with a Unicode table, its first glyph.
+BdfFont TerminalFont() {
+  std::map<char32_t, std::vector<std::uint8_t>> glyphs;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/share/consolefonts")) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with("16.psf.gz")) continue;
+    const auto bytes = Gunzip(ReadAll(entry.path()), 1 << 24).bytes;
+    const PsfParse psf = bytes ? ParsePsf(*bytes) : PsfParse{};
+    if (!psf.font || !psf.font->table || psf.font->width != 8 || psf.font->height != 16) continue;
+    for (std::size_t g = 0; g < psf.font->count; ++g)
+      for (char32_t c : (*psf.font->table)[g].singles)
+        glyphs.try_emplace(c, psf.font->glyph(g), psf.font->glyph(g) + 16);
+  }
+  BdfFont font;
+  font.name = "-Q19-Terminal-Medium-R-Normal--16-160-75-75-C-80-ISO10646-1";
+  font.box = {8, 16, 0, -4};
+  font.ascent = 12;
+  font.descent = 4;
+  font.registry = "ISO10646";
+  font.encoding = "1";
+  for (const auto& [c, rows] : glyphs) {
+    BdfGlyph g;
+    g.name = "U+" + std::to_string(static_cast<unsigned long>(c));
+    g.encoding = static_cast<long>(c);
+    g.advance = 8;
+    g.box = font.box;
+    g.rows = rows;
+    font.glyphs.push_back(std::move(g));
+  }
+  return font;
+}
+
+const Files& TheFiles() {
+  static const Files files = [] {
+    Files f;
+    std::filesystem::create_directories(f.folder);
+    const BdfFont font = TerminalFont();
+    f.glyphs = font.glyphs.size();
+    std::ofstream(f.bdf, std::ios::binary) << EncodeBdf(font);
+    std::ofstream symbols(f.symbols);
+    for (int code = 0; code < 256; ++code) {
+      char line[16];
+      std::snprintf(line, sizeof line, "U+%04X\n", static_cast<unsigned>(q19::charset::toUnicode(static_cast<std::uint8_t>(code))));
+      symbols << line;
+    }
+    std::ofstream(f.equivalents) << "";
+    return f;
+  }();
+  return files;
+}
+
+// A program started directly (no shell), its messages thrown away; true when it exits 0.
+bool Run(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return rc == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Ours() { return Run({Q19FONT_PATH, "convert", TheFiles().bdf, "-o", TheFiles().ours, "--force"}); }
+bool Theirs() {
+  return Run({"/usr/bin/bdf2psf", "--fb", TheFiles().bdf, TheFiles().equivalents, TheFiles().symbols, "256",
+              TheFiles().theirs});
+}
+
+// Both conversions in every iteration, each timed on its own.
+void BM_BdfToPsfAgainstBdf2psf(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  if (TheFiles().glyphs < 1000) state.SkipWithError("too few 8 x 16 console fonts (Debian console-setup-linux)");
+  Clock::duration ours{}, theirs{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const bool oursOk = Ours();
+    const auto middle = Clock::now();
+    const bool theirsOk = Theirs();
+    theirs += Clock::now() - middle;
+    ours += middle - start;
+    if (!oursOk || !theirsOk) state.SkipWithError(oursOk ? "bdf2psf failed (Debian bdf2psf)" : "q19font failed");
+  }
+  const auto ms = [&](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
+  };
+  state.counters["glyphs"] = static_cast<double>(TheFiles().glyphs);
+  q19::bench::ReportFigure(state, {.key = "bdf_to_psf",
+                                   .what = "BDF font of " + std::to_string(TheFiles().glyphs) + " glyphs to PSF, ms",
+                                   .value = ms(ours),
+                                   .reference = ms(theirs),
+                                   .against = "bdf2psf",
+                                   .goal = 0.1});
+}
+
+BENCHMARK(BM_BdfToPsfAgainstBdf2psf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(TheFiles().folder, ignored);
+  return 0;
+}

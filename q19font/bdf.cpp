@@ -1,0 +1,253 @@
+#include "q19font/bdf.h"
+
+#include <charconv>
+
+namespace q19::font {
+
+namespace {
+
+constexpr int kMaxSide = 1024;       // far beyond any bitmap font; bounds what a header can ask
+constexpr std::size_t kMaxGlyphs = 65536 * 2;
+
+// The words of one line, split at blanks and tabs.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    if (end > at) words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+bool Number(std::string_view word, long& value) {
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc{} && end == word.data() + word.size();
+}
+
+bool Numbers(const std::vector<std::string_view>& words, std::size_t count, long* out) {
+  if (words.size() < count + 1) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!Number(words[i + 1], out[i])) return false;
+  return true;
+}
+
+bool BoxOf(const std::vector<std::string_view>& words, BdfBox& box) {
+  long v[4];
+  if (!Numbers(words, 4, v)) return false;
+  if (v[0] < 0 || v[1] < 0 || v[0] > kMaxSide || v[1] > kMaxSide || v[2] < -kMaxSide || v[2] > kMaxSide ||
+      v[3] < -kMaxSide || v[3] > kMaxSide)
+    return false;
+  box = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+  return true;
+}
+
+// A property's value: a quoted string (with "" for a quote) or a word.
+std::string PropertyValue(std::string_view line, std::string_view key) {
+  std::string_view rest = line.substr(line.find(key) + key.size());
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  if (rest.empty() || rest.front() != '"') return std::string(Words(rest).empty() ? "" : Words(rest)[0]);
+  std::string value;
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    if (rest[i] != '"') {
+      value.push_back(rest[i]);
+    } else if (i + 1 < rest.size() && rest[i + 1] == '"') {
+      value.push_back('"');
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return value;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One BITMAP row: at least the row's bytes in hexadecimal; digits beyond them are padding.
+bool HexRow(std::string_view word, std::size_t bytes, std::uint8_t* out) {
+  if (word.size() < 2 * bytes) return false;
+  for (char c : word)
+    if (HexDigit(c) < 0) return false;
+  for (std::size_t i = 0; i < bytes; ++i)
+    out[i] = static_cast<std::uint8_t>(HexDigit(word[2 * i]) << 4 | HexDigit(word[2 * i + 1]));
+  return true;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+  BdfParse run();
+
+ private:
+  bool nextLine(std::string_view& line) {
+    if (at_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(at_, end - at_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at_ = end + 1;
+    ++number_;
+    return true;
+  }
+  BdfParse fail(const std::string& why) const {
+    return {std::nullopt, "line " + std::to_string(number_) + ": " + why};
+  }
+  std::optional<std::string> glyph(std::string_view startLine, BdfGlyph& g);
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  long number_ = 0;
+  BdfFont font_;
+};
+
+// From STARTCHAR to ENDCHAR; the error when the glyph breaks the form.
+std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g) {
+  const auto start = Words(startLine);
+  g.name = start.size() > 1 ? std::string(start[1]) : std::string();
+  g.box = font_.box;
+  g.advance = font_.box.width;
+  bool boxSeen = false;
+  std::string_view line;
+  while (nextLine(line)) {
+    const auto words = Words(line);
+    if (words.empty()) continue;
+    const std::string_view key = words[0];
+    long v[2];
+    if (key == "ENCODING") {
+      if (!Numbers(words, 1, v)) return "a bad ENCODING";
+      g.encoding = v[0] >= 0 ? v[0] : -1;
+      if (v[0] == -1 && words.size() > 2 && Number(words[2], v[1]) && v[1] >= 0) g.encoding = v[1];
+    } else if (key == "DWIDTH") {
+      if (!Numbers(words, 1, v) || v[0] < -kMaxSide || v[0] > kMaxSide) return "a bad DWIDTH";
+      g.advance = static_cast<int>(v[0]);
+    } else if (key == "BBX") {
+      if (!BoxOf(words, g.box)) return "a bad BBX";
+      boxSeen = true;
+    } else if (key == "BITMAP") {
+      if (!boxSeen) return "a BITMAP before BBX";
+      const std::size_t rowBytes = (static_cast<std::size_t>(g.box.width) + 7) / 8;
+      g.rows.assign(rowBytes * static_cast<std::size_t>(g.box.height), 0);
+      for (int y = 0; y < g.box.height; ++y) {
+        if (!nextLine(line)) return "the font ends inside a BITMAP";
+        const auto row = Words(line);
+        if (row.size() != 1 || !HexRow(row[0], rowBytes, g.rows.data() + static_cast<std::size_t>(y) * rowBytes))
+          return "a bad BITMAP row";
+      }
+    } else if (key == "ENDCHAR") {
+      if (!boxSeen) return "a glyph without BBX";
+      if (g.rows.size() != (static_cast<std::size_t>(g.box.width) + 7) / 8 * static_cast<std::size_t>(g.box.height))
+        return "a glyph without BITMAP";
+      return std::nullopt;
+    } else if (key == "STARTCHAR" || key == "ENDFONT") {
+      return "a glyph without ENDCHAR";
+    }
+  }
+  return "the font ends inside a glyph";
+}
+
+BdfParse Parser::run() {
+  std::string_view line;
+  if (!nextLine(line) || Words(line).empty() || Words(line)[0] != "STARTFONT") return fail("not a BDF font");
+  bool boxSeen = false, ascentSeen = false, descentSeen = false;
+  while (nextLine(line)) {
+    const auto words = Words(line);
+    if (words.empty()) continue;
+    const std::string_view key = words[0];
+    long v[1];
+    if (key == "FONT") {
+      font_.name = std::string(line.substr(line.find("FONT") + 4));
+      while (!font_.name.empty() && (font_.name.front() == ' ' || font_.name.front() == '\t')) font_.name.erase(0, 1);
+    } else if (key == "FONTBOUNDINGBOX") {
+      if (!BoxOf(words, font_.box)) return fail("a bad FONTBOUNDINGBOX");
+      boxSeen = true;
+    } else if (key == "FONT_ASCENT" && Numbers(words, 1, v) && v[0] >= -kMaxSide && v[0] <= kMaxSide) {
+      font_.ascent = static_cast<int>(v[0]);
+      ascentSeen = true;
+    } else if (key == "FONT_DESCENT" && Numbers(words, 1, v) && v[0] >= -kMaxSide && v[0] <= kMaxSide) {
+      font_.descent = static_cast<int>(v[0]);
+      descentSeen = true;
+    } else if (key == "CHARSET_REGISTRY") {
+      font_.registry = PropertyValue(line, key);
+    } else if (key == "CHARSET_ENCODING") {
+      font_.encoding = PropertyValue(line, key);
+    } else if (key == "STARTCHAR") {
+      if (!boxSeen) return fail("a glyph before FONTBOUNDINGBOX");
+      if (font_.glyphs.size() >= kMaxGlyphs) return fail("more glyphs than any font holds");
+      BdfGlyph g;
+      if (const auto error = glyph(line, g)) return fail(*error);
+      font_.glyphs.push_back(std::move(g));
+    } else if (key == "ENDFONT") {
+      if (!boxSeen) return fail("no FONTBOUNDINGBOX");
+      if (!ascentSeen) font_.ascent = font_.box.height + font_.box.y;
+      if (!descentSeen) font_.descent = -font_.box.y;
+      return {std::move(font_), {}};
+    }
+  }
+  return fail("the font ends without ENDFONT");
+}
+
+void AppendBox(std::string& out, std::string_view key, const BdfBox& b) {
+  out += std::string(key) + " " + std::to_string(b.width) + " " + std::to_string(b.height) + " " +
+         std::to_string(b.x) + " " + std::to_string(b.y) + "\n";
+}
+
+std::string Quoted(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
+bool BdfFont::unicode() const {
+  std::string r;
+  for (char c : registry) r.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  return r == "ISO10646";
+}
+
+bool LooksLikeBdf(std::string_view bytes) { return bytes.starts_with("STARTFONT"); }
+
+BdfParse ParseBdf(std::string_view bytes) { return Parser(bytes).run(); }
+
+std::string EncodeBdf(const BdfFont& f) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "STARTFONT 2.1\nFONT " + f.name + "\n";
+  out += "SIZE " + std::to_string(f.box.height) + " 75 75\n";  // points at 75 dpi: about the pixels
+  AppendBox(out, "FONTBOUNDINGBOX", f.box);
+  // The properties of a character-cell font that X11's tools and bdf2psf look for.
+  const std::string size = std::to_string(f.box.height);
+  out += "STARTPROPERTIES 10\n";
+  out += "PIXEL_SIZE " + size + "\nPOINT_SIZE " + std::to_string(f.box.height * 10) +
+         "\nRESOLUTION_X 75\nRESOLUTION_Y 75\nAVERAGE_WIDTH " + std::to_string(f.box.width * 10) + "\n";
+  out += "FONT_ASCENT " + std::to_string(f.ascent) + "\nFONT_DESCENT " + std::to_string(f.descent) + "\n";
+  out += "SPACING \"C\"\nCHARSET_REGISTRY " + Quoted(f.registry) + "\nCHARSET_ENCODING " + Quoted(f.encoding) + "\n";
+  out += "ENDPROPERTIES\nCHARS " + std::to_string(f.glyphs.size()) + "\n";
+  for (const BdfGlyph& g : f.glyphs) {
+    out += "STARTCHAR " + g.name + "\nENCODING " + std::to_string(g.encoding) + "\n";
+    out += "SWIDTH " + std::to_string(f.box.height > 0 ? g.advance * 1000 / f.box.height : 0) + " 0\n";
+    out += "DWIDTH " + std::to_string(g.advance) + " 0\n";
+    AppendBox(out, "BBX", g.box);
+    out += "BITMAP\n";
+    const std::size_t rowBytes = (static_cast<std::size_t>(g.box.width) + 7) / 8;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(g.box.height); ++y) {
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        const std::uint8_t b = g.rows[y * rowBytes + i];
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+      }
+      out += "\n";
+    }
+    out += "ENDCHAR\n";
+  }
+  return out + "ENDFONT\n";
+}
+
+}  // namespace q19::font

@@ -1,0 +1,123 @@
+#include "q19font/files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "q19font/test_support.h"
+
+namespace q19::font {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+mode_t Mode(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode;
+}
+
+// The folder holds only these names: no temporary file is left behind.
+void ExpectOnly(const TempDir& dir, std::vector<std::string> names) {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) found.push_back(e.path().filename());
+  std::sort(found.begin(), found.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(found, names);
+}
+
+TEST(WriteWhole, ANewFileTakesWhatTheUmaskLeaves) {
+  TempDir dir;
+  const mode_t old = ::umask(027);
+  const WriteResult r = WriteWhole(dir.file("new.psf"), "bytes", false);
+  ::umask(old);
+  EXPECT_EQ(r.status, WriteStatus::Written) << r.error;
+  EXPECT_EQ(ReadFile(dir.file("new.psf")), "bytes");
+  EXPECT_EQ(Mode(dir.file("new.psf")) & 0777, 0640u);
+  ExpectOnly(dir, {"new.psf"});
+}
+
+TEST(WriteWhole, AnExistingFileOnlyWithForceAndWithItsMode) {
+  TempDir dir;
+  const std::string path = dir.file("old.psf");
+  WriteFile(path, "old");
+  ::chmod(path.c_str(), 0604);
+  EXPECT_EQ(WriteWhole(path, "new", false).status, WriteStatus::Exists);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(WriteWhole(path, "new", true).status, WriteStatus::Written);
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(Mode(path) & 0777, 0604u);
+  ExpectOnly(dir, {"old.psf"});
+}
+
+TEST(WriteWhole, ALinkUpdatesTheFileItNamesAndStays) {
+  TempDir dir;
+  WriteFile(dir.file("real.psf"), "old");
+  ::chmod(dir.file("real.psf").c_str(), 0600);
+  ASSERT_EQ(::symlink("real.psf", dir.file("link.psf").c_str()), 0);
+  EXPECT_EQ(WriteWhole(dir.file("link.psf"), "new", true).status, WriteStatus::Written);
+  EXPECT_TRUE(S_ISLNK(Mode(dir.file("link.psf"))));
+  EXPECT_EQ(ReadFile(dir.file("real.psf")), "new");
+  EXPECT_EQ(Mode(dir.file("real.psf")) & 0777, 0600u);
+
+  ASSERT_EQ(::symlink("missing.psf", dir.file("dangling.psf").c_str()), 0);
+  const WriteResult r = WriteWhole(dir.file("dangling.psf"), "new", true);
+  EXPECT_EQ(r.status, WriteStatus::Failed);
+  EXPECT_EQ(r.error, "a link to a missing file");
+  ExpectOnly(dir, {"real.psf", "link.psf", "dangling.psf"});
+}
+
+TEST(WriteWhole, ADeviceIsWrittenAsItStandsAndNeverReplaced) {
+  TempDir dir;
+  const std::string null = dir.file("null");
+  ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "tests run as root";
+  EXPECT_EQ(WriteWhole(null, "bytes", false).status, WriteStatus::Written);
+  EXPECT_EQ(WriteWhole(null, "bytes", true).status, WriteStatus::Written);
+  EXPECT_TRUE(S_ISCHR(Mode(null)));
+  ASSERT_EQ(::symlink(null.c_str(), dir.file("to-null").c_str()), 0);
+  EXPECT_EQ(WriteWhole(dir.file("to-null"), "bytes", true).status, WriteStatus::Written);
+  EXPECT_TRUE(S_ISCHR(Mode(null)));
+  // A full device fails the write and stays the device it was.
+  const WriteResult full = WriteWhole("/dev/full", "bytes", true);
+  EXPECT_EQ(full.status, WriteStatus::Failed);
+  EXPECT_TRUE(S_ISCHR(Mode("/dev/full")));
+  ExpectOnly(dir, {"null", "to-null"});
+}
+
+TEST(WriteWhole, AFifoIsWrittenAsItStands) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] { got = ReadFile(fifo); });
+  EXPECT_EQ(WriteWhole(fifo, "through the pipe", false).status, WriteStatus::Written);
+  reader.join();
+  EXPECT_EQ(got, "through the pipe");
+  EXPECT_TRUE(S_ISFIFO(Mode(fifo)));
+}
+
+TEST(WriteWhole, AFolderIsRefused) {
+  TempDir dir;
+  const WriteResult r = WriteWhole(dir.path().string(), "bytes", true);
+  EXPECT_EQ(r.status, WriteStatus::Failed);
+  EXPECT_EQ(r.error, "a folder");
+}
+
+TEST(ReadWhole, FilesFoldersAndLimits) {
+  TempDir dir;
+  WriteFile(dir.file("f"), "12345");
+  EXPECT_EQ(ReadWhole(dir.file("f"), 5).bytes, "12345");
+  EXPECT_EQ(ReadWhole(dir.file("f"), 4).error, "too big to be a font");
+  EXPECT_EQ(ReadWhole(dir.path().string(), 5).error, "a folder, not a font");
+  EXPECT_EQ(ReadWhole(dir.file("missing"), 5).error, "No such file or directory");
+}
+
+}  // namespace
+}  // namespace q19::font

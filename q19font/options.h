@@ -1,0 +1,45 @@
+// q19font's command line: a subcommand, then options and paths in any order, GNU style.
+// "--" ends the options; "-" is standard input or output; a number takes decimal or 0x.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "q19font/font.h"
+
+namespace q19::font {
+
+enum class Command { Convert, Show, Info, Help, Version };
+
+struct Options {
+  Command command = Command::Help;
+  std::vector<std::string> inputs;
+  std::string output;               // convert: the target, "-" for standard output
+  Format to = Format::Psf;          // convert: the target's format
+  bool gzip = false;                // convert: the target compressed (its name ends in .gz)
+  std::optional<int> height;        // --height=16|14|8
+  bool psf2 = false;                // --psf2
+  bool unicodeCp866 = false;        // --unicode=cp866
+  bool force = false;               // --force
+  std::pair<int, int> range{0, 255};  // show --range=A-B
+};
+
+struct ParsedOptions {
+  std::optional<Options> options;
+  std::string error;  // the usage error, for "q19font: ERROR"
+};
+
+ParsedOptions ParseOptions(std::span<const std::string> args);
+
+// The format a target's name tells by its extension (after a .gz, which sets `gzip`).
+std::optional<Format> FormatOfName(const std::string& name, bool& gzip);
+
+// "psf", "bdf", "laserjet" (or "lj"), "text" (or "txt"), "screen" (or "raw").
+std::optional<Format> FormatOfWord(const std::string& word);
+
+std::optional<long> ParseNumber(const std::string& text);
+
+}  // namespace q19::font

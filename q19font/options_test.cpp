@@ -1,0 +1,84 @@
+#include "q19font/options.h"
+
+#include <gtest/gtest.h>
+
+namespace q19::font {
+namespace {
+
+ParsedOptions Parse(std::vector<std::string> args) { return ParseOptions(args); }
+
+TEST(ParseOptions, Convert) {
+  const auto p = Parse({"convert", "a.psf", "-o", "out.bdf", "--height=0x10", "b.psf", "--force"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->command, Command::Convert);
+  EXPECT_EQ(p.options->inputs, (std::vector<std::string>{"a.psf", "b.psf"}));
+  EXPECT_EQ(p.options->output, "out.bdf");
+  EXPECT_EQ(p.options->to, Format::Bdf);
+  EXPECT_EQ(p.options->height, 16);
+  EXPECT_TRUE(p.options->force);
+
+  const auto q = Parse({"convert", "--", "-a.psf", "/abs/b.psf", "-", "-oout.psf.gz", "--", "-o"});
+  ASSERT_FALSE(q.options);  // after "--" -oout.psf.gz is a name: no -o was given
+  const auto r = Parse({"convert", "-ofont.psf.gz", "--to", "psf", "--psf2", "--unicode=CP866", "--", "-a", "-"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->inputs, (std::vector<std::string>{"-a", "-"}));
+  EXPECT_TRUE(r.options->gzip && r.options->psf2 && r.options->unicodeCp866);
+  const auto s = Parse({"convert", "x", "--output=-", "--to=text"});
+  ASSERT_TRUE(s.options) << s.error;
+  EXPECT_EQ(s.options->output, "-");
+  EXPECT_EQ(s.options->to, Format::Text);
+}
+
+TEST(ParseOptions, TargetFormatsByName) {
+  const std::pair<std::string, Format> cases[] = {
+      {"a.psf", Format::Psf}, {"A.PSFU", Format::Psf}, {"a.bdf", Format::Bdf}, {"a.lj", Format::LaserJet},
+      {"a.txt", Format::Text}, {"a.fnt", Format::Screen}, {"dir.x/a.f16", Format::Screen}, {"a.bdf.gz", Format::Bdf},
+  };
+  for (const auto& [name, format] : cases) {
+    const auto p = Parse({"convert", "in", "-o", name});
+    ASSERT_TRUE(p.options) << name << ": " << p.error;
+    EXPECT_EQ(p.options->to, format) << name;
+  }
+}
+
+TEST(ParseOptions, ShowAndInfo) {
+  const auto p = Parse({"show", "--range=0x41-90", "f.psf"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->range, (std::pair<int, int>{65, 90}));
+  EXPECT_EQ(Parse({"show", "f", "--range", "7"}).options->range, (std::pair<int, int>{7, 7}));
+  EXPECT_EQ(Parse({"info", "f"}).options->command, Command::Info);
+  EXPECT_EQ(Parse({"info", "f", "--help"}).options->command, Command::Help);
+  EXPECT_EQ(Parse({"--help"}).options->command, Command::Help);
+  EXPECT_EQ(Parse({"--version"}).options->command, Command::Version);
+}
+
+TEST(ParseOptions, UsageErrors) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "no subcommand (convert, show or info)"},
+      {{"paint"}, "unknown subcommand 'paint'"},
+      {{"convert", "-o", "x.psf"}, "no font given"},
+      {{"convert", "a"}, "convert needs -o OUT"},
+      {{"convert", "a", "-o"}, "-o needs a file name"},
+      {{"convert", "a", "-o", "x.png"}, "cannot tell the format of 'x.png': give --to"},
+      {{"convert", "a", "-o", "-"}, "cannot tell the format of '-': give --to"},
+      {{"convert", "a", "-o", "x.psf", "--to=png"}, "--to takes psf, bdf, laserjet, text or screen"},
+      {{"convert", "a", "-o", "x.psf", "--height=12"}, "--height takes 16, 14 or 8"},
+      {{"convert", "a", "-o", "x.psf", "--unicode=koi8"}, "--unicode takes cp866"},
+      {{"convert", "a", "-o", "x.bdf", "--psf2"}, "--psf2 and --unicode are for PSF targets"},
+      {{"convert", "a", "-o", "x.psf", "--range=1-2"}, "--range is show's"},
+      {{"convert", "a", "-o", "x.psf", "--fast"}, "unknown option '--fast'"},
+      {{"show", "a", "b"}, "one font at a time"},
+      {{"show", "a", "--range=9-8"}, "--range takes A-B, codes from 0 to 255 with A not above B"},
+      {{"show", "a", "--range=0-256"}, "--range takes A-B, codes from 0 to 255 with A not above B"},
+      {{"show", "a", "-o", "x"}, "-o, --to, --psf2, --unicode and --force are convert's"},
+      {{"info", "a", "--height=8"}, "--range and --height are show's and convert's"},
+  };
+  for (const auto& [args, error] : cases) {
+    const auto p = Parse(args);
+    EXPECT_FALSE(p.options) << error;
+    EXPECT_EQ(p.error, error);
+  }
+}
+
+}  // namespace
+}  // namespace q19::font

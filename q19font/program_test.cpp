@@ -1,0 +1,153 @@
+// The built q19font run as a user runs it: arguments, standard input and output, files in a
+// folder, exit statuses and the lines on standard error.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "q19font/gzip.h"
+#include "q19font/test_support.h"
+
+namespace q19::font {
+namespace {
+
+using testing::Cells;
+using testing::Psf1;
+using testing::ReadFile;
+using testing::RunQ19font;
+using testing::WriteFile;
+
+class Q19font : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  std::string file(const std::string& name) const { return dir.file(name); }
+  testing::Run run(const std::vector<std::string>& args, const std::string& input = "",
+                   const std::string& locale = "C") {
+    return RunQ19font(args, dir.path(), input, locale);
+  }
+};
+
+const std::string kTryHelp = "Try 'q19font --help' for more information.\n";
+
+TEST_F(Q19font, HelpGoesToStandardOutput) {
+  const auto r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("usage: q19font convert IN... -o OUT")) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Q19font, ExitStatuses) {
+  WriteFile(file("font.psf"), Psf1(16, Cells(16)));
+  WriteFile(file("old.psf"), "old");
+  WriteFile(file("bad.psf"), Psf1(16, "short"));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, 2, "q19font: no subcommand (convert, show or info)\n" + kTryHelp},
+      {{"convert", "font.psf"}, 2, "q19font: convert needs -o OUT\n" + kTryHelp},
+      {{"convert", "font.psf", "-o", "new.psf"}, 0, "q19font: new.psf: PSF1, 256 glyphs in 8 x 16 cells\n"},
+      {{"convert", "font.psf", "-o", "old.psf"}, 1, "q19font: old.psf exists: nothing written (--force replaces it)\n"},
+      {{"convert", "font.psf", "missing.psf", "-o", "none.psf"}, 1,
+       "q19font: missing.psf: No such file or directory; nothing written\n"},
+      {{"convert", "font.psf", "bad.psf", "-o", "none.psf"}, 1, "q19font: bad.psf: the glyphs end early; nothing written\n"},
+      {{"convert", "font.psf", "-o", "no/such/folder/x.psf"}, 1,
+       "q19font: no/such/folder/x.psf: No such file or directory; nothing written\n"},
+      {{"convert", "font.psf", "-o", "cut.fnt", "--height=8"}, 0,
+       "q19font: cut.fnt: screen, 256 glyphs in 8 x 8 cells, 256 larger than the cell cut to it\n"},
+      {{"info", "missing.psf"}, 1, "q19font: missing.psf: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(ReadFile(file("old.psf")), "old");
+  EXPECT_FALSE(std::filesystem::exists(file("none.psf")));
+  EXPECT_EQ(run({"convert", "font.psf", "-o", "old.psf", "--force"}).status, 0);
+  EXPECT_EQ(ReadFile(file("old.psf")), Psf1(16, Cells(16)));
+}
+
+TEST_F(Q19font, PathsArePaths) {
+  // Standard input and output, a name beginning with "-" after "--", an absolute name.
+  const auto piped = run({"convert", "-", "-o", "-", "--to=psf"}, Gzip(Psf1(16, Cells(16))));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, Psf1(16, Cells(16)));
+  EXPECT_EQ(piped.err, "q19font: standard output: PSF1, 256 glyphs in 8 x 16 cells\n");
+
+  WriteFile(file("-font.psf"), Psf1(8, Cells(8)));
+  const auto dashed = run({"convert", "-o", file("out.bdf"), "--", "-font.psf"});
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  EXPECT_TRUE(ReadFile(file("out.bdf")).starts_with("STARTFONT 2.1\n"));
+}
+
+TEST_F(Q19font, TheConvertersFormatsAreTheConvertersBytes) {
+  for (const auto& [program, height] : {std::pair<std::string, int>{GX_VGA16_PATH, 16}, {GX_EGA_PATH, 14}}) {
+    WriteFile(file("font.fnt"), Cells(height));
+    const std::vector<std::string> gx = {program, "font.fnt", "/lo", "gx.lj", "/to", "gx.txt", "/so", "gx.fnt"};
+    ASSERT_EQ(std::system(("cd " + dir.path().string() + " && " + [&] {
+                            std::string line;
+                            for (const auto& a : gx) line += a + " ";
+                            return line + "> /dev/null";
+                          }()).c_str()),
+              0);
+    for (const std::string ext : {"lj", "txt", "fnt"}) {
+      const auto r = run({"convert", "font.fnt", "-o", "q19." + ext, "--force"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(ReadFile(file("q19." + ext)), ReadFile(file("gx." + ext))) << ext << " " << height;
+    }
+  }
+}
+
+std::string LetterFont() {
+  std::string cells(256 * 8, '\0');
+  const char a[8] = {0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0, 0};
+  const char b[8] = {0x7C, 0x42, 0x7C, 0x42, 0x42, 0x7C, 0, 0};
+  std::copy(a, a + 8, cells.begin() + 65 * 8);
+  std::copy(b, b + 8, cells.begin() + 66 * 8);
+  return Psf1(8, cells);
+}
+
+TEST_F(Q19font, ShowDrawsTheGlyphsWithTheirCodes) {
+  WriteFile(file("font.psf"), LetterFont());
+  const auto plain = run({"show", "font.psf", "--range=65-66"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out,
+            "065       066\n"
+            "...##...  .#####..\n"
+            "..#..#..  .#....#.\n"
+            ".#....#.  .#####..\n"
+            ".######.  .#....#.\n"
+            ".#....#.  .#....#.\n"
+            ".#....#.  .#####..\n"
+            "........  ........\n"
+            "........  ........\n");
+  const auto blocks = run({"show", "font.psf", "--range=0x41-0x42"}, "", "C.UTF-8");
+  EXPECT_EQ(blocks.out,
+            "065       066\n"
+            "  \u2584\u2580\u2580\u2584     \u2588\u2580\u2580\u2580\u2580\u2584\n"
+            " \u2588\u2584\u2584\u2584\u2584\u2588    \u2588\u2580\u2580\u2580\u2580\u2584\n"
+            " \u2588    \u2588    \u2588\u2584\u2584\u2584\u2584\u2580\n"
+            "\n");
+  // Eight glyphs to a row.
+  const auto all = run({"show", "font.psf"});
+  EXPECT_NE(all.out.find("\n\n008       009"), std::string::npos);
+}
+
+TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
+  WriteFile(file("font.psf.gz"), Gzip(LetterFont()));
+  const auto r = run({"info", "font.psf.gz"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("file:        font.psf.gz\n"
+                                "format:      PSF1, gzip compressed, no Unicode table\n"
+                                "cell:        8 x 8, baseline 6 rows down\n"
+                                "glyphs:      256\n"
+                                "codes:       0-255\n"))
+      << r.out;
+  EXPECT_NE(r.out.find("SymbolSet:   277 (computed)\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with("BEFORE:      0 bytes\nBEHIND:      0 bytes\n")) << r.out;
+}
+
+}  // namespace
+}  // namespace q19::font

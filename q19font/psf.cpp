@@ -1,0 +1,181 @@
+#include "q19font/psf.h"
+
+#include "q19font/utf8.h"
+
+namespace q19::font {
+
+namespace {
+
+constexpr std::uint8_t kPsf1Magic[2] = {0x36, 0x04};
+constexpr std::uint8_t kPsf2Magic[4] = {0x72, 0xB5, 0x4A, 0x86};
+constexpr std::uint8_t kPsf1Mode512 = 0x01, kPsf1HasTable = 0x02, kPsf1HasSequences = 0x04;
+constexpr std::uint32_t kPsf2HasTable = 0x01;
+constexpr std::size_t kPsf2HeaderSize = 32;
+// Bounds far beyond any console font, so that a hostile header cannot ask for gigabytes.
+constexpr std::size_t kMaxSide = 1024;
+constexpr std::size_t kMaxGlyphs = 65536;
+
+std::uint32_t Word(std::string_view b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 4; i-- > 0;) v = v << 8 | static_cast<std::uint8_t>(b[at + i]);
+  return v;
+}
+
+void PutWord(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+bool StartsWith(std::string_view bytes, const std::uint8_t* magic, std::size_t n) {
+  if (bytes.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<std::uint8_t>(bytes[i]) != magic[i]) return false;
+  return true;
+}
+
+// The Unicode table of PSF1: 16-bit units; false when it breaks the form or ends early.
+bool ParsePsf1Table(std::string_view t, std::size_t count, std::vector<GlyphUnicode>& table) {
+  std::size_t at = 0;
+  for (std::size_t g = 0; g < count; ++g) {
+    GlyphUnicode entry;
+    std::u32string* current = &entry.singles;
+    for (;;) {
+      if (t.size() - at < 2) return false;
+      const char32_t unit = static_cast<std::uint8_t>(t[at]) | static_cast<std::uint8_t>(t[at + 1]) << 8;
+      at += 2;
+      if (unit == 0xFFFF) break;
+      if (unit == 0xFFFE) {
+        current = &entry.sequences.emplace_back();
+        continue;
+      }
+      current->push_back(unit);
+    }
+    table.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool ParsePsf2Table(std::string_view t, std::size_t count, std::vector<GlyphUnicode>& table) {
+  std::size_t at = 0;
+  for (std::size_t g = 0; g < count; ++g) {
+    GlyphUnicode entry;
+    std::u32string* current = &entry.singles;
+    for (;;) {
+      if (at >= t.size()) return false;
+      const auto b = static_cast<std::uint8_t>(t[at]);
+      if (b == 0xFF) {
+        ++at;
+        break;
+      }
+      if (b == 0xFE) {
+        ++at;
+        current = &entry.sequences.emplace_back();
+        continue;
+      }
+      const auto code = DecodeUtf8(t, at);
+      if (!code) return false;
+      current->push_back(*code);
+    }
+    table.push_back(std::move(entry));
+  }
+  return true;
+}
+
+PsfParse Fail(std::string why) { return {std::nullopt, std::move(why)}; }
+
+PsfParse ParsePsf1(std::string_view b) {
+  if (b.size() < 4) return Fail("the PSF1 header ends early");
+  const auto mode = static_cast<std::uint8_t>(b[2]);
+  PsfFont f;
+  f.version = 1;
+  f.width = 8;
+  f.height = static_cast<std::uint8_t>(b[3]);
+  f.count = mode & kPsf1Mode512 ? 512 : 256;
+  if (mode > (kPsf1Mode512 | kPsf1HasTable | kPsf1HasSequences)) return Fail("unknown PSF1 mode bits");
+  if (f.height == 0) return Fail("glyphs of height 0");
+  const std::size_t size = f.count * f.bytesPerGlyph();
+  if (b.size() - 4 < size) return Fail("the glyphs end early");
+  f.bitmaps.assign(b.begin() + 4, b.begin() + 4 + static_cast<std::ptrdiff_t>(size));
+  if (mode & (kPsf1HasTable | kPsf1HasSequences)) {
+    std::vector<GlyphUnicode> table;
+    if (!ParsePsf1Table(b.substr(4 + size), f.count, table)) return Fail("the Unicode table is broken or ends early");
+    f.table = std::move(table);
+  }
+  return {std::move(f), {}};
+}
+
+PsfParse ParsePsf2(std::string_view b) {
+  if (b.size() < kPsf2HeaderSize) return Fail("the PSF2 header ends early");
+  if (Word(b, 4) != 0) return Fail("unknown PSF2 version " + std::to_string(Word(b, 4)));
+  const std::size_t header = Word(b, 8), flags = Word(b, 12), count = Word(b, 16), charSize = Word(b, 20);
+  PsfFont f;
+  f.version = 2;
+  f.height = Word(b, 24);
+  f.width = Word(b, 28);
+  f.count = count;
+  if (header < kPsf2HeaderSize || header > b.size()) return Fail("a PSF2 header size out of the file");
+  if (f.width == 0 || f.height == 0 || f.width > kMaxSide || f.height > kMaxSide)
+    return Fail("glyphs of " + std::to_string(f.width) + " x " + std::to_string(f.height) + " pixels");
+  if (charSize != f.bytesPerGlyph()) return Fail("bytes per glyph do not match width and height");
+  if (count == 0 || count > kMaxGlyphs) return Fail(std::to_string(count) + " glyphs");
+  const std::size_t size = count * charSize;
+  if (b.size() - header < size) return Fail("the glyphs end early");
+  f.bitmaps.assign(b.begin() + static_cast<std::ptrdiff_t>(header),
+                   b.begin() + static_cast<std::ptrdiff_t>(header + size));
+  if (flags & kPsf2HasTable) {
+    std::vector<GlyphUnicode> table;
+    if (!ParsePsf2Table(b.substr(header + size), count, table)) return Fail("the Unicode table is broken or ends early");
+    f.table = std::move(table);
+  }
+  return {std::move(f), {}};
+}
+
+}  // namespace
+
+bool LooksLikePsf(std::string_view bytes) {
+  return StartsWith(bytes, kPsf1Magic, 2) || StartsWith(bytes, kPsf2Magic, 4);
+}
+
+PsfParse ParsePsf(std::string_view bytes) {
+  if (StartsWith(bytes, kPsf1Magic, 2)) return ParsePsf1(bytes);
+  if (StartsWith(bytes, kPsf2Magic, 4)) return ParsePsf2(bytes);
+  return Fail("not a PSF font");
+}
+
+std::string EncodePsf(const PsfFont& f) {
+  std::string out;
+  if (f.version == 1) {
+    bool sequences = false;
+    if (f.table)
+      for (const auto& e : *f.table) sequences = sequences || !e.sequences.empty();
+    out = {static_cast<char>(kPsf1Magic[0]), static_cast<char>(kPsf1Magic[1]),
+           static_cast<char>((f.count == 512 ? kPsf1Mode512 : 0) | (f.table ? kPsf1HasTable : 0) |
+                             (sequences ? kPsf1HasSequences : 0)),
+           static_cast<char>(f.height)};
+  } else {
+    out.assign(reinterpret_cast<const char*>(kPsf2Magic), 4);
+    for (const std::size_t w : {std::size_t{0}, kPsf2HeaderSize, std::size_t{f.table ? kPsf2HasTable : 0u},
+                                f.count, f.bytesPerGlyph(), f.height, f.width})
+      PutWord(out, static_cast<std::uint32_t>(w));
+  }
+  out.append(f.bitmaps.begin(), f.bitmaps.end());
+  if (!f.table) return out;
+  const auto unit = [&](char32_t c) {
+    if (f.version == 1) {
+      out.push_back(static_cast<char>(c & 0xFF));
+      out.push_back(static_cast<char>(c >> 8 & 0xFF));
+    } else {
+      AppendUtf8(out, c);
+    }
+  };
+  for (const GlyphUnicode& e : *f.table) {
+    for (char32_t c : e.singles) unit(c);
+    for (const auto& s : e.sequences) {
+      if (f.version == 1) unit(0xFFFE); else out.push_back(static_cast<char>(0xFE));
+      for (char32_t c : s) unit(c);
+    }
+    if (f.version == 1) unit(0xFFFF); else out.push_back(static_cast<char>(0xFF));
+  }
+  return out;
+}
+
+}  // namespace q19::font

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "fontconv/glyph.h"
+#include "q19font/font.h"
+#include "q19font/gzip.h"
+#include "q19font/test_support.h"
+
+namespace q19::font {
+namespace {
+
+using testing::Cells;
+using testing::Psf1;
+
+std::string Raster(const fontconv::GlyphRecord& r) { return std::string(r.begin() + 16, r.end()); }
+
+TEST(ReadSource, PsfGlyphsGoToTheirPositionsPlainOrCompressed) {
+  const std::string cells = Cells(16);
+  for (const std::string& bytes : {Psf1(16, cells), Gzip(Psf1(16, cells))}) {
+    Font font;
+    const SourceResult r = ReadSource(font, bytes, std::nullopt);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.info.format, Format::Psf);
+    EXPECT_EQ(r.info.compressed, bytes[0] != 0x36);
+    EXPECT_EQ(r.info.stored, 256u);
+    EXPECT_EQ(font.cell, (Cell{8, 16, 12}));
+    EXPECT_EQ(Raster(*font.store.slots[65]), cells.substr(65 * 16, 16));
+    EXPECT_EQ(fontconv::GlyphU16(*font.store.slots[65], fontconv::glyph::kWidth), 8);
+  }
+}
+
+TEST(ReadSource, GlyphsBeyond255AreCountedAndLeftOut) {
+  Font font;
+  const SourceResult r = ReadSource(font, std::string("\x36\x04\x01\x08", 4) + Cells(8) + Cells(8), std::nullopt);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.info.inFile, 512u);
+  EXPECT_EQ(r.info.stored, 256u);
+  EXPECT_EQ(r.info.outside, 256u);
+}
+
+std::string Bdf(const std::string& registry, const std::string& glyphs) {
+  return "STARTFONT 2.1\nFONT test\nFONTBOUNDINGBOX 6 8 0 -2\nSTARTPROPERTIES 1\nCHARSET_REGISTRY \"" + registry +
+         "\"\nENDPROPERTIES\n" + glyphs + "ENDFONT\n";
+}
+
+std::string BdfGlyph(int encoding, const std::string& bbx, const std::string& rows) {
+  return "STARTCHAR g\nENCODING " + std::to_string(encoding) + "\nDWIDTH 6 0\nBBX " + bbx + "\nBITMAP\n" + rows +
+         "ENDCHAR\n";
+}
+
+TEST(ReadSource, BdfGlyphsArePlacedInTheFontsBoxByTheirOffsets) {
+  // U+0410 (CYRILLIC A) is 0x80 in the code page; U+00C8 has no place in it.
+  Font font;
+  const SourceResult r = ReadSource(
+      font, Bdf("ISO10646", BdfGlyph(0x410, "3 2 1 0", "40\nE0\n") + BdfGlyph(0xC8, "1 1 0 0", "80\n")), std::nullopt);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.info.stored, 1u);
+  EXPECT_EQ(r.info.outside, 1u);
+  EXPECT_EQ(font.cell, (Cell{6, 8, 6}));
+  // The box's baseline is 6 rows down; the glyph's two rows sit just above it, from column 1.
+  const auto& g = *font.store.slots[0x80];
+  EXPECT_EQ(Raster(g), std::string("\0\0\0\0\x20\x70\0\0", 8));
+  EXPECT_EQ(fontconv::GlyphS16(g, fontconv::glyph::kTopOffset), 6);
+  EXPECT_EQ(fontconv::GlyphS16(g, fontconv::glyph::kDeltaX), 24);
+}
+
+TEST(ReadSource, BdfInAnotherEncodingTakesTheCodesAsTheyStandAndCutsWhatLeavesTheBox) {
+  Font font;
+  const SourceResult r = ReadSource(
+      font, Bdf("KOI8", BdfGlyph(200, "8 1 0 0", "FF\n") + BdfGlyph(300, "1 1 0 0", "80\n")), std::nullopt);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.info.outside, 1u);
+  EXPECT_EQ(r.info.cut, 1u);
+  EXPECT_EQ(Raster(*font.store.slots[200]), std::string("\0\0\0\0\0\xFC\0\0", 8));
+}
+
+TEST(ReadSource, RawScreenFontsAreToldByTheirSize) {
+  for (const int height : {16, 14, 8}) {
+    Font font;
+    const SourceResult r = ReadSource(font, Cells(height), std::nullopt);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.info.format, Format::Screen);
+    EXPECT_EQ(font.cell->height, height);
+    EXPECT_EQ(r.info.report.stored().size(), 256u);
+  }
+  Font font;
+  const SourceResult r = ReadSource(font, std::string(3000, 'x'), 16);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "not a font q19font knows (a raw screen font is 4096, 3584 or 2048 bytes)");
+  EXPECT_EQ(font.sources, 0u);
+}
+
+std::string LaserJetCharacter(int code, int width, int height);
+
+std::string LaserJet(const std::string& characters) {
+  std::string d(26, '\0');
+  d[1] = 26;
+  d[14] = 0x01;  // SymbolSet 277
+  d[15] = 0x15;
+  return "\x1b)s26W" + d + characters;
+}
+
+std::string LaserJetCharacter(int code, int width, int height) {
+  std::string r = {4, 0, 14, 1, 0, 0, 0, 0, 0, static_cast<char>(height), 0, static_cast<char>(width), 0,
+                   static_cast<char>(height), 0, static_cast<char>(width * 4)};
+  r += std::string(static_cast<std::size_t>((width + 7) / 8 * height), '\xAA');
+  return "\x1b*c" + std::to_string(code) + "E\x1b(s" + std::to_string(r.size()) + "W" + r;
+}
+
+TEST(ReadSource, SourcesMergeInOrderAsTheConverterMergesThem) {
+  Font font;
+  ASSERT_TRUE(ReadSource(font, Psf1(16, Cells(16)), std::nullopt).ok);
+  const SourceResult lj = ReadSource(font, LaserJet(LaserJetCharacter(65, 20, 30) + "\x1b*c300E"), std::nullopt);
+  ASSERT_TRUE(lj.ok) << lj.error;
+  EXPECT_EQ(lj.info.format, Format::LaserJet);
+  EXPECT_EQ(lj.info.report.rejected(), 1u);
+  EXPECT_EQ(DescribeEvent(lj.info.report.events[1]), "a broken character (code 300) skipped");
+  // Code 65 is the LaserJet glyph now, the others stay; the descriptor is the LaserJet file's.
+  EXPECT_EQ(fontconv::GlyphU16(*font.store.slots[65], fontconv::glyph::kWidth), 20);
+  EXPECT_EQ(Raster(*font.store.slots[66]), Cells(16).substr(66 * 16, 16));
+  EXPECT_EQ(font.store.output.descriptor.u16(fontconv::Info(fontconv::Field::CellWidth).offset), 0);
+  // A descriptor's cell of no width is none: the PSF's stays.
+  EXPECT_EQ(font.cell, (Cell{8, 16, 12}));
+  EXPECT_EQ(font.sources, 2u);
+}
+
+TEST(ReadSource, ALaserJetOrTextFontsCellIsItsDescriptors) {
+  std::string d(26, '\0');
+  d[1] = 26;
+  d[7] = 9;    // BaselinePos
+  d[9] = 10;   // CellWidth
+  d[11] = 12;  // CellHeight
+  Font font;
+  const SourceResult r = ReadSource(font, "\x1b)s26W" + d + LaserJetCharacter(65, 10, 12), std::nullopt);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.info.cell, (Cell{10, 12, 10}));
+  EXPECT_EQ(font.cell, r.info.cell);
+  Font text;
+  ASSERT_TRUE(ReadSource(text, "CellHeight = 14\r\n---------- ASCII=65\r\n..*..\r\n", std::nullopt).ok);
+  EXPECT_EQ(text.cell, (Cell{5, 14, 1}));  // the width computed from the glyph, the height named
+}
+
+TEST(ReadSource, ASourceThatCannotBeReadSaysWhy) {
+  const std::pair<std::string, std::string> cases[] = {
+      {LaserJet("").substr(0, 20), "a broken LaserJet font descriptor"},
+      {"CellWidth = 0\r\n", "line 1: a value out of range"},
+      {"BEFORE x\r\nFoo\r\n", "line 2: a line of no known form"},
+      {Gzip(Psf1(16, Cells(16))).substr(0, 30), "the compressed data ends early"},
+      {Psf1(16, "abc"), "the glyphs end early"},
+      {"STARTFONT 2.1\n", "line 1: the font ends without ENDFONT"},
+  };
+  for (const auto& [bytes, why] : cases) {
+    Font font;
+    const SourceResult r = ReadSource(font, bytes, std::nullopt);
+    EXPECT_FALSE(r.ok) << why;
+    EXPECT_EQ(r.error, why);
+  }
+}
+
+}  // namespace
+}  // namespace q19::font
