@@ -1,0 +1,62 @@
+#include "datafile/file_format_lines.h"
+
+namespace q19::datafile {
+namespace {
+
+constexpr char kCtrlZ = '\x1A';
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of every character as a hexadecimal digit, -1 for the rest.
+constexpr std::array<std::int8_t, 256> kDigitValues = [] {
+  std::array<std::int8_t, 256> values{};
+  for (auto& v : values) v = -1;
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::int8_t>(c - 'a' + 10);
+  return values;
+}();
+
+std::string_view Trimmed(std::string_view line) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+bool RecordLines::next(std::string_view& line) {
+  while (!rest_.empty()) {
+    std::size_t end = 0;
+    while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r' && rest_[end] != kCtrlZ) ++end;
+    const std::string_view raw = rest_.substr(0, end);
+    ++number_;
+    if (end < rest_.size() && rest_[end] == kCtrlZ) {
+      rest_ = {};
+    } else {
+      std::size_t skip = end < rest_.size() ? 1 : 0;
+      if (rest_.substr(end, 2) == "\r\n") skip = 2;
+      rest_.remove_prefix(end + skip);
+    }
+    line = Trimmed(raw);
+    if (!line.empty()) return true;
+  }
+  return false;
+}
+
+DigitsOutcome DecodeHexBytes(std::string_view digits, std::array<std::uint8_t, LongestRecordBytes>& out,
+                             std::size_t& count) {
+  count = 0;
+  for (const char c : digits) {
+    if (kDigitValues[static_cast<unsigned char>(c)] < 0) return DigitsOutcome::NotHex;
+  }
+  if (digits.size() % 2 != 0) return DigitsOutcome::NotHex;
+  if (digits.size() / 2 > out.size()) return DigitsOutcome::TooLong;
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    out[count++] = static_cast<std::uint8_t>(kDigitValues[static_cast<unsigned char>(digits[i])] * 16 +
+                                             kDigitValues[static_cast<unsigned char>(digits[i + 1])]);
+  }
+  return DigitsOutcome::Ok;
+}
+
+}  // namespace q19::datafile
