@@ -22,7 +22,7 @@ enum class LoadError {
   CountMismatch,    // an S5/S6 count that differs from the data records before it (expected / found)
   AddressOverflow,  // data that runs past address 0xFFFFFFFF
   Overlap,          // a second, different value for one address (overlap)
-  NoEndRecord,      // the text ends without the end record
+  NoEndRecord,      // an Intel HEX text that ends without the end record
   AfterEnd,         // a record after the end record
 };
 

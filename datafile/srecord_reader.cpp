@@ -92,7 +92,6 @@ LoadResult ReadSrecords(std::string_view text, DataImage& image, const LoadOptio
   while (lines.next(line)) {
     if (!load.record(line, lines.number())) return load.result;
   }
-  if (!load.ended) load.fail(LoadError::NoEndRecord, lines.number());
   return load.result;
 }
 

@@ -6,7 +6,9 @@
 //   S0 header (address 0000): its data is kept as the header text
 //   S1, S2, S3 data at a 16-, 24- or 32-bit address
 //   S5, S6 the count of the data records so far, in a 16- or 24-bit address field
-//   S7, S8, S9 end, with the start address in 32, 24 or 16 bits; nothing after it but blank lines
+//   S7, S8, S9 end, with the start address in 32, 24 or 16 bits; nothing after it but blank
+//      lines. The end record may be missing: srec_cat leaves it out when it has no start
+//      address.
 // S4 is reserved and, like any other type, an error; so is every wrong checksum and a count
 // record that does not match.
 #pragma once

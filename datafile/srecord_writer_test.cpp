@@ -49,7 +49,7 @@ TEST(SrecordWriter, OneDataTypeChosenByTheHighestAddress) {
     std::size_t length;
     int type;
   };
-  for (const Case& c : {Case{0, 0x10000, 1}, Case{0xFFFF, 2, 2}, Case{0, 0x1000000, 2}, Case{0xFFFFFF, 2, 3},
+  for (const Case& c : {Case{0, 0x10000, 1}, Case{0xFFFF, 2, 2}, Case{0xFFFFF0, 0x10, 2}, Case{0xFFFFFF, 2, 3},
                         Case{0xFFFFFFF0, 16, 3}}) {
     const DataImage image = ImageOf({{0, {0xAA}}, {c.start, Pattern(c.length)}});
     const std::string text = Written(image);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DataImage image;
   const LoadResult result = ReadSrecords(text, image, load);
   if (!result.ok()) {
-    if (result.line == 0 && !(result.error == LoadError::NoEndRecord && image.empty())) __builtin_trap();
+    if (result.line == 0) __builtin_trap();  // every error has its line
     return 0;
   }
   SrecordWriteOptions options;
