@@ -67,6 +67,9 @@ class DataImage {
   // The runs clipped to first .. last.
   std::vector<ImageRun> runs(std::uint32_t first, std::uint32_t last) const;
 
+  // The same bytes at the same addresses.
+  bool operator==(const DataImage&) const = default;
+
   // The bytes first .. first + length - 1 with every gap as `fill`.
   std::vector<std::uint8_t> flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const;
 
@@ -78,6 +81,7 @@ class DataImage {
     std::array<std::uint64_t, kPageSize / 64> present{};  // bit i: bytes[i] was given
     bool has(std::uint32_t i) const { return (present[i / 64] >> (i % 64)) & 1; }
     void mark(std::uint32_t i) { present[i / 64] |= std::uint64_t{1} << (i % 64); }
+    bool operator==(const Page&) const = default;  // a byte not present is always 0
   };
 
   std::map<std::uint32_t, Page> pages_;  // by address >> kPageBits; no page is empty

@@ -11,7 +11,8 @@ using testing::Contents;
 using testing::ImageOf;
 using testing::Pattern;
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::Runs;
 
 TEST(DataImage, KeepsBytesAtTheirAddressesWithGapsBetween) {
   DataImage image;
@@ -32,7 +33,7 @@ TEST(DataImage, RunsJoinAcrossPagesAndAcrossStoresInAnyOrder) {
   const Bytes bytes = Pattern(0x300);
   image.put(0x180, std::span(bytes).subspan(0x180));  // the later half first
   image.put(0, std::span(bytes).first(0x180));
-  EXPECT_EQ(Contents(image), (decltype(Contents(image)){{0, bytes}}));
+  EXPECT_EQ(Contents(image), (Runs{{0, bytes}}));
   EXPECT_EQ(image.size(), 0x300u);
 }
 
@@ -49,13 +50,13 @@ TEST(DataImage, ADifferentValueIsAClashWithTheAddressAndBothValues) {
   ASSERT_TRUE(clash);
   EXPECT_EQ(*clash, (Overlap{0x101, 2, 0x55}));
   // The bytes before the clash are stored, it and the rest are not.
-  EXPECT_EQ(Contents(image), (decltype(Contents(image)){{0xFF, {0xAA, 1, 2, 3}}}));
+  EXPECT_EQ(Contents(image), (Runs{{0xFF, {0xAA, 1, 2, 3}}}));
 }
 
 TEST(DataImage, TakeLaterReplacesTheEarlierValue) {
   DataImage image = ImageOf({{0x100, {1, 2, 3}}});
   EXPECT_FALSE(image.put(0x101, Bytes{7, 8, 9}, OverlapPolicy::TakeLater));
-  EXPECT_EQ(Contents(image), (decltype(Contents(image)){{0x100, {1, 7, 8, 9}}}));
+  EXPECT_EQ(Contents(image), (Runs{{0x100, {1, 7, 8, 9}}}));
   EXPECT_EQ(image.size(), 4u);
 }
 

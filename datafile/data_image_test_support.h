@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <span>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafile/data_image.h"
+#include "datafile/data_image_load.h"
 
 namespace q19::datafile::testing {
 
@@ -81,6 +83,29 @@ inline std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> Contents
   std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> contents;
   for (const ImageRun& run : image.runs()) contents.emplace_back(run.start, run.bytes);
   return contents;
+}
+
+using Bytes = std::vector<std::uint8_t>;
+using Runs = std::vector<std::pair<std::uint32_t, Bytes>>;
+
+// A text given to a reader, the outcome expected and what the image holds afterwards.
+struct LoadCase {
+  const char* what;
+  std::string text;
+  LoadError error;
+  std::size_t line;  // of the error
+  Runs stored;
+};
+
+template <class Reader>
+void ExpectLoads(std::span<const LoadCase> cases, Reader read) {
+  for (const LoadCase& c : cases) {
+    DataImage image;
+    const LoadResult result = read(c.text, image);
+    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_EQ(result.line, c.line) << c.what;
+    EXPECT_EQ(Contents(image), c.stored) << c.what;
+  }
 }
 
 class ScratchDir {

@@ -13,8 +13,8 @@ using testing::Contents;
 using testing::ImageOf;
 using testing::Pattern;
 
-using Bytes = std::vector<std::uint8_t>;
-using Runs = std::vector<std::pair<std::uint32_t, Bytes>>;
+using testing::Bytes;
+using testing::Runs;
 
 std::string HexOf(const DataImage& image, std::optional<StartAddress> start = {}) {
   std::string text;

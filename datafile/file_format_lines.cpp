@@ -1,5 +1,7 @@
 #include "datafile/file_format_lines.h"
 
+#include <numeric>
+
 namespace q19::datafile {
 namespace {
 
@@ -57,6 +59,38 @@ DigitsOutcome DecodeHexBytes(std::string_view digits, std::array<std::uint8_t, L
                                              kDigitValues[static_cast<unsigned char>(digits[i + 1])]);
   }
   return DigitsOutcome::Ok;
+}
+
+bool RecordLoad::fail(LoadError error, std::size_t line) {
+  result.error = error;
+  result.line = line;
+  return false;
+}
+
+bool RecordLoad::decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum),
+                        RecordBytes& bytes, std::size_t& count, std::size_t line) {
+  switch (DecodeHexBytes(digits, bytes, count)) {
+    case DigitsOutcome::Ok: break;
+    case DigitsOutcome::NotHex: return fail(LoadError::NotHex, line);
+    case DigitsOutcome::TooLong: return fail(LoadError::WrongLength, line);
+  }
+  if (count < 2 || count != std::size_t{bytes[0]} + 1 + framing) return fail(LoadError::WrongLength, line);
+  const std::uint8_t expected = checksum(std::accumulate(bytes.begin(), bytes.begin() + count - 1, 0u));
+  if (expected != bytes[count - 1]) {
+    result.expected = expected;
+    result.found = bytes[count - 1];
+    return fail(LoadError::Checksum, line);
+  }
+  return true;
+}
+
+bool RecordLoad::store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line) {
+  if (address + bytes.size() > AddressSpace) return fail(LoadError::AddressOverflow, line);
+  if (const auto clash = image.put(static_cast<std::uint32_t>(address), bytes, options.overlap)) {
+    result.overlap = *clash;
+    return fail(LoadError::Overlap, line);
+  }
+  return true;
 }
 
 }  // namespace q19::datafile

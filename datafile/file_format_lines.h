@@ -1,6 +1,7 @@
-// The text of a record file (Intel HEX, S-records) line by line, and the hexadecimal bytes
-// of one record. Lines end at LF, CR LF or CR; blank lines and trailing blanks are no part of
-// any record, and a Ctrl-Z ends the text as it does in a DOS text file.
+// What the two record formats (Intel HEX, S-records) share: the text line by line, the
+// hexadecimal bytes of one record, the state of a load and the line a writer builds. Lines
+// end at LF, CR LF or CR; blank lines and blanks around a record are no part of it, and a
+// Ctrl-Z ends the text as it does in a DOS text file.
 #pragma once
 
 #include <array>
@@ -9,6 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "datafile/data_image.h"
+#include "datafile/data_image_load.h"
 
 namespace q19::datafile {
 
@@ -40,6 +44,37 @@ enum class DigitsOutcome {
 // Decodes pairs of hexadecimal digits (either case) into `out`; `count` is the bytes decoded.
 DigitsOutcome DecodeHexBytes(std::string_view digits, std::array<std::uint8_t, LongestRecordBytes>& out,
                              std::size_t& count);
+
+using RecordBytes = std::array<std::uint8_t, LongestRecordBytes>;
+
+// A load in progress: the image, the result so far, and the steps both readers take.
+struct RecordLoad {
+  DataImage& image;
+  const LoadOptions& options;
+  LoadResult result;
+  bool ended = false;  // the end record has been read
+
+  // Sets the error and its line; false, so that a step can return it.
+  bool fail(LoadError error, std::size_t line);
+  // The record's bytes from its digits: the count byte first, then `framing` bytes more than
+  // it counts (Intel HEX 4: offset, type and checksum; S-records 0), the last the checksum,
+  // which `checksum` computes from the sum of the others.
+  bool decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum), RecordBytes& bytes,
+              std::size_t& count, std::size_t line);
+  // One data record's bytes at `address`.
+  bool store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line);
+};
+
+// Feeds every line to `load.record(line, number)` until it returns false.
+template <class Load>
+void ReadRecordLines(std::string_view text, Load& load, std::size_t& lastLine) {
+  RecordLines lines(text);
+  std::string_view line;
+  while (lines.next(line)) {
+    if (!load.record(line, lines.number())) break;
+  }
+  lastLine = lines.number();
+}
 
 // One record's line as a writer builds it: the mark, then bytes as two upper-case digits
 // each, summed for the checksum that the format computes from them.

@@ -22,7 +22,8 @@ using testing::Pattern;
 using testing::ReadFile;
 using testing::ScratchDir;
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::Runs;
 
 struct Peer {
   const char* name;
@@ -108,7 +109,7 @@ TEST(FileFormatPeers, WhatThePeersWriteLoadsIntoTheSameBytes) {
     DataImage image;
     const LoadResult result = LoadImage(text, format, image);
     EXPECT_TRUE(result.ok()) << "error " << static_cast<int>(result.error) << " at line " << result.line;
-    EXPECT_EQ(Contents(image), (decltype(Contents(image)){{c.base, bytes}}));
+    EXPECT_EQ(Contents(image), (Runs{{c.base, bytes}}));
   }
 }
 

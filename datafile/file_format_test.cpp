@@ -10,7 +10,8 @@ namespace {
 using testing::Contents;
 using testing::ImageOf;
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::Runs;
 
 TEST(FileFormat, ToldByTheContent) {
   struct Case {
@@ -58,7 +59,7 @@ TEST(FileFormat, ToldByNameAndByExtension) {
 TEST(FileFormat, BinaryContentLoadsAtAddressZero) {
   DataImage image;
   EXPECT_TRUE(LoadImage(std::string("\x01\x00\xFF", 3), ImageFormat::Binary, image).ok());
-  EXPECT_EQ(Contents(image), (decltype(Contents(image)){{0, {1, 0, 0xFF}}}));
+  EXPECT_EQ(Contents(image), (Runs{{0, {1, 0, 0xFF}}}));
   DataImage empty;
   EXPECT_TRUE(LoadImage("", ImageFormat::Binary, empty).ok());
   EXPECT_TRUE(empty.empty());

@@ -1,9 +1,7 @@
 #include "datafile/image_hex_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <numeric>
 #include <span>
 
 #include "datafile/file_format_lines.h"
@@ -32,27 +30,12 @@ int FixedLength(std::uint8_t type) {
   }
 }
 
-struct HexLoad {
-  DataImage& image;
-  const LoadOptions& options;
-  LoadResult result;
+// The two's complement of the sum.
+std::uint8_t HexChecksum(unsigned sum) { return static_cast<std::uint8_t>(0x100 - (sum & 0xFF)); }
+
+struct HexLoad : RecordLoad {
   std::uint32_t base = 0;   // from the last 02 or 04 record
   bool segmented = false;   // the last base came from an 02 record
-  bool ended = false;
-
-  bool fail(LoadError error, std::size_t line) {
-    result.error = error;
-    result.line = line;
-    return false;
-  }
-
-  bool store(std::uint32_t address, std::span<const std::uint8_t> bytes, std::size_t line) {
-    if (const auto clash = image.put(address, bytes, options.overlap)) {
-      result.overlap = *clash;
-      return fail(LoadError::Overlap, line);
-    }
-    return true;
-  }
 
   bool data(std::uint16_t offset, std::span<const std::uint8_t> bytes, std::size_t line) {
     ++result.dataRecords;
@@ -60,28 +43,15 @@ struct HexLoad {
       const std::size_t before = std::min<std::size_t>(bytes.size(), 0x10000 - offset);
       return store(base + offset, bytes.first(before), line) && store(base, bytes.subspan(before), line);
     }
-    if (std::uint64_t{base} + offset + bytes.size() > AddressSpace) return fail(LoadError::AddressOverflow, line);
-    return store(base + offset, bytes, line);
+    return store(std::uint64_t{base} + offset, bytes, line);
   }
 
   bool record(std::string_view text, std::size_t line) {
     if (ended) return fail(LoadError::AfterEnd, line);
     if (text.front() != ':') return fail(LoadError::NotARecord, line);
-    std::array<std::uint8_t, LongestRecordBytes> bytes;
+    RecordBytes bytes;
     std::size_t count = 0;
-    switch (DecodeHexBytes(text.substr(1), bytes, count)) {
-      case DigitsOutcome::Ok: break;
-      case DigitsOutcome::NotHex: return fail(LoadError::NotHex, line);
-      case DigitsOutcome::TooLong: return fail(LoadError::WrongLength, line);
-    }
-    if (count < 5 || count != std::size_t{bytes[0]} + 5) return fail(LoadError::WrongLength, line);
-    const auto sum = std::accumulate(bytes.begin(), bytes.begin() + count - 1, 0u);
-    const auto checksum = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
-    if (checksum != bytes[count - 1]) {
-      result.expected = checksum;
-      result.found = bytes[count - 1];
-      return fail(LoadError::Checksum, line);
-    }
+    if (!decode(text.substr(1), 4, HexChecksum, bytes, count, line)) return false;
     const std::uint8_t type = bytes[3];
     const std::span<const std::uint8_t> body(bytes.data() + 4, bytes[0]);
     if (type > kStartLinear) return fail(LoadError::UnknownType, line);
@@ -104,13 +74,10 @@ struct HexLoad {
 }  // namespace
 
 LoadResult ReadIntelHex(std::string_view text, DataImage& image, const LoadOptions& options) {
-  HexLoad load{image, options, {}};
-  RecordLines lines(text);
-  std::string_view line;
-  while (lines.next(line)) {
-    if (!load.record(line, lines.number())) return load.result;
-  }
-  if (!load.ended) load.fail(LoadError::NoEndRecord, lines.number());
+  HexLoad load{{image, options, {}}};
+  std::size_t lastLine = 0;
+  ReadRecordLines(text, load, lastLine);
+  if (load.result.ok() && !load.ended) load.fail(LoadError::NoEndRecord, lastLine);
   return load.result;
 }
 

@@ -11,18 +11,11 @@ using testing::Contents;
 using testing::HexRecord;
 using testing::Lines;
 
-using Bytes = std::vector<std::uint8_t>;
-using Runs = std::vector<std::pair<std::uint32_t, Bytes>>;
+using testing::Bytes;
+using testing::LoadCase;
+using testing::Runs;
 
 const std::string kEnd = ":00000001FF";
-
-struct LoadCase {
-  const char* what;
-  std::string text;
-  LoadError error;
-  std::size_t line;  // of the error
-  Runs stored;       // what the image holds afterwards
-};
 
 TEST(ImageHexReader, LoadsEveryRecordTypeOrNamesTheFaultAndItsLine) {
   const LoadCase cases[] = {
@@ -68,13 +61,7 @@ TEST(ImageHexReader, LoadsEveryRecordTypeOrNamesTheFaultAndItsLine) {
       {"two values for one address", Lines({HexRecord(0, 0, {1, 2}), HexRecord(0, 1, {9}), kEnd}), LoadError::Overlap, 2,
        {{0, {1, 2}}}},
   };
-  for (const LoadCase& c : cases) {
-    DataImage image;
-    const LoadResult result = ReadIntelHex(c.text, image);
-    EXPECT_EQ(result.error, c.error) << c.what;
-    EXPECT_EQ(result.line, c.line) << c.what;
-    EXPECT_EQ(Contents(image), c.stored) << c.what;
-  }
+  testing::ExpectLoads(cases, [](std::string_view text, DataImage& image) { return ReadIntelHex(text, image); });
 }
 
 TEST(ImageHexReader, AChecksumErrorNamesBothChecksums) {

@@ -14,7 +14,7 @@ using testing::ImageOf;
 using testing::Lines;
 using testing::Pattern;
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 
 HexWriteOptions Options(std::size_t recordSize, bool crlf = false, std::optional<StartAddress> start = {}) {
   HexWriteOptions options;

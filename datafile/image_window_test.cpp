@@ -10,8 +10,8 @@ namespace {
 using testing::Contents;
 using testing::ImageOf;
 
-using Bytes = std::vector<std::uint8_t>;
-using Runs = std::vector<std::pair<std::uint32_t, Bytes>>;
+using testing::Bytes;
+using testing::Runs;
 
 ImageWindow Window(std::uint32_t fileStart, std::optional<std::uint64_t> length, Split split = Split::None,
                    bool swap = false) {

@@ -11,18 +11,11 @@ using testing::Contents;
 using testing::Lines;
 using testing::Srecord;
 
-using Bytes = std::vector<std::uint8_t>;
-using Runs = std::vector<std::pair<std::uint32_t, Bytes>>;
+using testing::Bytes;
+using testing::LoadCase;
+using testing::Runs;
 
 const std::string kS9 = Srecord(9, 2, 0, {});
-
-struct LoadCase {
-  const char* what;
-  std::string text;
-  LoadError error;
-  std::size_t line;  // of the error
-  Runs stored;       // what the image holds afterwards
-};
 
 TEST(SrecordReader, LoadsEveryRecordTypeOrNamesTheFaultAndItsLine) {
   const LoadCase cases[] = {
@@ -63,13 +56,7 @@ TEST(SrecordReader, LoadsEveryRecordTypeOrNamesTheFaultAndItsLine) {
       {"two values for one address", Lines({Srecord(1, 2, 0, {1, 2}), Srecord(1, 2, 1, {7}), kS9}), LoadError::Overlap,
        2, {{0, {1, 2}}}},
   };
-  for (const LoadCase& c : cases) {
-    DataImage image;
-    const LoadResult result = ReadSrecords(c.text, image);
-    EXPECT_EQ(result.error, c.error) << c.what;
-    EXPECT_EQ(result.line, c.line) << c.what;
-    EXPECT_EQ(Contents(image), c.stored) << c.what;
-  }
+  testing::ExpectLoads(cases, [](std::string_view text, DataImage& image) { return ReadSrecords(text, image); });
 }
 
 TEST(SrecordReader, EveryRecordsChecksumCounts) {

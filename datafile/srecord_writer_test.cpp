@@ -14,7 +14,7 @@ using testing::Lines;
 using testing::Pattern;
 using testing::Srecord;
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 
 SrecordWriteOptions Options(std::size_t recordSize, std::uint32_t start = 0, bool crlf = false) {
   SrecordWriteOptions options;

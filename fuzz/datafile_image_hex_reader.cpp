@@ -14,21 +14,12 @@ namespace {
 
 using namespace q19::datafile;
 
-bool SameImage(const DataImage& a, const DataImage& b) {
-  const auto x = a.runs(), y = b.runs();
-  if (x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (x[i].start != y[i].start || x[i].bytes != y[i].bytes) return false;
-  }
-  return true;
-}
-
 void RoundTrip(const DataImage& image, const HexWriteOptions& options) {
   std::string text;
   StringSink sink(text);
   if (WriteIntelHex(image, options, sink) != WriteOutcome::Written) __builtin_trap();
   DataImage back;
-  if (!ReadIntelHex(text, back).ok() || !SameImage(image, back)) __builtin_trap();
+  if (!ReadIntelHex(text, back).ok() || image != back) __builtin_trap();
 }
 
 }  // namespace

@@ -34,11 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DataImage back;
   const LoadResult again = ReadSrecords(written, back);
   if (!again.ok() || !again.start || again.start->value != options.start) __builtin_trap();
-  const auto x = image.runs(), y = back.runs();
-  if (x.size() != y.size()) __builtin_trap();
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (x[i].start != y[i].start || x[i].bytes != y[i].bytes) __builtin_trap();
-  }
+  if (image != back) __builtin_trap();
   if (again.header != result.header.substr(0, std::min<std::size_t>(result.header.size(), 252))) __builtin_trap();
   return 0;
 }
