@@ -72,6 +72,8 @@ def test_a_type_chosen_in_kestrel_is_the_chip_of_the_next_run():
             t.wait_for("3. 2764")
             t.send("3")
             t.wait_until(lambda: "Chip= i2764 " in t.text(25), 10, "the 2764 on the status line")
+            t.wait_until(lambda: "3. 2764" not in t.display(), 10, "the menu back at its top")
+            t.settle()
             t.send("C")
             check(t.wait_exit() == 0, "Quit ends with exit code 0", t)
         check(socket(tmp) == "2764:demo-2764.bin", "the next run's socket: %r" % socket(tmp))
@@ -86,6 +88,7 @@ def test_a_type_chosen_in_kestrel_is_the_chip_of_the_next_run():
             t.wait_for(" Write File ")
             t.send("read.bin\r\r\r")
             t.wait_until(lambda: " Write File " not in t.display(), 60, "the end of the save")
+            t.settle()
             t.send("C")
             check(t.wait_exit() == 0, "Quit ends with exit code 0", t)
         with open(os.path.join(tmp, "read.bin"), "rb") as f:

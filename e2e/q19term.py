@@ -164,8 +164,8 @@ class Terminal:
         end = time.monotonic() + timeout
         while time.monotonic() < end and self.process.poll() is None:
             self.pump()
-        while self.pump(0.05):  # the last bytes
-            if self.process.poll() is not None and not select.select([self.master], [], [], 0)[0]:
+        while self.process.poll() is not None and self.pump(0.05):  # the last bytes
+            if not select.select([self.master], [], [], 0)[0]:
                 break
         self.exit_code = self.process.wait(timeout=max(0.1, end - time.monotonic()))
         return self.exit_code
