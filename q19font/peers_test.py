@@ -15,9 +15,22 @@ import gzip
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
-from q19term import check, program
+
+def program(target):
+    """The built program, handed in by CTest as Q19_BIN_<TARGET>."""
+    path = os.environ.get("Q19_BIN_" + target.upper())
+    if not path:
+        sys.exit("Q19_BIN_%s is not set: run this test through ctest" % target.upper())
+    return path
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
 
 PACKAGES = ("kbd", "console-setup-linux", "console-cyrillic")
 
