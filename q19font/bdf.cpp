@@ -238,6 +238,7 @@ std::string EncodeBdf(const BdfFont& f) {
     out += "BITMAP\n";
     const std::size_t rowBytes = (static_cast<std::size_t>(g.box.width) + 7) / 8;
     for (std::size_t y = 0; y < static_cast<std::size_t>(g.box.height); ++y) {
+      if (rowBytes == 0) out += "00";  // a row of no pixels still has its line, of padding
       for (std::size_t i = 0; i < rowBytes; ++i) {
         const std::uint8_t b = g.rows[y * rowBytes + i];
         out += kHex[b >> 4];

@@ -66,6 +66,16 @@ TEST(Bdf, WhatIsWrittenReadsBack) {
   }
 }
 
+TEST(Bdf, AGlyphOfNoWidthKeepsItsRowLines) {
+  BdfFont f = *ParseBdf(kFont).font;
+  f.glyphs[0].box = {0, 3, 0, 0};
+  f.glyphs[0].rows.clear();
+  const BdfParse back = ParseBdf(EncodeBdf(f));
+  ASSERT_TRUE(back.font) << back.error;
+  EXPECT_EQ(back.font->glyphs[0].box.height, 3);
+  EXPECT_EQ(back.font->glyphs[1].rows, f.glyphs[1].rows);
+}
+
 TEST(Bdf, BrokenFontsNameTheirLine) {
   const auto replace = [](std::string from, std::string to) {
     std::string s = kFont;

@@ -32,52 +32,51 @@ bool StartsWith(std::string_view bytes, const std::uint8_t* magic, std::size_t n
   return true;
 }
 
-// The Unicode table of PSF1: 16-bit units; false when it breaks the form or ends early.
-bool ParsePsf1Table(std::string_view t, std::size_t count, std::vector<GlyphUnicode>& table) {
-  std::size_t at = 0;
-  for (std::size_t g = 0; g < count; ++g) {
-    GlyphUnicode entry;
-    std::u32string* current = &entry.singles;
-    for (;;) {
-      if (t.size() - at < 2) return false;
-      const char32_t unit = static_cast<std::uint8_t>(t[at]) | static_cast<std::uint8_t>(t[at + 1]) << 8;
-      at += 2;
-      if (unit == 0xFFFF) break;
-      if (unit == 0xFFFE) {
-        current = &entry.sequences.emplace_back();
-        continue;
-      }
-      current->push_back(unit);
-    }
-    table.push_back(std::move(entry));
-  }
-  return true;
+// One item of a Unicode table: a code point, a sequence's start, a glyph's end, or a fault.
+enum class Mark { Code, StartSequence, End, Broken };
+
+// PSF1: 16-bit little-endian units, FFFE and FFFF the marks.
+Mark NextPsf1(std::string_view t, std::size_t& at, char32_t& code) {
+  if (t.size() - at < 2) return Mark::Broken;
+  code = static_cast<std::uint8_t>(t[at]) | static_cast<std::uint8_t>(t[at + 1]) << 8;
+  at += 2;
+  return code == 0xFFFF ? Mark::End : code == 0xFFFE ? Mark::StartSequence : Mark::Code;
 }
 
-bool ParsePsf2Table(std::string_view t, std::size_t count, std::vector<GlyphUnicode>& table) {
+// PSF2: UTF-8, the bytes FE and FF (never part of UTF-8) the marks.
+Mark NextPsf2(std::string_view t, std::size_t& at, char32_t& code) {
+  if (at >= t.size()) return Mark::Broken;
+  const auto b = static_cast<std::uint8_t>(t[at]);
+  if (b == 0xFF || b == 0xFE) {
+    ++at;
+    return b == 0xFF ? Mark::End : Mark::StartSequence;
+  }
+  const auto decoded = DecodeUtf8(t, at);
+  if (!decoded) return Mark::Broken;
+  code = *decoded;
+  return Mark::Code;
+}
+
+// The table of `count` glyphs; empty when it breaks the form or ends early.
+template <typename Next>
+std::optional<std::vector<GlyphUnicode>> ParseTable(std::string_view t, std::size_t count, Next next) {
+  std::vector<GlyphUnicode> table;
   std::size_t at = 0;
   for (std::size_t g = 0; g < count; ++g) {
     GlyphUnicode entry;
     std::u32string* current = &entry.singles;
-    for (;;) {
-      if (at >= t.size()) return false;
-      const auto b = static_cast<std::uint8_t>(t[at]);
-      if (b == 0xFF) {
-        ++at;
-        break;
-      }
-      if (b == 0xFE) {
-        ++at;
+    for (char32_t code = 0;;) {
+      const Mark mark = next(t, at, code);
+      if (mark == Mark::Broken) return std::nullopt;
+      if (mark == Mark::End) break;
+      if (mark == Mark::StartSequence)
         current = &entry.sequences.emplace_back();
-        continue;
-      }
-      const auto code = DecodeUtf8(t, at);
-      if (!code) return false;
-      current->push_back(*code);
+      else
+        current->push_back(code);
     }
     table.push_back(std::move(entry));
   }
-  return true;
+  return table;
 }
 
 PsfParse Fail(std::string why) { return {std::nullopt, std::move(why)}; }
@@ -96,9 +95,8 @@ PsfParse ParsePsf1(std::string_view b) {
   if (b.size() - 4 < size) return Fail("the glyphs end early");
   f.bitmaps.assign(b.begin() + 4, b.begin() + 4 + static_cast<std::ptrdiff_t>(size));
   if (mode & (kPsf1HasTable | kPsf1HasSequences)) {
-    std::vector<GlyphUnicode> table;
-    if (!ParsePsf1Table(b.substr(4 + size), f.count, table)) return Fail("the Unicode table is broken or ends early");
-    f.table = std::move(table);
+    f.table = ParseTable(b.substr(4 + size), f.count, NextPsf1);
+    if (!f.table) return Fail("the Unicode table is broken or ends early");
   }
   return {std::move(f), {}};
 }
@@ -122,9 +120,8 @@ PsfParse ParsePsf2(std::string_view b) {
   f.bitmaps.assign(b.begin() + static_cast<std::ptrdiff_t>(header),
                    b.begin() + static_cast<std::ptrdiff_t>(header + size));
   if (flags & kPsf2HasTable) {
-    std::vector<GlyphUnicode> table;
-    if (!ParsePsf2Table(b.substr(header + size), count, table)) return Fail("the Unicode table is broken or ends early");
-    f.table = std::move(table);
+    f.table = ParseTable(b.substr(header + size), count, NextPsf2);
+    if (!f.table) return Fail("the Unicode table is broken or ends early");
   }
   return {std::move(f), {}};
 }

@@ -1,0 +1,25 @@
+// Any bytes as a PSF font: parsed, and when they are one, read into the font store and
+// written back as PSF, which must read back as the same glyphs and table.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "q19font/font.h"
+#include "q19font/psf.h"
+#include "q19font/target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace q19::font;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const PsfParse parse = ParsePsf(bytes);
+  if (!parse.font) return 0;
+  const PsfParse again = ParsePsf(EncodePsf(*parse.font));
+  if (!again.font || again.font->bitmaps != parse.font->bitmaps || again.font->table != parse.font->table)
+    __builtin_trap();
+  Font font;
+  if (!ReadSource(font, bytes, std::nullopt).ok) return 0;
+  TargetOptions options;
+  options.unicodeCp866 = true;
+  (void)EncodeTarget(font, options);
+  return 0;
+}
