@@ -68,9 +68,11 @@ def program_erased_chip_and_compare(tmp):
         t.wait_for("Attention! Be careful!")
         check("1. 12.5v" in t.display(), "the Vpp menu", t)
         t.send("1")
-        t.wait_until(lambda: passes(t, 14) >= 1, 120, "the first pass of the comparison")
+        # The counts are redrawn as the next pass runs, so the whole chip's count is waited
+        # for at a moment between two passes, not read once after the first.
+        t.wait_until(lambda: passes(t, 14) >= 1 and count(t, 17) == str(CHIP_SIZE), 120,
+                     "a whole pass with every byte identical")
         check(" Compare i27256  with buffer " in t.text(11), "the comparison follows the write", t)
-        check(count(t, 17) == str(CHIP_SIZE), "every byte identical", t)
         check(count(t, 15) == "" and count(t, 18) == "", "no failure counts", t)
         check("Address" not in t.text(1), "no difference list", t)
         check("12.5v" in t.text(25), "the status line shows the voltage chosen", t)
@@ -80,8 +82,9 @@ def program_erased_chip_and_compare(tmp):
         t.send("8")
         t.wait_for(" Compare EPROM ")
         t.send("\r\r\r")
-        t.wait_until(lambda: passes(t, 14) >= 2, 60, "two passes of code 80")
-        check(count(t, 17) == str(CHIP_SIZE) and count(t, 15) == "", "code 80 finds the same", t)
+        t.wait_until(lambda: passes(t, 14) >= 2 and count(t, 17) == str(CHIP_SIZE), 60,
+                     "two passes of code 80, a whole one with every byte identical")
+        check(count(t, 15) == "", "code 80 finds the same", t)
         t.send("q")
         back_at_main_menu(t, " Compare i27256 ")
         check("Data length, bytes" not in t.display(), "code 80 closes its prompt window too", t)
