@@ -125,7 +125,8 @@ ChipRange Job::ChipRangeAsked() const {
 
 bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   LoadedData loaded = LoadData({options_.file, options_.format, options_.fileStart, chipStart, room,
-                                options_.length, io_.stdinFd});
+                                options_.length, io_.stdinFd, [this] { return watch_.Signal() != 0; }});
+  if (Stopped()) return false;
   if (loaded.status != LoadStatus::Loaded) {
     Fail(loaded.status == LoadStatus::BadRequest ? kUsage : kFileError, loaded.error);
     return false;
