@@ -172,6 +172,29 @@ def test_a_signal_idles_the_card_and_leaves_no_output():
         check(idle_at_end(trace), "the trace ends with the card idle")
 
 
+def waiting_to_read_standard_input(pid):
+    """The process sits in read(0, ...): /proc/PID/syscall starts with read's number and fd 0."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    return len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == 0
+
+
+def test_a_signal_while_waiting_for_standard_input():
+    with tempfile.TemporaryDirectory() as tmp:
+        write = subprocess.Popen([Q19PROG, "write", "-"] + emu("2764"), cwd=tmp, stdin=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        end = time.monotonic() + 30
+        while not waiting_to_read_standard_input(write.pid):
+            check(time.monotonic() < end and write.poll() is None, "q19prog never waited for its input")
+            time.sleep(0.01)
+        write.send_signal(signal.SIGHUP)
+        _, err = write.communicate(timeout=30)
+        check(write.returncode == 129, "status %d: %s" % (write.returncode, err))
+
+
 if __name__ == "__main__":
     for name, test in sorted(globals().items()):
         if name.startswith("test_") and callable(test):

@@ -49,7 +49,7 @@ bool ReadAll(const LoadRequest& request, std::string& bytes, std::string& error)
   bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !(request.stopped && request.stopped())) continue;
     if (n < 0) {
       error = Named(request.path) + ": " + std::strerror(errno);
       ok = false;

@@ -23,6 +23,7 @@ struct LoadRequest {
   std::int32_t room = 0;                   // bytes from chipStart that can be taken
   std::optional<std::uint32_t> length;     // bytes to take; else what the file gives
   int stdinFd = 0;
+  std::function<bool()> stopped;           // asked when a signal breaks a wait for input
 };
 
 enum class LoadStatus : std::uint8_t {

@@ -2,12 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 #include "chipio/chip_types.h"
 #include "chipio/program_chip.h"
-#include "chipio/read_range.h"
 #include "q19prog/data_files.h"
 
 namespace q19::q19prog {
@@ -57,7 +55,7 @@ class Job {
   bool PrepareCard();
   bool LoadFile(std::int32_t chipStart, std::int32_t room);
   ChipRange ChipRangeAsked() const;
-  bool ReadChip(const ChipRange& range, DataBuffer& into);
+  bool ReadChip(const ChipRange& range, DataBuffer& into, std::string_view phase = "reading");
   bool ReadAsked();
   void Read();
   void SumOfFile();
@@ -127,7 +125,8 @@ ChipRange Job::ChipRangeAsked() const {
 
 bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   LoadedData loaded = LoadData({options_.file, options_.format, options_.fileStart, chipStart, room,
-                                options_.length, io_.stdinFd});
+                                options_.length, io_.stdinFd, [this] { return watch_.Signal() != 0; }});
+  if (Stopped()) return false;
   if (loaded.status != LoadStatus::Loaded) {
     Fail(loaded.status == LoadStatus::BadRequest ? kUsage : kFileError, loaded.error);
     return false;
@@ -140,13 +139,14 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
 }
 
 // Pre: powered. In pieces, so that a signal idles the card within a few milliseconds.
-bool Job::ReadChip(const ChipRange& range, DataBuffer& into) {
-  watch_.BeginPhase("reading", range.RangeLength);
+bool Job::ReadChip(const ChipRange& range, DataBuffer& into, std::string_view phase) {
+  watch_.BeginPhase(phase, range.RangeLength);
+  const std::span<std::uint8_t> bytes = into.bytes();
   for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
     if (Stopped()) return false;
     const std::int32_t piece = std::min(kReadPiece, range.RangeLength - done);
-    chipio::CardObserver quiet;
-    ReadRange(*card_, {range.ChipStart + done, range.BufferStart + done, piece}, into, quiet);
+    card_->ReadChipBytes(range.ChipStart + done,
+                         bytes.subspan(static_cast<std::size_t>(range.BufferStart + done), static_cast<std::size_t>(piece)));
     watch_.Progress(done + piece, range.RangeLength);
   }
   watch_.EndPhase();
@@ -227,19 +227,15 @@ void Job::Write() {
   if (result_.write->end != chipio::WriteEnd::Done) result_.status = kChipNotAsAsked;
 }
 
-// The chip compared with `file` over the range; the chip's checksums from what it holds.
+// The chip read and compared with `file` over the range; the checksums of what it holds.
 void Job::VerifyAfter(const DataBuffer& file) {
+  const auto chip = DataBuffer::AllocateBuffer();
   {
     CardIdleGuard idle(*card_);
     card_->PowerUp(5);
-    watch_.BeginPhase("verifying", result_.range.RangeLength);
-    result_.pass = ComparePass(*card_, result_.range, file, watch_, std::numeric_limits<std::size_t>::max());
-    watch_.EndPhase();
+    if (!ReadChip(result_.range, *chip, "verifying")) return;
   }
-  if (Stopped()) return;
-  auto chip = DataBuffer::AllocateBuffer();
-  std::copy_n(file.bytes().begin(), datafile::BufferSize, chip->bytes().begin());
-  for (const chipio::Difference& d : result_.pass->first) chip->PutBufferByte(d.address, d.chipByte);
+  result_.pass = CompareImages(result_.range, file, *chip, options_.list);
   result_.sums = ChecksumsOf(RangeBytes(*chip, result_.range));
   if (!result_.pass->Ok()) result_.status = kChipNotAsAsked;
 }

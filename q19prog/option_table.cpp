@@ -12,7 +12,7 @@ constexpr std::uint16_t kFileData = Bit(S::Write) | Bit(S::Verify) | Bit(S::Sum)
 constexpr std::uint16_t kRanged = kFileData | Bit(S::Read);
 
 constexpr std::array kTable = {
-    OptionSpec{Chip, "chip", 'c', "KIND", kChipJobs, "the chip: 2716 2732 2764 2764A 27128 27128A 27256 27512 271001 8751 8755A"},
+    OptionSpec{Chip, "chip", 'c', "KIND", kChipJobs, "the chip, one of those q19prog kinds lists"},
     OptionSpec{Output, "output", 'o', "FILE", Bit(S::Read), "the file to write, - for standard output"},
     OptionSpec{Format, "format", 0, "FMT", kRanged, "auto (default), bin or ihex"},
     OptionSpec{FileStart, "file-start", 0, "A", kFileData, "HEX: the first load address taken; binary: the offset in the file"},
