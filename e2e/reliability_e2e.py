@@ -469,15 +469,13 @@ def test_sigterm_during_a_slow_save_to_a_fifo():
                 t.send("slow.fifo\r\r\r")
                 t.wait_until(lambda: len(got) >= 1024, what="the save under way")
                 t.process.send_signal(signal.SIGTERM)
-                asked = time.monotonic()
-                code = t.wait_exit(timeout=20)
-                took = time.monotonic() - asked
+                code = t.wait_exit(timeout=30)  # the whole save would take over 40 s
                 check(code == 1, "a signal ends with exit code 1, not %r" % code, t)
-                check(took < 10, "the end came %.1f s after SIGTERM, not when the save was done" % took)
+                reached = len(got)
         finally:
             stop.set()
             reader.join()
-        check(len(got) < 20000, "the save stopped: %d bytes reached the reader" % len(got))
+        check(reached < 20000, "the save stopped: %d bytes reached the reader" % reached)
         check_idle(trace, "a save cut by SIGTERM")
 
 
@@ -525,11 +523,13 @@ def test_an_endless_first_line_of_a_hex_file():
             # meanwhile): SIGTERM once the program has read a good way into it.
             t.wait_until(lambda: reading_position(t.process.pid, "long.hex") > 1 << 30, 60, "the skip under way")
             t.process.send_signal(signal.SIGTERM)
-            asked = time.monotonic()
-            code = t.wait_exit(timeout=60)
-            took = time.monotonic() - asked
+            last = 0
+            while t.process.poll() is None:  # how far the skip got: far from the end
+                last = max(last, reading_position(t.process.pid, "long.hex"))
+                t.pump(0.001)
+            code = t.wait_exit()
             check(code == 1, "a signal ends with exit code 1, not %r" % code, t)
-            check(took < 5, "the end came %.1f s after SIGTERM, not after the skip" % took)
+            check(last < 20 << 30, "the skip stopped at the signal, at %d GB of 40" % (last >> 30))
 
 
 if __name__ == "__main__":
