@@ -14,9 +14,8 @@ std::uint8_t high(std::int32_t address) { return static_cast<std::uint8_t>((addr
 
 }  // namespace
 
-CardPorts::CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& observer,
-                     const std::uint8_t& chipType, const std::uint8_t& vppIndex)
-    : bus_(bus), clock_(clock), observer_(observer), chipType_(chipType), vppIndex_(vppIndex) {}
+CardPorts::CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& observer)
+    : bus_(bus), clock_(clock), observer_(observer) {}
 
 // The card's bus needs every access twice: outputs repeated, inputs read twice with the
 // second value kept.
@@ -167,6 +166,28 @@ std::uint8_t CardPorts::ReadChipByte(std::int32_t address) {
   const std::uint8_t value = in(portio::kPortB);
   SetControlBits(ChipEnableLine);
   return value;
+}
+
+// The outputs stay on while the low latch steps through a run of 256; a new high part is
+// latched as ReadChipByte latches it, with the outputs off.
+void CardPorts::ReadChipBytes(std::int32_t address, std::span<std::uint8_t> bytes) {
+  if (is8755A()) {
+    for (std::uint8_t& byte : bytes) byte = ReadChipByte(address++);
+    return;
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i, ++address) {
+    if (i == 0 || low(address) == 0) {
+      if (i != 0) SetPortCBits(OutputEnableLine);
+      LatchAddress(address);
+      ClearPortCBits(OutputEnableLine);
+    } else {
+      out(portio::kPortA, low(address));
+      out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));
+      out(portio::kPortC, portCImage_);
+    }
+    bytes[i] = in(portio::kPortB);
+  }
+  if (!bytes.empty()) SetPortCBits(OutputEnableLine);
 }
 
 void CardPorts::ProgramPulse(unsigned ms, std::uint8_t value) {
