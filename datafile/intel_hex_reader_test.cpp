@@ -53,16 +53,7 @@ const std::string kEnd = ":00000001FF\r\n";
 
 TEST(LoadHexRecords, AnEndlessFirstLineIsJudgedByItsStart) {
   // A sparse file of 40 GB of NUL bytes: "Invalid file format" after one piece is read.
-  class Endless final : public ByteReader {
-   public:
-    IoResult read(std::span<char> out, std::size_t& got) override {
-      std::fill(out.begin(), out.end(), '\0');
-      got = out.size();
-      delivered += got;
-      return {};
-    }
-    std::size_t delivered = 0;
-  } source;
+  testing::EndlessReader source;
   TextLineReader reader(source, LongestHexRecord);
   const auto buffer = DataBuffer::AllocateBuffer();
   EXPECT_EQ(LoadHexRecords(reader, {0, 0, BufferSize}, *buffer), HexLoadOutcome::InvalidFormat);

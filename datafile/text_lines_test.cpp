@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "datafile/test_support.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ TEST(TextLineReader, SplitsAtEveryLineEndInAnyPieceSize) {
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {1u, 2u, 3u, 0x10000u}) {
-      EXPECT_EQ(Lines(c.text, chunk), c.lines) << testing::PrintToString(std::string(c.text)) << " in pieces of " << chunk;
+      EXPECT_EQ(Lines(c.text, chunk), c.lines) << ::testing::PrintToString(std::string(c.text)) << " in pieces of " << chunk;
     }
   }
 }
@@ -58,22 +60,10 @@ TEST(TextLineReader, LinesOfTheLongestLengthAndOneMore) {
   }
 }
 
-// An endless line: NUL bytes for ever, counted as they are read.
-class EndlessReader final : public ByteReader {
- public:
-  IoResult read(std::span<char> out, std::size_t& got) override {
-    std::fill(out.begin(), out.end(), '\0');
-    got = out.size();
-    delivered += got;
-    return {};
-  }
-  std::size_t delivered = 0;
-};
-
 TEST(TextLineReader, ALineIsGivenFromItsFirstCharactersWithoutReadingOn) {
   // A 40 GB first line is judged at once by its start; its rest is skipped, unheld, only
   // when the next line is asked for.
-  EndlessReader source;
+  testing::EndlessReader source;
   TextLineReader reader(source, 521);
   std::string_view line;
   ASSERT_TRUE(reader.next(line));
