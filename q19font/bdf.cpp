@@ -7,7 +7,7 @@ namespace q19::font {
 
 namespace {
 
-constexpr int kMaxSide = 1024;       // far beyond any bitmap font; bounds what a header can ask
+constexpr int kMaxSide = 256;  // beyond any bitmap font; bounds what a header can ask
 constexpr std::size_t kMaxGlyphs = 65536 * 2;
 
 // The first words of one line, split at blanks and tabs, without allocating: a BDF line that

@@ -133,6 +133,13 @@ TEST_F(Q19font, ShowDrawsTheGlyphsWithTheirCodes) {
   // Eight glyphs to a row.
   const auto all = run({"show", "font.psf"});
   EXPECT_NE(all.out.find("\n\n008       009"), std::string::npos);
+  // A text font shows the glyphs it holds, in a cell of its largest; a range without one says so.
+  WriteFile(file("one.txt"), "---------- ASCII=65\r\n*..\r\n.*.\r\n");
+  EXPECT_EQ(run({"show", "one.txt"}).out, "065\n#..\n.#.\n");
+  const auto none = run({"show", "one.txt", "--range=66-70"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "q19font: one.txt: no glyph with a code from 66 to 70\n");
 }
 
 TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {

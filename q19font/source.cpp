@@ -208,7 +208,7 @@ std::optional<Cell> DescriptorCell(const fontconv::FontDescriptor& d) {
   const int width = d.s16(fontconv::Info(fontconv::Field::CellWidth).offset);
   const int height = d.s16(fontconv::Info(fontconv::Field::CellHeight).offset);
   const int baseline = d.s16(fontconv::Info(fontconv::Field::BaselinePos).offset);
-  if (width < 1 || height < 1 || width > 1024 || height > 1024) return std::nullopt;
+  if (width < 1 || height < 1 || width > 256 || height > 256) return std::nullopt;
   return Cell{width, height, std::clamp(baseline + 1, 1, height)};
 }
 
