@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     case Command::Convert: {
       const ConvertResult result = RunConvert(options);
       Lines(DescribeConvert(options, result));
-      return ExitStatus(result.load.status);
+      return ExitStatus(result.status);
     }
     case Command::Show:
     case Command::Info: {

@@ -57,6 +57,11 @@ TEST_F(Q19font, ExitStatuses) {
       {{"convert", "font.psf", "-o", "cut.fnt", "--height=8"}, 0,
        "q19font: cut.fnt: screen, 256 glyphs in 8 x 8 cells, 256 larger than the cell cut to it\n"},
       {{"info", "missing.psf"}, 1, "q19font: missing.psf: No such file or directory\n"},
+      {{"convert", "-", "-o", "none.psf"}, 1,
+       "q19font: standard input: not a font q19font knows (a raw screen font is 4096, 3584 or 2048 bytes); "
+       "nothing written\n"},
+      {{"convert", "font.psf", "-o", "/dev/full", "--to=psf"}, 1,
+       "q19font: /dev/full: No space left on device; nothing written\n"},
   };
   for (const Case& c : cases) {
     const auto r = run(c.args);
