@@ -52,8 +52,9 @@ def test_two_signals_at_the_question_end_the_run():
                 slave = os.readlink("/proc/%d/fd/0" % t.process.pid)
                 fd = os.open(slave, os.O_RDWR | os.O_NOCTTY)
                 try:
-                    asking = termios.tcgetattr(fd)[3]
-                    check(not asking & (termios.ICANON | termios.ECHO), "%s: the question reads keys raw" % what, t)
+                    # The question is printed first, then the terminal goes raw for its key.
+                    t.wait_until(lambda: not termios.tcgetattr(fd)[3] & (termios.ICANON | termios.ECHO),
+                                 what="%s: the question reading keys raw" % what)
                     os.kill(t.process.pid, first)
                     os.kill(t.process.pid, second)
                     code = t.wait_exit()

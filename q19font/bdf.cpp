@@ -1,41 +1,49 @@
 #include "q19font/bdf.h"
 
+#include <array>
 #include <charconv>
 
 namespace q19::font {
 
 namespace {
 
-constexpr int kMaxSide = 1024;       // far beyond any bitmap font; bounds what a header can ask
+constexpr int kMaxSide = 256;  // beyond any bitmap font; bounds what a header can ask
 constexpr std::size_t kMaxGlyphs = 65536 * 2;
 
-// The words of one line, split at blanks and tabs.
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    std::size_t end = at;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    if (end > at) words.push_back(line.substr(at, end - at));
-    at = end;
+// The first words of one line, split at blanks and tabs, without allocating: a BDF line that
+// matters has at most five.
+struct Words {
+  std::array<std::string_view, 6> word{};
+  std::size_t count = 0;
+
+  explicit Words(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && count < word.size()) {
+      while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+      std::size_t end = at;
+      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+      if (end > at) word[count++] = line.substr(at, end - at);
+      at = end;
+    }
   }
-  return words;
-}
+  bool empty() const { return count == 0; }
+  std::size_t size() const { return count; }
+  std::string_view operator[](std::size_t i) const { return word[i]; }
+};
 
 bool Number(std::string_view word, long& value) {
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   return error == std::errc{} && end == word.data() + word.size();
 }
 
-bool Numbers(const std::vector<std::string_view>& words, std::size_t count, long* out) {
+bool Numbers(const Words& words, std::size_t count, long* out) {
   if (words.size() < count + 1) return false;
   for (std::size_t i = 0; i < count; ++i)
     if (!Number(words[i + 1], out[i])) return false;
   return true;
 }
 
-bool BoxOf(const std::vector<std::string_view>& words, BdfBox& box) {
+bool BoxOf(const Words& words, BdfBox& box) {
   long v[4];
   if (!Numbers(words, 4, v)) return false;
   if (v[0] < 0 || v[1] < 0 || v[0] > kMaxSide || v[1] > kMaxSide || v[2] < -kMaxSide || v[2] > kMaxSide ||
@@ -49,7 +57,10 @@ bool BoxOf(const std::vector<std::string_view>& words, BdfBox& box) {
 std::string PropertyValue(std::string_view line, std::string_view key) {
   std::string_view rest = line.substr(line.find(key) + key.size());
   while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-  if (rest.empty() || rest.front() != '"') return std::string(Words(rest).empty() ? "" : Words(rest)[0]);
+  if (rest.empty() || rest.front() != '"') {
+    const Words words(rest);
+    return std::string(words.empty() ? std::string_view() : words[0]);
+  }
   std::string value;
   for (std::size_t i = 1; i < rest.size(); ++i) {
     if (rest[i] != '"') {
@@ -110,14 +121,14 @@ class Parser {
 
 // From STARTCHAR to ENDCHAR; the error when the glyph breaks the form.
 std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g) {
-  const auto start = Words(startLine);
+  const Words start(startLine);
   g.name = start.size() > 1 ? std::string(start[1]) : std::string();
   g.box = font_.box;
   g.advance = font_.box.width;
   bool boxSeen = false;
   std::string_view line;
   while (nextLine(line)) {
-    const auto words = Words(line);
+    const Words words(line);
     if (words.empty()) continue;
     const std::string_view key = words[0];
     long v[2];
@@ -137,7 +148,7 @@ std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g
       g.rows.assign(rowBytes * static_cast<std::size_t>(g.box.height), 0);
       for (int y = 0; y < g.box.height; ++y) {
         if (!nextLine(line)) return "the font ends inside a BITMAP";
-        const auto row = Words(line);
+        const Words row(line);
         if (row.size() != 1 || !HexRow(row[0], rowBytes, g.rows.data() + static_cast<std::size_t>(y) * rowBytes))
           return "a bad BITMAP row";
       }
@@ -158,7 +169,7 @@ BdfParse Parser::run() {
   if (!nextLine(line) || Words(line).empty() || Words(line)[0] != "STARTFONT") return fail("not a BDF font");
   bool boxSeen = false, ascentSeen = false, descentSeen = false;
   while (nextLine(line)) {
-    const auto words = Words(line);
+    const Words words(line);
     if (words.empty()) continue;
     const std::string_view key = words[0];
     long v[1];

@@ -15,6 +15,9 @@ std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
+// A path as the lines name it: "-" is standard input or output.
+std::string Shown(const std::string& path, std::string_view dash) { return path == "-" ? std::string(dash) : path; }
+
 std::string CellText(const Cell& c) { return std::to_string(c.width) + " x " + std::to_string(c.height); }
 
 }  // namespace
@@ -41,37 +44,38 @@ LoadResult LoadSources(const Options& options) {
 ConvertResult RunConvert(const Options& options) {
   ConvertResult result;
   result.load = LoadSources(options);
-  if (result.load.status != RunStatus::Done) return result;
+  result.status = result.load.status;
+  if (result.status != RunStatus::Done) return result;
   result.target = EncodeTarget(result.load.font, {.format = options.to,
                                                   .height = options.height,
                                                   .psf2 = options.psf2,
                                                   .unicodeCp866 = options.unicodeCp866,
                                                   .gzip = options.gzip});
   if (result.target.failed) {
-    result.load.status = RunStatus::WriteFailed;
-    result.load.error = "out of memory";
+    result.status = RunStatus::WriteFailed;
+    result.error = "out of memory";
     return result;
   }
   const WriteResult written = WriteWhole(options.output, result.target.bytes, options.force);
-  if (written.status == WriteStatus::Exists) result.load.status = RunStatus::TargetExists;
+  if (written.status == WriteStatus::Exists) result.status = RunStatus::TargetExists;
   if (written.status == WriteStatus::Failed) {
-    result.load.status = RunStatus::WriteFailed;
-    result.load.error = written.error;
+    result.status = RunStatus::WriteFailed;
+    result.error = written.error;
   }
   return result;
 }
 
 std::vector<std::string> DescribeLoadFailure(const LoadResult& load) {
-  return {load.failedPath + ": " + load.error};
+  return {Shown(load.failedPath, "standard input") + ": " + load.error};
 }
 
 std::vector<std::string> DescribeConvert(const Options& options, const ConvertResult& result) {
   const LoadResult& load = result.load;
-  if (load.status == RunStatus::SourceFailed) return {load.failedPath + ": " + load.error + "; nothing written"};
+  if (result.status == RunStatus::SourceFailed) return {DescribeLoadFailure(load)[0] + "; nothing written"};
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < load.sources.size(); ++i) {
     const SourceInfo& s = load.sources[i];
-    const std::string& name = options.inputs[i];
+    const std::string name = Shown(options.inputs[i], "standard input");
     for (const auto& e : s.report.events)
       if (e.kind != fontconv::CharacterEvent::Kind::Stored) lines.push_back(name + ": " + DescribeEvent(e));
     if (s.outside > 0)
@@ -79,16 +83,17 @@ std::vector<std::string> DescribeConvert(const Options& options, const ConvertRe
     if (s.cut > 0)
       lines.push_back(name + ": " + Plural(s.cut, "glyph", "glyphs") + " beyond the font's bounding box cut");
   }
-  if (load.status == RunStatus::TargetExists) {
-    lines.push_back(options.output + " exists: nothing written (--force replaces it)");
+  const std::string target = Shown(options.output, "standard output");
+  if (result.status == RunStatus::TargetExists) {
+    lines.push_back(target + " exists: nothing written (--force replaces it)");
     return lines;
   }
-  if (load.status == RunStatus::WriteFailed) {
-    lines.push_back(options.output + ": " + load.error + "; nothing written");
+  if (result.status == RunStatus::WriteFailed) {
+    lines.push_back(target + ": " + result.error + "; nothing written");
     return lines;
   }
   const Target& t = result.target;
-  std::string line = (options.output == "-" ? std::string("standard output") : options.output) + ": ";
+  std::string line = target + ": ";
   line += t.format == Format::Psf ? "PSF" + std::to_string(t.psfVersion) : std::string(FormatName(t.format));
   line += options.gzip ? " (gzip), " : ", ";
   line += Plural(t.glyphs, "glyph", "glyphs");

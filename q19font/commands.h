@@ -30,6 +30,8 @@ struct LoadResult {
 LoadResult LoadSources(const Options& options);
 
 struct ConvertResult {
+  RunStatus status = RunStatus::Done;
+  std::string error;  // why the target was not written
   LoadResult load;
   Target target;
 };

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     case Command::Convert: {
       const ConvertResult result = RunConvert(options);
       Lines(DescribeConvert(options, result));
-      return ExitStatus(result.load.status);
+      return ExitStatus(result.status);
     }
     case Command::Show:
     case Command::Info: {
@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
       const std::string text = options.command == Command::Show
                                    ? RenderShow(load.font, options, Utf8Locale())
                                    : RenderInfo(options.inputs[0], load.font, load.sources[0]);
+      if (text.empty())
+        std::fprintf(stderr, "q19font: %s: no glyph with a code from %d to %d\n", options.inputs[0].c_str(),
+                     options.range.first, options.range.second);
       return WriteOut(text) ? 0 : 1;
     }
   }

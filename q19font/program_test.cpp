@@ -57,6 +57,11 @@ TEST_F(Q19font, ExitStatuses) {
       {{"convert", "font.psf", "-o", "cut.fnt", "--height=8"}, 0,
        "q19font: cut.fnt: screen, 256 glyphs in 8 x 8 cells, 256 larger than the cell cut to it\n"},
       {{"info", "missing.psf"}, 1, "q19font: missing.psf: No such file or directory\n"},
+      {{"convert", "-", "-o", "none.psf"}, 1,
+       "q19font: standard input: not a font q19font knows (a raw screen font is 4096, 3584 or 2048 bytes); "
+       "nothing written\n"},
+      {{"convert", "font.psf", "-o", "/dev/full", "--to=psf"}, 1,
+       "q19font: /dev/full: No space left on device; nothing written\n"},
   };
   for (const Case& c : cases) {
     const auto r = run(c.args);
@@ -83,7 +88,8 @@ TEST_F(Q19font, PathsArePaths) {
 }
 
 TEST_F(Q19font, TheConvertersFormatsAreTheConvertersBytes) {
-  for (const auto& [program, height] : {std::pair<std::string, int>{GX_VGA16_PATH, 16}, {GX_EGA_PATH, 14}}) {
+  for (const auto& [program, height] :
+       {std::pair<std::string, int>{GX_VGA16_PATH, 16}, {GX_EGA_PATH, 14}, {GX_CGA_PATH, 8}}) {
     WriteFile(file("font.fnt"), Cells(height));
     const std::vector<std::string> gx = {program, "font.fnt", "/lo", "gx.lj", "/to", "gx.txt", "/so", "gx.fnt"};
     ASSERT_EQ(std::system(("cd " + dir.path().string() + " && " + [&] {
@@ -96,6 +102,35 @@ TEST_F(Q19font, TheConvertersFormatsAreTheConvertersBytes) {
       const auto r = run({"convert", "font.fnt", "-o", "q19." + ext, "--force"});
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(ReadFile(file("q19." + ext)), ReadFile(file("gx." + ext))) << ext << " " << height;
+    }
+  }
+}
+
+// Runs a converter build in the test's folder, its console output thrown away.
+void Converter(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  std::string line = "cd " + folder.string() + " && " + std::string(GX_VGA16_PATH);
+  for (const auto& a : args) line += " " + a;
+  ASSERT_EQ(std::system((line + " > /dev/null").c_str()), 0) << line;
+}
+
+TEST_F(Q19font, SourcesMergeAsTheConverterMergesThem) {
+  // A text font with descriptor fields, BEFORE and BEHIND, then a screen font over part of it,
+  // then a LaserJet font: glyphs replaced in order, the descriptor of the last file read.
+  WriteFile(file("a.txt"), "CellHeight = 20\r\nSymbolSet = -25536\r\nBEFORE ESC E\r\nBEHIND ESC & l 1 O\r\n"
+                           "---------- ASCII=65, DeltaX=2.5\r\n*.\r\n.*\r\n---------- ASCII=200\r\n***\r\n");
+  WriteFile(file("b.fnt"), Cells(16));
+  Converter(dir.path(), {"a.txt", "/lo", "c.lj"});
+  const std::vector<std::vector<std::string>> orders = {{"a.txt", "b.fnt"}, {"b.fnt", "a.txt"}, {"b.fnt", "a.txt", "c.lj"}};
+  for (const auto& sources : orders) {
+    for (const auto& [ext, block] : {std::pair<std::string, std::string>{"lj", "/lo"}, {"txt", "/to"}}) {
+      std::vector<std::string> gx = sources, ours = {"convert"};
+      gx.insert(gx.end(), {block, "gx." + ext});
+      Converter(dir.path(), gx);
+      ours.insert(ours.end(), sources.begin(), sources.end());
+      ours.insert(ours.end(), {"-o", "q19." + ext, "--force"});
+      const auto r = run(ours);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(ReadFile(file("q19." + ext)), ReadFile(file("gx." + ext))) << ::testing::PrintToString(gx);
     }
   }
 }
@@ -133,6 +168,13 @@ TEST_F(Q19font, ShowDrawsTheGlyphsWithTheirCodes) {
   // Eight glyphs to a row.
   const auto all = run({"show", "font.psf"});
   EXPECT_NE(all.out.find("\n\n008       009"), std::string::npos);
+  // A text font shows the glyphs it holds, in a cell of its largest; a range without one says so.
+  WriteFile(file("one.txt"), "---------- ASCII=65\r\n*..\r\n.*.\r\n");
+  EXPECT_EQ(run({"show", "one.txt"}).out, "065\n#..\n.#.\n");
+  const auto none = run({"show", "one.txt", "--range=66-70"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "q19font: one.txt: no glyph with a code from 66 to 70\n");
 }
 
 TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
@@ -147,6 +189,23 @@ TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
       << r.out;
   EXPECT_NE(r.out.find("SymbolSet:   277 (computed)\n"), std::string::npos) << r.out;
   EXPECT_TRUE(r.out.ends_with("BEFORE:      0 bytes\nBEHIND:      0 bytes\n")) << r.out;
+
+  ASSERT_EQ(run({"convert", "font.psf.gz", "-o", "font.bdf"}).status, 0);
+  const auto bdf = run({"info", "font.bdf"});
+  EXPECT_TRUE(bdf.out.starts_with("file:        font.bdf\n"
+                                  "format:      BDF\n"
+                                  "name:        -Q19-Fixed-Medium-R-Normal--8-80-75-75-C-80-ISO10646-1\n"
+                                  "encoding:    ISO10646-1\n"
+                                  "cell:        8 x 8, baseline 6 rows down\n"
+                                  "glyphs:      256\n"))
+      << bdf.out;
+
+  WriteFile(file("font.lj"), "");
+  ASSERT_EQ(run({"convert", "font.bdf", "-o", "font.lj", "--force"}).status, 0);
+  const auto lj = run({"info", "font.lj"});
+  EXPECT_NE(lj.out.find("format:      LaserJet soft font\ncell:        8 x 8, baseline 6 rows down\n"), std::string::npos)
+      << lj.out;
+  EXPECT_NE(lj.out.find("CellHeight:  8\n"), std::string::npos) << lj.out;
 }
 
 }  // namespace

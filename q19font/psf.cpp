@@ -12,7 +12,7 @@ constexpr std::uint8_t kPsf1Mode512 = 0x01, kPsf1HasTable = 0x02, kPsf1HasSequen
 constexpr std::uint32_t kPsf2HasTable = 0x01;
 constexpr std::size_t kPsf2HeaderSize = 32;
 // Bounds far beyond any console font, so that a hostile header cannot ask for gigabytes.
-constexpr std::size_t kMaxSide = 1024;
+constexpr std::size_t kMaxSide = 256;
 constexpr std::size_t kMaxGlyphs = 65536;
 
 std::uint32_t Word(std::string_view b, std::size_t at) {

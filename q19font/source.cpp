@@ -70,15 +70,34 @@ SourceResult FromPsf(Font& font, std::string_view bytes, SourceResult result) {
   return result;
 }
 
+// Code page 866 by code point, built once per font and searched by halves: a Unicode font
+// has thousands of glyphs.
+class CodePageIndex {
+ public:
+  CodePageIndex() {
+    for (int b = 0; b < 256; ++b) {
+      const char32_t u = charset::toUnicode(static_cast<std::uint8_t>(b));
+      if (charset::fromUnicode(u) == b) entries_.push_back({u, b});
+    }
+    std::sort(entries_.begin(), entries_.end());
+  }
+  // As charset::fromUnicode: ASCII is itself.
+  std::optional<int> find(char32_t u) const {
+    if (u < 0x80) return static_cast<int>(u);
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), std::pair<char32_t, int>{u, -1});
+    if (at == entries_.end() || at->first != u) return std::nullopt;
+    return at->second;
+  }
+
+ private:
+  std::vector<std::pair<char32_t, int>> entries_;
+};
+
 // The code of a BDF glyph among 0 to 255: its ENCODING, or through the code page when the
 // font is encoded in Unicode.
-std::optional<int> BdfCode(const BdfFont& bdf, const BdfGlyph& g) {
+std::optional<int> BdfCode(const BdfFont& bdf, const BdfGlyph& g, const CodePageIndex& codePage) {
   if (g.encoding < 0) return std::nullopt;
-  if (bdf.unicode()) {
-    const auto code = charset::fromUnicode(static_cast<char32_t>(g.encoding));
-    if (!code) return std::nullopt;
-    return *code;
-  }
+  if (bdf.unicode()) return codePage.find(static_cast<char32_t>(g.encoding));
   if (g.encoding > 255) return std::nullopt;
   return static_cast<int>(g.encoding);
 }
@@ -118,8 +137,9 @@ SourceResult FromBdf(Font& font, std::string_view bytes, SourceResult result) {
   const Cell cell{bdf.box.width, bdf.box.height, bdf.box.height + bdf.box.y};
   info.cell = cell;
   NoDescriptor(font.store);
+  const CodePageIndex codePage;
   for (const BdfGlyph& g : bdf.glyphs) {
-    const auto code = BdfCode(bdf, g);
+    const auto code = BdfCode(bdf, g, codePage);
     if (!code) {
       ++info.outside;
       continue;
@@ -188,7 +208,7 @@ std::optional<Cell> DescriptorCell(const fontconv::FontDescriptor& d) {
   const int width = d.s16(fontconv::Info(fontconv::Field::CellWidth).offset);
   const int height = d.s16(fontconv::Info(fontconv::Field::CellHeight).offset);
   const int baseline = d.s16(fontconv::Info(fontconv::Field::BaselinePos).offset);
-  if (width < 1 || height < 1 || width > 1024 || height > 1024) return std::nullopt;
+  if (width < 1 || height < 1 || width > 256 || height > 256) return std::nullopt;
   return Cell{width, height, std::clamp(baseline + 1, 1, height)};
 }
 
