@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,7 +121,6 @@ bool Theirs() {
 // Both conversions in every iteration, each timed on its own.
 void BM_BdfToPsfAgainstBdf2psf(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  if (TheFiles().glyphs < 1000) state.SkipWithError("too few 8 x 16 console fonts (Debian console-setup-linux)");
   Clock::duration ours{}, theirs{};
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -150,6 +150,15 @@ BENCHMARK(BM_BdfToPsfAgainstBdf2psf)->Unit(benchmark::kMillisecond)->UseRealTime
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // A missing peer fails the run with the package's name.
+  if (::access("/usr/bin/bdf2psf", X_OK) != 0) {
+    std::fprintf(stderr, "q19font_bench: /usr/bin/bdf2psf is missing: install Debian package bdf2psf\n");
+    return 1;
+  }
+  if (TheFiles().glyphs < 1000) {
+    std::fprintf(stderr, "q19font_bench: too few 8 x 16 console fonts: install Debian package console-setup-linux\n");
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ignored;
