@@ -1,19 +1,24 @@
 // A BDF font converted to PSF, whole process each time: q19font against bdf2psf (Debian
-// bdf2psf) doing the same conversion in the same run, to the 256 glyphs of code page 866.
+// bdf2psf) doing the same conversion in the same run, to the 256 glyphs of code page 866,
+// each measured by the processor time of its process.
 // The BDF is a Unicode 8 x 16 terminal font: the glyphs of console-setup-linux's 8 x 16
 // console fonts, each code point once. The figure bdf_to_psf is q19font's time as a share
 // of bdf2psf's (the goal is at most 0.1).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,8 +100,11 @@ const Files& TheFiles() {
   return files;
 }
 
-// A program started directly (no shell), its messages thrown away; true when it exits 0.
-bool Run(std::vector<std::string> arguments) {
+// A program started directly (no shell), its messages thrown away: the processor time of the
+// whole process (user and system, start-up included), or nothing when it does not exit 0.
+// Processor time, not the clock: on a shared machine a short process may wait milliseconds
+// for a processor, which says nothing about the program.
+std::optional<std::chrono::microseconds> Run(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -108,37 +116,44 @@ bool Run(std::vector<std::string> arguments) {
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  return rc == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  rusage usage{};
+  if (rc != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  const auto us = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+  return std::chrono::duration_cast<std::chrono::microseconds>(us(usage.ru_utime) + us(usage.ru_stime));
 }
 
-bool Ours() { return Run({Q19FONT_PATH, "convert", TheFiles().bdf, "-o", TheFiles().ours, "--force"}); }
-bool Theirs() {
+auto Ours() { return Run({Q19FONT_PATH, "convert", TheFiles().bdf, "-o", TheFiles().ours, "--force"}); }
+auto Theirs() {
   return Run({"/usr/bin/bdf2psf", "--fb", TheFiles().bdf, TheFiles().equivalents, TheFiles().symbols, "256",
               TheFiles().theirs});
 }
 
-// Both conversions in every iteration, each timed on its own.
+double MedianMs(std::vector<std::chrono::microseconds> times) {
+  if (times.empty()) return 0;
+  std::sort(times.begin(), times.end());
+  return std::chrono::duration<double, std::milli>(times[times.size() / 2]).count();
+}
+
+// Both conversions in every iteration, each measured on its own; the figure takes the medians.
 void BM_BdfToPsfAgainstBdf2psf(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  if (TheFiles().glyphs < 1000) state.SkipWithError("too few 8 x 16 console fonts (Debian console-setup-linux)");
-  Clock::duration ours{}, theirs{};
+  std::vector<std::chrono::microseconds> ours, theirs;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    const bool oursOk = Ours();
-    const auto middle = Clock::now();
-    const bool theirsOk = Theirs();
-    theirs += Clock::now() - middle;
-    ours += middle - start;
-    if (!oursOk || !theirsOk) state.SkipWithError(oursOk ? "bdf2psf failed (Debian bdf2psf)" : "q19font failed");
+    const auto mine = Ours();
+    const auto peer = Theirs();
+    if (!mine || !peer) {
+      state.SkipWithError(mine ? "bdf2psf failed (Debian bdf2psf)" : "q19font failed");
+      break;
+    }
+    ours.push_back(*mine);
+    theirs.push_back(*peer);
   }
-  const auto ms = [&](Clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
-  };
   state.counters["glyphs"] = static_cast<double>(TheFiles().glyphs);
   q19::bench::ReportFigure(state, {.key = "bdf_to_psf",
-                                   .what = "BDF font of " + std::to_string(TheFiles().glyphs) + " glyphs to PSF, ms",
-                                   .value = ms(ours),
-                                   .reference = ms(theirs),
+                                   .what = "BDF font of " + std::to_string(TheFiles().glyphs) +
+                                           " glyphs to PSF, ms of processor time",
+                                   .value = MedianMs(ours),
+                                   .reference = MedianMs(theirs),
                                    .against = "bdf2psf",
                                    .goal = 0.1});
 }
@@ -150,6 +165,15 @@ BENCHMARK(BM_BdfToPsfAgainstBdf2psf)->Unit(benchmark::kMillisecond)->UseRealTime
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // A missing peer fails the run with the package's name.
+  if (::access("/usr/bin/bdf2psf", X_OK) != 0) {
+    std::fprintf(stderr, "q19font_bench: /usr/bin/bdf2psf is missing: install Debian package bdf2psf\n");
+    return 1;
+  }
+  if (TheFiles().glyphs < 1000) {
+    std::fprintf(stderr, "q19font_bench: too few 8 x 16 console fonts: install Debian package console-setup-linux\n");
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ignored;

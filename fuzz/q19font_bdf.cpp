@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "q19font/bdf.h"
-#include "q19font/font.h"
+#include "q19font/source.h"
 #include "q19font/target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

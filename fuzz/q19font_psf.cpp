@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "q19font/font.h"
+#include "q19font/source.h"
 #include "q19font/psf.h"
 #include "q19font/target.h"
 

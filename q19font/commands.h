@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "q19font/font.h"
+#include "q19font/source.h"
 #include "q19font/options.h"
 #include "q19font/target.h"
 

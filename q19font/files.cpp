@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -44,9 +45,28 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 WriteResult Failed(std::string why) { return {WriteStatus::Failed, std::move(why)}; }
 
+// Holds off the signals that end a program from the terminal while a temporary file exists,
+// so that Ctrl-C leaves either the old file or the new one, never a stray temporary beside it.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_{};
+};
+
 // Pre: `path` names a regular file or nothing. The temporary file takes the old file's mode,
 // or for a new file what the umask leaves of 0666.
 WriteResult ReplaceWhole(const std::string& path, std::string_view bytes, std::optional<mode_t> oldMode) {
+  const SignalsHeld held;
   std::string temp = path + ".q19font-XXXXXX";
   Fd fd(mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return Failed(Why());

@@ -44,7 +44,9 @@ void Lines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::fprintf(stderr, "q19font: %s\n", line.c_str());
 }
 
+// Only show asks the locale: whether the terminal takes UTF-8.
 bool Utf8Locale() {
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
@@ -56,7 +58,6 @@ bool WriteOut(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
   using namespace q19::font;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const ParsedOptions parsed = ParseOptions(args);

@@ -7,7 +7,7 @@
 #include "fontconv/screen_font.h"
 #include "fontconv/text_font.h"
 #include "q19font/bdf.h"
-#include "q19font/font.h"
+#include "q19font/source.h"
 #include "q19font/gzip.h"
 #include "q19font/psf.h"
 
@@ -213,19 +213,6 @@ std::optional<Cell> DescriptorCell(const fontconv::FontDescriptor& d) {
 }
 
 }  // namespace
-
-std::string_view FormatName(Format format) {
-  switch (format) {
-    case Format::LaserJet: return "LaserJet";
-    case Format::Text: return "text";
-    case Format::Screen: return "screen";
-    case Format::Psf: return "PSF";
-    case Format::Bdf: return "BDF";
-  }
-  return "?";
-}
-
-Cell ConsoleCell(int width, int height) { return {width, height, height - height / 4}; }
 
 SourceResult ReadSource(Font& font, std::string_view bytes, std::optional<int> height) {
   SourceResult result;

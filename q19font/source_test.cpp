@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fontconv/glyph.h"
-#include "q19font/font.h"
+#include "q19font/source.h"
 #include "q19font/gzip.h"
 #include "q19font/test_support.h"
 

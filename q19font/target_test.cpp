@@ -5,6 +5,7 @@
 #include "q19font/bdf.h"
 #include "q19font/gzip.h"
 #include "q19font/psf.h"
+#include "q19font/source.h"
 #include "q19font/test_support.h"
 
 namespace q19::font {
