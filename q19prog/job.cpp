@@ -1,8 +1,9 @@
 #include "q19prog/job.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
+#include <span>
 
 #include "chipio/chip_types.h"
 #include "chipio/program_chip.h"
