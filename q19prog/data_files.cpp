@@ -81,7 +81,11 @@ FileFormat TellFormat(const std::string& bytes) {
 
 void LoadBinary(const LoadRequest& request, const std::string& bytes, LoadedData& data) {
   const std::uint32_t offset = request.fileStart.value_or(0);
-  if (offset >= bytes.size() && !(offset == 0 && request.length)) {
+  if (bytes.empty() && !request.length) {
+    data = Failed(LoadStatus::FileError, Named(request.path) + ": no data (an empty file)");
+    return;
+  }
+  if (request.fileStart && offset >= bytes.size()) {
     data = Failed(LoadStatus::BadRequest, "--file-start=" + Hex(offset) + " is not inside " +
                                               Named(request.path) + " (" + std::to_string(bytes.size()) +
                                               " bytes)");
