@@ -81,14 +81,20 @@ FileFormat TellFormat(const std::string& bytes) {
 
 void LoadBinary(const LoadRequest& request, const std::string& bytes, LoadedData& data) {
   const std::uint32_t offset = request.fileStart.value_or(0);
-  if (offset >= bytes.size() && !(offset == 0 && request.length)) {
+  if (bytes.empty() && !request.length) {
+    data = Failed(LoadStatus::FileError, Named(request.path) + ": no data (an empty file)");
+    return;
+  }
+  if (request.fileStart && offset >= bytes.size()) {
     data = Failed(LoadStatus::BadRequest, "--file-start=" + Hex(offset) + " is not inside " +
-                                              Named(request.path) + " (" + std::to_string(bytes.size()) + " bytes)");
+                                              Named(request.path) + " (" + std::to_string(bytes.size()) +
+                                              " bytes)");
     return;
   }
   const std::size_t available = offset < bytes.size() ? bytes.size() - offset : 0;
   const std::size_t given = std::min<std::size_t>(available, static_cast<std::size_t>(request.room));
-  data.length = request.length ? static_cast<std::int32_t>(*request.length) : static_cast<std::int32_t>(given);
+  data.length =
+      request.length ? static_cast<std::int32_t>(*request.length) : static_cast<std::int32_t>(given);
   const std::size_t taken = std::min<std::size_t>(given, static_cast<std::size_t>(data.length));
   std::copy_n(bytes.data() + offset, taken, data.buffer->bytes().data() + request.chipStart);
   if (!request.length && available > given) {
@@ -121,8 +127,9 @@ void LoadIntelHex(const LoadRequest& request, const std::string& bytes, LoadedDa
       return;
   }
   if (extent.taken == 0) {
-    data = Failed(LoadStatus::FileError, Named(request.path) + ": no data at load addresses " + Hex(fileStart) + "-" +
-                                             Hex(fileStart + room - 1) + " (see --file-start)");
+    data =
+        Failed(LoadStatus::FileError, Named(request.path) + ": no data at load addresses " + Hex(fileStart) +
+                                          "-" + Hex(fileStart + room - 1) + " (see --file-start)");
     return;
   }
   data.length = request.length ? room : static_cast<std::int32_t>(extent.highest - fileStart + 1);

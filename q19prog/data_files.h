@@ -23,7 +23,7 @@ struct LoadRequest {
   std::int32_t room = 0;                   // bytes from chipStart that can be taken
   std::optional<std::uint32_t> length;     // bytes to take; else what the file gives
   int stdinFd = 0;
-  std::function<bool()> stopped;           // asked when a signal breaks a wait for input
+  std::function<bool()> stopped;  // asked when a signal breaks a wait for input
 };
 
 enum class LoadStatus : std::uint8_t {
@@ -34,11 +34,11 @@ enum class LoadStatus : std::uint8_t {
 
 struct LoadedData {
   LoadStatus status = LoadStatus::Loaded;
-  std::string error;                         // one line, for everything but Loaded
+  std::string error;                             // one line, for everything but Loaded
   std::unique_ptr<datafile::DataBuffer> buffer;  // the data at chip addresses, 0xFF elsewhere
-  FileFormat format = FileFormat::Binary;    // as read
-  std::int32_t length = 0;                   // the range's bytes from chipStart
-  std::string note;                          // a remark for the user, or ""
+  FileFormat format = FileFormat::Binary;        // as read
+  std::int32_t length = 0;                       // the range's bytes from chipStart
+  std::string note;                              // a remark for the user, or ""
 };
 
 LoadedData LoadData(const LoadRequest& request);

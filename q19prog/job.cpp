@@ -1,8 +1,9 @@
 #include "q19prog/job.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
+#include <span>
 
 #include "chipio/chip_types.h"
 #include "chipio/program_chip.h"
@@ -110,9 +111,9 @@ bool Job::PrepareCard() {
     return false;
   }
   if (options_.vpp && *options_.vpp != options_.kind->vpp) {
-    result_.notes.push_back("programming at " + std::string(chipio::VppAt(*options_.vpp).label) + " V, not the " +
-                            std::string(chipio::VppAt(options_.kind->vpp).label) + " V the " +
-                            std::string(options_.kind->name) + "'s datasheet asks");
+    result_.notes.push_back("programming at " + std::string(chipio::VppAt(*options_.vpp).label) +
+                            " V, not the " + std::string(chipio::VppAt(options_.kind->vpp).label) +
+                            " V the " + std::string(options_.kind->name) + "'s datasheet asks");
   }
   return true;
 }
@@ -145,8 +146,9 @@ bool Job::ReadChip(const ChipRange& range, DataBuffer& into, std::string_view ph
   for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
     if (Stopped()) return false;
     const std::int32_t piece = std::min(kReadPiece, range.RangeLength - done);
-    card_->ReadChipBytes(range.ChipStart + done,
-                         bytes.subspan(static_cast<std::size_t>(range.BufferStart + done), static_cast<std::size_t>(piece)));
+    card_->ReadChipBytes(
+        range.ChipStart + done,
+        bytes.subspan(static_cast<std::size_t>(range.BufferStart + done), static_cast<std::size_t>(piece)));
     watch_.Progress(done + piece, range.RangeLength);
   }
   watch_.EndPhase();
@@ -169,8 +171,8 @@ bool Job::ReadAsked() {
 
 void Job::Read() {
   if (!ReadAsked()) return;
-  const SaveResult saved =
-      SaveData({options_.output, options_.format, io_.stdoutFd}, *data_, result_.range, [this] { return Stopped(); });
+  const SaveResult saved = SaveData({options_.output, options_.format, io_.stdoutFd}, *data_, result_.range,
+                                    [this] { return Stopped(); });
   result_.format = saved.format;
   if (result_.signal != 0) return;
   if (!saved.saved) Fail(kFileError, saved.error);
@@ -190,7 +192,8 @@ void Job::CheckErased() {
     if (!ReadChip(result_.range, *chip)) return;
   }
   NotErased found;
-  for (std::int32_t a = result_.range.ChipStart; a < result_.range.ChipStart + result_.range.RangeLength; ++a) {
+  for (std::int32_t a = result_.range.ChipStart; a < result_.range.ChipStart + result_.range.RangeLength;
+       ++a) {
     const std::uint8_t want = data_->GetBufferByte(a);
     const std::uint8_t have = chip->GetBufferByte(a);
     if (!chipio::BitsBlocked(want, have)) continue;

@@ -20,20 +20,20 @@ enum class FileFormat : std::uint8_t { Auto, Binary, IntelHex };
 
 struct Options {
   Subcommand command = Subcommand::None;
-  bool help = false;                      // --help: the subcommand's (or the program's) help
+  bool help = false;  // --help: the subcommand's (or the program's) help
   bool version = false;
   const chipio::ChipKind* kind = nullptr;  // -c KIND
-  std::string file;                       // the FILE operand; "-" is standard input
-  std::string output;                     // -o FILE; "-" is standard output
+  std::string file;                        // the FILE operand; "-" is standard input
+  std::string output;                      // -o FILE; "-" is standard output
   FileFormat format = FileFormat::Auto;
   std::optional<std::uint32_t> fileStart;  // HEX: a load address; binary: an offset
   std::optional<std::uint32_t> chipStart;
   std::optional<std::uint32_t> length;
-  std::optional<std::uint8_t> vpp;         // a VppIndex; else the kind's own
+  std::optional<std::uint8_t> vpp;  // a VppIndex; else the kind's own
   bool vcc6 = false;
   bool quick = false;
   bool force = false;
-  std::uint32_t list = 10;                 // differences listed
+  std::uint32_t list = 10;  // differences listed
   bool json = false;
   bool quiet = false;
   cardsim::CardOptions card;
