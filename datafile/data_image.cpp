@@ -5,6 +5,29 @@
 
 namespace q19::datafile {
 
+std::uint32_t DataImage::Page::find(bool value, std::uint32_t from, std::uint32_t end) const {
+  while (from < end) {
+    const std::uint64_t word = value ? present[from / 64] : ~present[from / 64];
+    const std::uint64_t ahead = word >> (from % 64);  // bit 0 is `from`
+    if (ahead != 0) return std::min(end, from + static_cast<std::uint32_t>(std::countr_zero(ahead)));
+    from = (from / 64 + 1) * 64;
+  }
+  return end;
+}
+
+std::uint32_t DataImage::Page::markRange(std::uint32_t begin, std::uint32_t end) {
+  std::uint32_t added = 0;
+  while (begin < end) {
+    const std::uint32_t stop = std::min(end, (begin / 64 + 1) * 64);
+    const std::uint32_t width = stop - begin;
+    const std::uint64_t mask = (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1) << (begin % 64);
+    added += static_cast<std::uint32_t>(std::popcount(mask & ~present[begin / 64]));
+    present[begin / 64] |= mask;
+    begin = stop;
+  }
+  return added;
+}
+
 std::optional<Overlap> DataImage::put(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                       OverlapPolicy policy) {
   std::size_t done = 0;
@@ -13,18 +36,22 @@ std::optional<Overlap> DataImage::put(std::uint32_t address, std::span<const std
     Page& page = pages_[at >> kPageBits];
     const std::uint32_t begin = at & (kPageSize - 1);
     const std::uint32_t end = static_cast<std::uint32_t>(std::min<std::size_t>(kPageSize, begin + (bytes.size() - done)));
-    for (std::uint32_t i = begin; i < end; ++i, ++done) {
-      const std::uint8_t value = bytes[done];
-      if (page.has(i)) {
-        if (page.bytes[i] != value && policy == OverlapPolicy::Refuse) {
-          return Overlap{at + (i - begin), page.bytes[i], value};
+    std::uint32_t stop = end;  // where a clash stops the store
+    std::optional<Overlap> clash;
+    if (policy == OverlapPolicy::Refuse) {
+      for (std::uint32_t i = page.find(true, begin, end); i < end; i = page.find(true, i + 1, end)) {
+        const std::uint8_t value = bytes[done + (i - begin)];
+        if (page.bytes[i] != value) {
+          clash = Overlap{at + (i - begin), page.bytes[i], value};
+          stop = i;
+          break;
         }
-      } else {
-        page.mark(i);
-        ++count_;
       }
-      page.bytes[i] = value;
     }
+    std::copy(bytes.begin() + done, bytes.begin() + done + (stop - begin), page.bytes.begin() + begin);
+    count_ += page.markRange(begin, stop);
+    if (clash) return clash;  // the page held the earlier value, so it is not empty
+    done += end - begin;
   }
   return std::nullopt;
 }
@@ -64,15 +91,16 @@ std::vector<ImageRun> DataImage::runs(std::uint32_t first, std::uint32_t last) c
   if (first > last) return result;
   std::uint64_t next = AddressSpace + 1;  // the address that would extend the last run
   for (auto it = pages_.lower_bound(first >> kPageBits); it != pages_.end() && it->first <= (last >> kPageBits); ++it) {
+    const Page& page = it->second;
     const std::uint32_t base = it->first << kPageBits;
     const std::uint32_t begin = std::max(first, base) - base;
-    const std::uint32_t end = std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base;
-    for (std::uint32_t i = begin; i <= end; ++i) {
-      if (!it->second.has(i)) continue;
-      const std::uint32_t address = base + i;
-      if (address != next) result.push_back({address, {}});
-      result.back().bytes.push_back(it->second.bytes[i]);
-      next = std::uint64_t{address} + 1;
+    const std::uint32_t end = static_cast<std::uint32_t>(std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base + 1);
+    for (std::uint32_t from = page.find(true, begin, end); from < end;) {
+      const std::uint32_t to = page.find(false, from, end);
+      if (base + from != next) result.push_back({base + from, {}});
+      result.back().bytes.insert(result.back().bytes.end(), page.bytes.begin() + from, page.bytes.begin() + to);
+      next = std::uint64_t{base} + to;
+      from = page.find(true, to, end);
     }
   }
   return result;

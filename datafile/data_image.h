@@ -82,6 +82,10 @@ class DataImage {
     bool has(std::uint32_t i) const { return (present[i / 64] >> (i % 64)) & 1; }
     void mark(std::uint32_t i) { present[i / 64] |= std::uint64_t{1} << (i % 64); }
     bool operator==(const Page&) const = default;  // a byte not present is always 0
+    // The first index from `from` (to `end`) whose bit is `value`; `end` when there is none.
+    std::uint32_t find(bool value, std::uint32_t from, std::uint32_t end) const;
+    // Marks begin .. end - 1; the number that were not marked before.
+    std::uint32_t markRange(std::uint32_t begin, std::uint32_t end);
   };
 
   std::map<std::uint32_t, Page> pages_;  // by address >> kPageBits; no page is empty

@@ -53,6 +53,18 @@ TEST(DataImage, ADifferentValueIsAClashWithTheAddressAndBothValues) {
   EXPECT_EQ(Contents(image), (Runs{{0xFF, {0xAA, 1, 2, 3}}}));
 }
 
+TEST(DataImage, AClashPagesIntoAStoreKeepsEverythingBeforeIt) {
+  const Bytes bytes = Pattern(0x300);
+  DataImage image = ImageOf({{0x140, {bytes[0x140]}}, {0x250, {0x00}}});  // the same value, then another
+  const auto clash = image.put(0, bytes);
+  ASSERT_TRUE(clash);
+  EXPECT_EQ(*clash, (Overlap{0x250, 0x00, bytes[0x250]}));
+  Bytes stored(bytes.begin(), bytes.begin() + 0x251);
+  stored[0x250] = 0x00;  // the earlier value stays
+  EXPECT_EQ(Contents(image), (Runs{{0, stored}}));
+  EXPECT_EQ(image.size(), 0x251u);
+}
+
 TEST(DataImage, TakeLaterReplacesTheEarlierValue) {
   DataImage image = ImageOf({{0x100, {1, 2, 3}}});
   EXPECT_FALSE(image.put(0x101, Bytes{7, 8, 9}, OverlapPolicy::TakeLater));

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "datafile/data_image.h"
@@ -81,13 +80,13 @@ void ReadRecordLines(std::string_view text, Load& load, std::size_t& lastLine) {
 class RecordText {
  public:
   void start(std::string_view mark) {
-    line_.clear();
-    line_.append(mark);
+    length_ = 0;
+    for (const char c : mark) line_[length_++] = c;
     sum_ = 0;
   }
   void byte(std::uint8_t value) {
-    line_.push_back(kDigits[value >> 4]);
-    line_.push_back(kDigits[value & 0xF]);
+    line_[length_++] = kDigits[value >> 4];
+    line_[length_++] = kDigits[value & 0xF];
     sum_ += value;
   }
   void bytes(std::span<const std::uint8_t> values) {
@@ -100,16 +99,17 @@ class RecordText {
   std::uint8_t sum() const { return static_cast<std::uint8_t>(sum_); }
   // Appends the checksum byte (not summed) and the line end; the line is then whole.
   std::string_view finish(std::uint8_t checksum, bool crlf) {
-    line_.push_back(kDigits[checksum >> 4]);
-    line_.push_back(kDigits[checksum & 0xF]);
-    if (crlf) line_.push_back('\r');
-    line_.push_back('\n');
-    return line_;
+    line_[length_++] = kDigits[checksum >> 4];
+    line_[length_++] = kDigits[checksum & 0xF];
+    if (crlf) line_[length_++] = '\r';
+    line_[length_++] = '\n';
+    return {line_.data(), length_};
   }
 
  private:
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string line_;
+  std::array<char, 2 + 2 * LongestRecordBytes + 2> line_;  // the mark, the digits, CR LF
+  std::size_t length_ = 0;
   unsigned sum_ = 0;
 };
 
