@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "bench/report_figure.h"
-#include "kestrel/buffer/data_buffer.h"
-#include "kestrel/buffer/data_file.h"
-#include "kestrel/buffer/intel_hex_reader.h"
-#include "kestrel/buffer/intel_hex_writer.h"
+#include "datafile/data_buffer.h"
+#include "datafile/data_file.h"
+#include "datafile/intel_hex_reader.h"
+#include "datafile/intel_hex_writer.h"
 
 extern char** environ;
 
 namespace {
 
-using namespace q19::kestrel;
+using namespace q19::datafile;
 
 // The files of this run, in a folder of its own.
 struct Files {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_arguments.h"
-#include "kestrel/shell/command_line.h"
+#include "kestrel/app/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace q19::kestrel;

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "kestrel/buffer/file_commands.h"
-#include "kestrel/shell/kestrel_test_support.h"
+#include "kestrel/kit/kestrel_test_support.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "kestrel/buffer/intel_hex_reader.h"
+#include "datafile/intel_hex_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace q19::kestrel;
+  using namespace q19::datafile;
   if (size == 0) return 0;
   constexpr HexLoadRange kRanges[] = {
       {0, 0, BufferSize}, {0x104, 0, 0x10}, {0x10000, 0x1FF00, 0x100}, {0, 0x100, 0x20}, {0xFFFFF, 0, BufferSize}, {5, 5, -1},
@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto buffer = DataBuffer::AllocateBuffer();
   MemoryReader source(text, chunk);
   TextLineReader reader(source, LongestHexRecord);
-  const HexLoadOutcome outcome = LoadHexRecords(reader, range, *buffer);
-  if (!HexLoadMessage(outcome).empty() == (outcome == HexLoadOutcome::Loaded)) __builtin_trap();
+  LoadHexRecords(reader, range, *buffer);
   // Every byte outside [first, last) is still erased.
   const std::span<const std::uint8_t> bytes = std::as_const(*buffer).bytes();
   const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(range.BufferStart, 0, BufferSize));

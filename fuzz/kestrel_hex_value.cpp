@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kestrel/shell/boxes.h"
+#include "kestrel/kit/boxes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace q19::kestrel;

@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "kestrel/card/chip_types.h"
-#include "kestrel/shell/settings.h"
+#include "chipio/chip_types.h"
+#include "kestrel/kit/settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace q19::kestrel;
+using q19::chipio::ChipTypeCount;
 
 // A folder of our own for the two files, removed when the run ends normally.
 class WorkFolder {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cardsim/card_session.h"
-#include "kestrel/shell/command_line.h"
-#include "kestrel/shell/context.h"
-#include "kestrel/shell/kestrel_app.h"
+#include "kestrel/app/command_line.h"
+#include "kestrel/app/kestrel_app.h"
+#include "kestrel/kit/context.h"
 #include "textui/terminal_console.h"
 
 namespace {

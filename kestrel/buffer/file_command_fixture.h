@@ -7,10 +7,16 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrel/buffer/buffer_test_support.h"
+#include "datafile/test_support.h"
 #include "kestrel/buffer/file_commands.h"
-#include "kestrel/shell/kestrel_test_support.h"
+#include "kestrel/kit/engine.h"
+#include "kestrel/kit/kestrel_test_support.h"
 #include "textui/console.h"
+
+// The data file tests' scratch folders and patterns serve the file command tests too.
+namespace q19::kestrel::testing {
+using namespace q19::datafile::testing;
+}  // namespace q19::kestrel::testing
 
 namespace q19::kestrel::testing {
 

@@ -2,7 +2,8 @@
 // buffer range saved, in the current file format (Binary or Intel HEX).
 #pragma once
 
-#include "kestrel/buffer/binary_file.h"
+#include "datafile/binary_file.h"
+#include "kestrel/kit/engine.h"
 
 namespace q19::kestrel {
 

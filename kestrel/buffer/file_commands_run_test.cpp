@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "kestrel/buffer/buffer_test_support.h"
-#include "kestrel/shell/kestrel_app.h"
-#include "kestrel/shell/kestrel_test_support.h"
-#include "kestrel/shell/settings.h"
+#include "datafile/test_support.h"
+#include "kestrel/app/kestrel_app.h"
+#include "kestrel/kit/engine.h"
+#include "kestrel/kit/kestrel_test_support.h"
+#include "kestrel/kit/settings.h"
+
+// The data file tests' scratch folders and patterns serve the file command tests too.
+namespace q19::kestrel::testing {
+using namespace q19::datafile::testing;
+}  // namespace q19::kestrel::testing
 
 namespace q19::kestrel {
 namespace {

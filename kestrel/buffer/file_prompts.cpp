@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "kestrel/buffer/file_search.h"
-#include "kestrel/shell/context.h"
-#include "kestrel/shell/status_line.h"
+#include "kestrel/kit/context.h"
+#include "kestrel/kit/status_line.h"
 
 namespace q19::kestrel {
 namespace {

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "kestrel/buffer/data_file.h"
-#include "kestrel/shell/boxes.h"
+#include "datafile/data_file.h"
+#include "kestrel/kit/boxes.h"
+#include "kestrel/kit/engine.h"
 
 namespace q19::kestrel {
 

@@ -4,7 +4,13 @@
 
 #include <filesystem>
 
-#include "kestrel/buffer/buffer_test_support.h"
+#include "datafile/test_support.h"
+#include "kestrel/kit/engine.h"
+
+// The data file tests' scratch folders and patterns serve the file command tests too.
+namespace q19::kestrel::testing {
+using namespace q19::datafile::testing;
+}  // namespace q19::kestrel::testing
 
 namespace q19::kestrel {
 namespace {

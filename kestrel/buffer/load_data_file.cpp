@@ -1,11 +1,12 @@
 #include <algorithm>
 #include <string>
 
+#include "datafile/intel_hex_reader.h"
 #include "kestrel/buffer/file_commands.h"
 #include "kestrel/buffer/file_prompts.h"
 #include "kestrel/buffer/file_search.h"
-#include "kestrel/buffer/intel_hex_reader.h"
-#include "kestrel/shell/context.h"
+#include "kestrel/buffer/hex_load_message.h"
+#include "kestrel/kit/context.h"
 
 namespace q19::kestrel {
 namespace {

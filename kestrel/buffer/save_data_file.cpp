@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <string>
 
+#include "datafile/intel_hex_writer.h"
 #include "kestrel/buffer/file_commands.h"
 #include "kestrel/buffer/file_prompts.h"
 #include "kestrel/buffer/file_search.h"
-#include "kestrel/buffer/intel_hex_writer.h"
-#include "kestrel/shell/context.h"
+#include "kestrel/kit/context.h"
 
 namespace q19::kestrel {
 namespace {

@@ -8,8 +8,12 @@ namespace q19::kestrel {
 
 struct KestrelContext;
 
-// Codes 11 and 12 (after the shell's prompts): reads ctx.Range from the chip into the buffer.
+// Reads ctx.Range from the chip into the buffer.
 void ReadChipRange(KestrelContext& ctx);
+// Code 11: the whole chip from buffer address 0.
+void ReadAllContents(KestrelContext& ctx);
+// Code 12: the prompts, then the read.
+void ReadPartial(KestrelContext& ctx);
 // Code 30.
 void BlankCheck(KestrelContext& ctx);
 // Code 20: asks the range and the voltage, programs, then compares.

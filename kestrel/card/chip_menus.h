@@ -1,7 +1,7 @@
 // The two small menus of programming: the programming voltage and the options.
 #pragma once
 
-#include "kestrel/shell/context.h"
+#include "kestrel/kit/context.h"
 #include "textui/menu.h"
 
 namespace q19::kestrel {

@@ -6,7 +6,7 @@
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_menus.h"
 #include "kestrel/card/chip_test_support.h"
-#include "kestrel/shell/main_menu.h"
+#include "kestrel/kit/menu_colours.h"
 
 namespace q19::kestrel {
 namespace {
@@ -113,7 +113,7 @@ TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
 // The warning box above, the menu below it; a new menu always starts on the first voltage.
 TEST(SelectVpp, WarningAndMenuStandInTheirPlacesWithTheFirstVoltageHighlighted) {
   ChipRig rig(Chip2764);
-  rig.ctx.VppIndex = 2;
+  SetVppIndex(rig.ctx, 2);
   rig.keys().push(textui::keys::kDown);
   rig.keys().push(textui::keys::kEnter);
   SelectVpp(rig.ctx);

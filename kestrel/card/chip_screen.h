@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "kestrel/shell/context.h"
-#include "kestrel/shell/hex.h"
-#include "kestrel/shell/shell_window.h"
+#include "datafile/hex.h"
+#include "kestrel/kit/context.h"
+#include "kestrel/kit/shell_window.h"
 #include "textui/keyboard.h"
 
 namespace q19::kestrel {

@@ -5,7 +5,7 @@
 
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_test_support.h"
-#include "kestrel/shell/boxes.h"
+#include "kestrel/kit/boxes.h"
 
 namespace q19::kestrel {
 namespace {

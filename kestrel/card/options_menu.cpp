@@ -3,8 +3,8 @@
 
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_menus.h"
-#include "kestrel/shell/main_menu.h"
-#include "kestrel/shell/settings.h"
+#include "kestrel/kit/menu_colours.h"
+#include "kestrel/kit/settings.h"
 #include "textui/key.h"
 
 namespace q19::kestrel {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "kestrel/shell/context.h"
+#include "kestrel/kit/context.h"
 #include "textui/screen.h"
 
 namespace q19::kestrel {

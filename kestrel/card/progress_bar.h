@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kestrel/shell/shell_window.h"
+#include "kestrel/kit/shell_window.h"
 
 namespace q19::kestrel {
 

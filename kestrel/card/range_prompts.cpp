@@ -1,6 +1,6 @@
 #include "kestrel/card/range_prompts.h"
 
-#include "kestrel/shell/boxes.h"
+#include "kestrel/kit/boxes.h"
 
 namespace q19::kestrel {
 namespace {

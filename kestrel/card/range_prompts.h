@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kestrel/shell/context.h"
+#include "kestrel/kit/context.h"
 
 namespace q19::kestrel {
 

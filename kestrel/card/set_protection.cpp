@@ -1,10 +1,10 @@
 // Code 110: the 8751's lock, a 0x00 programmed one past its 4 KB of program memory.
+#include "chipio/program_chip.h"
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_menus.h"
-#include "kestrel/card/program_chip.h"
-#include "kestrel/shell/context.h"
-#include "kestrel/shell/shell_window.h"
-#include "kestrel/shell/status_line.h"
+#include "kestrel/kit/context.h"
+#include "kestrel/kit/shell_window.h"
+#include "kestrel/kit/status_line.h"
 #include "textui/key.h"
 
 namespace q19::kestrel {

@@ -1,16 +1,22 @@
 // The programming voltage, asked before every write and every protection.
 #include <string>
 
+#include "chipio/chip_types.h"
 #include "kestrel/card/chip_menus.h"
-#include "kestrel/card/chip_types.h"
-#include "kestrel/shell/main_menu.h"
-#include "kestrel/shell/shell_window.h"
+#include "kestrel/kit/engine.h"
+#include "kestrel/kit/menu_colours.h"
+#include "kestrel/kit/shell_window.h"
 #include "textui/key.h"
 
 namespace q19::kestrel {
 namespace {
 
 constexpr textui::Rect WarningFrame{53, 2, 80, 4};
+
+// "1. 12.5v", "2. 21v", "3. 25v".
+std::string VppMenuEntry(std::uint8_t index) {
+  return std::to_string(index + 1) + ". " + std::string(VppTable[index].label) + "v";
+}
 
 }  // namespace
 
@@ -51,7 +57,7 @@ void SelectVpp(KestrelContext& ctx) {
     choice = menu.choose();
   }
   if (!choice.failed && choice.endKey == textui::keys::kEnter && choice.key < VppCount) {
-    ctx.VppIndex = static_cast<std::uint8_t>(choice.key);
+    SetVppIndex(ctx, static_cast<std::uint8_t>(choice.key));
   } else {
     ctx.Cancelled = true;
   }

@@ -1,7 +1,7 @@
 #include "kestrel/editor/buffer_editor.h"
 
 #include "kestrel/editor/editor_session.h"
-#include "kestrel/shell/boxes.h"
+#include "kestrel/kit/boxes.h"
 #include "textui/key.h"
 #include "textui/keyboard.h"
 

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "kestrel/editor/editor_session.h"
-#include "kestrel/editor/printer.h"
 #include "kestrel/editor/range_commands.h"
-#include "kestrel/shell/boxes.h"
+#include "kestrel/kit/boxes.h"
+#include "kestrel/kit/printer.h"
 
 namespace q19::kestrel {
 namespace {

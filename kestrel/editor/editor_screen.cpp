@@ -3,7 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "kestrel/shell/hex.h"
+#include "datafile/hex.h"
+#include "kestrel/kit/engine.h"
 
 namespace q19::kestrel {
 namespace {

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "kestrel/buffer/data_buffer.h"
+#include "datafile/data_buffer.h"
 #include "kestrel/editor/editor_view.h"
+#include "kestrel/kit/engine.h"
 #include "textui/screen.h"
 
 namespace q19::kestrel {

@@ -4,8 +4,8 @@
 
 #include "kestrel/editor/editor_screen.h"
 #include "kestrel/editor/editor_view.h"
-#include "kestrel/shell/context.h"
-#include "kestrel/shell/shell_window.h"
+#include "kestrel/kit/context.h"
+#include "kestrel/kit/shell_window.h"
 
 namespace q19::kestrel {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "kestrel/editor/editor_session.h"
-#include "kestrel/shell/context.h"
+#include "kestrel/kit/context.h"
 #include "portio/port_bus.h"
 #include "textui/console.h"
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "kestrel/buffer/data_buffer.h"
+#include "datafile/data_buffer.h"
+#include "kestrel/kit/engine.h"
 
 namespace q19::kestrel {
 

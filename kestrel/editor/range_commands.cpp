@@ -1,6 +1,7 @@
 #include "kestrel/editor/range_commands.h"
 
-#include "kestrel/shell/hex.h"
+#include "datafile/hex.h"
+#include "kestrel/kit/engine.h"
 
 namespace q19::kestrel {
 namespace {

@@ -1,0 +1,229 @@
+#include "chipio/card_ports.h"
+
+#include "chipio/chip_types.h"
+
+namespace q19::chipio {
+namespace {
+
+constexpr unsigned kVccSettleMs = 20;
+constexpr unsigned kProbeSettleMs = 1;
+constexpr unsigned kCycle8755Ms = 50;
+
+std::uint8_t low(std::int32_t address) { return static_cast<std::uint8_t>(address & 0xFF); }
+std::uint8_t high(std::int32_t address) { return static_cast<std::uint8_t>((address >> 8) & 0xFF); }
+
+}  // namespace
+
+CardPorts::CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& observer)
+    : bus_(bus), clock_(clock), observer_(observer) {}
+
+// The card's bus needs every access twice: outputs repeated, inputs read twice with the
+// second value kept.
+void CardPorts::out(std::uint16_t port, std::uint8_t value) {
+  bus_.out(port, value);
+  bus_.out(port, value);
+}
+
+std::uint8_t CardPorts::in(std::uint16_t port) {
+  bus_.in(port);
+  return bus_.in(port);
+}
+
+bool CardPorts::is8755A() const { return ChipTypeAt(chipType_).multiplexed; }
+
+void CardPorts::SetPortCBits(std::uint8_t mask) {
+  portCImage_ = static_cast<std::uint8_t>(portCImage_ | mask);
+  out(portio::kPortC, portCImage_);
+}
+
+void CardPorts::ClearPortCBits(std::uint8_t mask) {
+  portCImage_ = static_cast<std::uint8_t>(portCImage_ & ~mask);
+  out(portio::kPortC, portCImage_);
+}
+
+// PortCImage never holds bits 0-2, so adding the strobe sets it.
+void CardPorts::loadControlLatch() {
+  out(portio::kPortA, controlImage_);
+  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeControl));
+  out(portio::kPortC, portCImage_);
+}
+
+// The latch is reloaded even when the bits were already set.
+void CardPorts::SetControlBits(std::uint8_t mask) {
+  controlImage_ = static_cast<std::uint8_t>(controlImage_ | mask);
+  loadControlLatch();
+}
+
+void CardPorts::ClearControlBits(std::uint8_t mask) {
+  controlImage_ = static_cast<std::uint8_t>(controlImage_ & ~mask);
+  loadControlLatch();
+}
+
+void CardPorts::SwitchVccOn(int volts) {
+  if (volts == 6) {
+    SetControlBits(VccOnBit | Vcc6VBit);
+  } else {
+    ClearControlBits(Vcc6VBit);
+    SetControlBits(VccOnBit);
+  }
+  observer_.SupplyChanged(volts == 6 ? 6 : 5);
+  clock_.delay(kVccSettleMs);
+}
+
+void CardPorts::SwitchVccOff() {
+  ClearControlBits(VccOnBit | Vcc6VBit);
+  observer_.SupplyChanged(0);
+}
+
+void CardPorts::CardIdle() {
+  SwitchVccOff();
+  out(portio::kPortControl, ModeReadData);
+  out(portio::kPortA, 0x00);
+  out(portio::kPortC, StrobeControl);  // ControlLatch cleared: Vcc off, no Vpp, selected
+  out(portio::kPortA, 0x00);
+  out(portio::kPortC, StrobeAddressHigh);
+  out(portio::kPortA, 0x00);
+  out(portio::kPortC, StrobeAddressLow);
+  out(portio::kPortC, 0x00);
+  // Preset only: the card keeps PortC at 0x00 until the next PowerUp.
+  if (is8755A()) {
+    portCImage_ = 0x00;
+    controlImage_ = ChipEnableLine;
+  } else {
+    portCImage_ = OutputEnableLine;
+    controlImage_ = 0x00;
+  }
+}
+
+bool CardPorts::DetectCard() {
+  out(portio::kPortControl, ModeAllInput);
+  clock_.delay(kProbeSettleMs);
+  in(portio::kPortA);
+  in(portio::kPortB);
+  const std::uint8_t portC = in(portio::kPortC);
+  if ((portC & (ProgramLine | AddressLine16)) != 0) return false;  // lines a card holds low
+  CardIdle();
+  if (in(portio::kPortB) != 0x00) return false;  // an idle card's data bus reads 0
+  CardIdle();
+  return true;
+}
+
+void CardPorts::LoadSocketCode() {
+  // The field is 0 after CardIdle, so adding puts the code into bits 0-2.
+  controlImage_ = static_cast<std::uint8_t>(controlImage_ + ChipTypeAt(chipType_).socketCode);
+  loadControlLatch();
+}
+
+void CardPorts::PowerUp(int volts) {
+  out(portio::kPortControl, ModeReadData);
+  out(portio::kPortC, portCImage_);
+  LoadSocketCode();
+  SwitchVccOn(volts);
+  if (!is8755A()) {
+    SetPortCBits(ProgramLine);       // inactive
+    ClearControlBits(ChipEnableLine);  // chip selected
+  }
+}
+
+void CardPorts::LatchAddress(std::int32_t address) {
+  SetControlBits(ChipEnableLine);  // deselected while the address changes
+  out(portio::kPortA, low(address));
+  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));
+  out(portio::kPortC, portCImage_);
+  out(portio::kPortA, high(address));
+  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressHigh));
+  // One write ends the strobe and sets address bit 16.
+  if ((address & 0x10000) != 0)
+    portCImage_ = static_cast<std::uint8_t>(portCImage_ | AddressLine16);
+  else
+    portCImage_ = static_cast<std::uint8_t>(portCImage_ & ~AddressLine16);
+  out(portio::kPortC, portCImage_);
+  ClearControlBits(ChipEnableLine);
+}
+
+// The 8755A takes its address from PortB and PortA at the latch pulse, with PortB driving.
+void CardPorts::LatchMultiplexedAddress(std::int32_t address) {
+  out(portio::kPortControl, ModeWriteData);
+  SetPortCBits(OutputEnableLine);
+  out(portio::kPortB, low(address));
+  out(portio::kPortA, high(address));
+  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));  // latch pulse
+  out(portio::kPortC, portCImage_);
+  ClearPortCBits(OutputEnableLine);
+}
+
+std::uint8_t CardPorts::ReadChipByte(std::int32_t address) {
+  if (!is8755A()) {
+    LatchAddress(address);
+    ClearPortCBits(OutputEnableLine);
+    const std::uint8_t value = in(portio::kPortB);
+    SetPortCBits(OutputEnableLine);
+    return value;
+  }
+  LatchMultiplexedAddress(address);
+  out(portio::kPortControl, ModeReadData);  // PortB becomes input
+  ClearControlBits(ChipEnableLine);          // the 8755A's read strobe, active low
+  const std::uint8_t value = in(portio::kPortB);
+  SetControlBits(ChipEnableLine);
+  return value;
+}
+
+void CardPorts::ProgramPulse(unsigned ms, std::uint8_t value) {
+  const PulseLine line = ChipTypeAt(chipType_).pulse;
+  SetControlBits(ChipEnableLine);
+  out(portio::kPortControl, ModeWriteData);  // PortB drives the chip's data lines
+  out(portio::kPortC, portCImage_);
+  SetPortCBits(OutputEnableLine | ProgramLine);
+  out(portio::kPortB, value);
+  // The level stays selected after the pulse; only CardIdle clears it.
+  SetControlBits(VppAt(vppIndex_).levelBits);
+  if (line == PulseLine::ChipEnableHigh) ClearControlBits(ChipEnableLine);
+  SetPortCBits(VppSwitch);
+  switch (line) {
+    case PulseLine::ChipEnableHigh:  // 2716
+      SetControlBits(ChipEnableLine);
+      clock_.delay(ms);
+      ClearControlBits(ChipEnableLine);
+      break;
+    case PulseLine::ChipEnableLow:  // 2732, 27256, 27512
+      ClearControlBits(ChipEnableLine);
+      clock_.delay(ms);
+      SetControlBits(ChipEnableLine);
+      break;
+    case PulseLine::ProgramLow:  // 2764, 27128, 271001, 8751: selected, pulse on ProgramLine
+      ClearControlBits(ChipEnableLine);
+      ClearPortCBits(ProgramLine);
+      clock_.delay(ms);
+      SetPortCBits(ProgramLine);
+      SetControlBits(ChipEnableLine);
+      break;
+    case PulseLine::Cycle8755:  // has its own cycle; never pulsed here
+      break;
+  }
+  ClearPortCBits(VppSwitch);
+  SetControlBits(ChipEnableLine);
+}
+
+std::uint8_t CardPorts::ReadBackByte() {
+  out(portio::kPortControl, ModeReadData);
+  SetPortCBits(ProgramLine);
+  ClearControlBits(ChipEnableLine);
+  ClearPortCBits(OutputEnableLine);  // stays low until the next pulse or read raises it
+  return in(portio::kPortB);
+}
+
+void CardPorts::ProgramCycle8755(std::int32_t address, std::uint8_t value) {
+  ClearPortCBits(OutputEnableLine);
+  ClearPortCBits(ProgramLine);
+  SetControlBits(ChipEnableLine);
+  LatchMultiplexedAddress(address);
+  out(portio::kPortB, value);
+  SetPortCBits(ProgramLine);
+  SetControlBits(VppAt(vppIndex_).levelBits);
+  SetPortCBits(VppSwitch);
+  clock_.delay(kCycle8755Ms);
+  ClearPortCBits(VppSwitch);
+  ClearPortCBits(ProgramLine);
+}
+
+}  // namespace q19::chipio

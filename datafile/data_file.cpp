@@ -1,0 +1,124 @@
+#include "datafile/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace q19::datafile {
+
+IoResult IoResult::FromErrno(int error) {
+  const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+  return {full ? DiskFull : Failed, error};
+}
+
+DataFile DataFile::OpenForReading(const std::string& name, int& error) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return {};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    ::close(fd);
+    return {};
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    ::close(fd);
+    return {};
+  }
+  return {fd, static_cast<std::int64_t>(st.st_size)};
+}
+
+DataFile DataFile::Create(const std::string& name, int& error) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    return {};
+  }
+  return {fd, 0};
+}
+
+DataFile::DataFile(DataFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+
+DataFile& DataFile::operator=(DataFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+DataFile::~DataFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+IoResult DataFile::read(std::span<char> out, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, out.data(), out.size());
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return {};
+    }
+    if (errno != EINTR) return IoResult::FromErrno(errno);
+  }
+}
+
+IoResult DataFile::readAt(std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
+  got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (n == 0) break;  // the end of the file
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return IoResult::FromErrno(errno);
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+IoResult DataFile::write(std::span<const std::uint8_t> bytes, std::size_t& written) {
+  written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    if (n == 0) return {IoResult::DiskFull, ENOSPC};
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return IoResult::FromErrno(errno);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+IoResult DataFile::close() {
+  if (fd_ < 0) return {};
+  const int rc = ::close(std::exchange(fd_, -1));
+  // close() may report EINTR after the descriptor is gone: nothing is left to retry.
+  if (rc != 0 && errno != EINTR) return IoResult::FromErrno(errno);
+  return {};
+}
+
+bool FileTextSink::write(std::string_view text) {
+  if (!result_) return false;
+  pending_.append(text);
+  return pending_.size() < kChunk || flush();
+}
+
+bool FileTextSink::flush() {
+  if (!result_) return false;
+  std::size_t written = 0;
+  result_ = file_.write({reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size()}, written);
+  pending_.clear();
+  return static_cast<bool>(result_);
+}
+
+}  // namespace q19::datafile

@@ -1,0 +1,53 @@
+// A text file line by line, as DOS text files are read: a line ends at CR LF, at CR alone
+// or at LF alone (files made on Linux), the line end is not part of the line, and a
+// Ctrl-Z ends the text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafile/data_file.h"
+
+namespace q19::datafile {
+
+class TextLineReader {
+ public:
+  // A line longer than `longest` characters keeps its first `longest`; the rest is skipped.
+  TextLineReader(ByteReader& source, std::size_t longest);
+
+  // The next line, valid until the next call; false at the end of the text (or after a
+  // failed read: see failed()).
+  bool next(std::string_view& line);
+  // True when no character is left before the end of the text.
+  bool atEnd();
+  // The read failure that ended the text early, if any.
+  const IoResult& result() const { return result_; }
+  bool failed() const { return !result_; }
+
+ private:
+  bool fill();  // Pre: the buffer is used up. False at the end of the text.
+  void keep(std::string_view part);
+
+  ByteReader& source_;
+  std::size_t longest_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;  // the unread part of buffer_
+  bool ended_ = false;               // the source has no more text
+  std::string long_;                 // a line that runs over a refill of the buffer
+  IoResult result_;
+};
+
+// Text in memory as a byte source (tests, fuzzing).
+class MemoryReader final : public ByteReader {
+ public:
+  explicit MemoryReader(std::string_view text, std::size_t chunk = 0x10000) : text_(text), chunk_(chunk) {}
+  IoResult read(std::span<char> out, std::size_t& got) override;
+
+ private:
+  std::string_view text_;
+  std::size_t chunk_;  // the most one read delivers, to exercise refills
+};
+
+}  // namespace q19::datafile

@@ -1,0 +1,226 @@
+#include "kestrel/app/kestrel_app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
+#include "kestrel/kit/boxes.h"
+#include "kestrel/kit/kestrel_test_support.h"
+
+namespace q19::kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestKestrel;
+using testing::TestSetup;
+
+class KestrelRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kestrel-run-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path cfg() const { return dir_ / "KESTREL.CFG"; }
+  void writeCfg(const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(cfg(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::uint8_t> readCfg() const {
+    std::ifstream in(cfg(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::vector<std::uint8_t> record() {
+    std::vector<std::uint8_t> bytes(SettingsSize, 0);
+    for (std::size_t i = 1; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    bytes[0] = Chip27256;
+    bytes[1] = 4;  // "\x02\x03\x04\x05" as the name
+    bytes[257] = 1;  // Write with Vcc=6v stored On
+    bytes[258] = 0;
+    bytes[259] = 1;
+    bytes[260] = 0;
+    bytes[287] = 1;
+    return bytes;
+  }
+
+  fs::path dir_;
+};
+
+bool cardIdle(const TestKestrel& k) {
+  const auto& lines = k.card.lines();
+  return !lines.vccOn() && lines.control == 0 && lines.portC == 0 && !lines.vppSwitchOn();
+}
+
+TEST_F(KestrelRun, QuitRewritesTheSameRecordWithTheSixVoltOptionOff) {
+  const auto original = record();
+  writeCfg(original);
+  TestKestrel k;
+  k.type("C");
+  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  auto expected = original;
+  expected[257] = 0;
+  EXPECT_EQ(readCfg(), expected);
+  EXPECT_TRUE(cardIdle(k));
+  EXPECT_EQ(k.keys().readsPastEnd(), 0);
+}
+
+// What the card sees, without the times.
+std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> accessesFrom(
+    const portio::RecordingPortBus& bus, std::size_t first) {
+  std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> list;
+  const auto& all = bus.accesses();
+  for (std::size_t i = first; i < all.size(); ++i) list.emplace_back(all[i].port, all[i].direction, all[i].value);
+  return list;
+}
+
+TEST_F(KestrelRun, AfterQuitTheCardIsIdledOnceMore) {
+  writeCfg(record());
+  TestKestrel k;
+  std::size_t atQuit = 0;
+  k.onKey([&](const textui::Screen&) { atQuit = k.bus.accesses().size(); });
+  k.type("C");
+  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+
+  TestKestrel lone;
+  lone.ctx.card.CardIdle();  // the images an idle card leaves are those of a fresh one
+  lone.ctx.card.CardIdle();
+  const std::size_t half = lone.bus.accesses().size() / 2;
+  EXPECT_EQ(accessesFrom(k.bus, atQuit), accessesFrom(lone.bus, half));
+}
+
+TEST_F(KestrelRun, AnEmptySettingsFileRunsOnTheStartValues) {
+  writeCfg({});
+  TestKestrel k(TestSetup().chip(Chip2716, cardsim::ChipKind::k2716));  // the start values: all 0
+  k.type("C");
+  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  const auto bytes = readCfg();
+  ASSERT_EQ(bytes.size(), SettingsSize);
+  EXPECT_EQ(bytes, std::vector<std::uint8_t>(SettingsSize, 0));
+}
+
+TEST_F(KestrelRun, QuitLeavesTheAboutBoxWithTheCursorOnTheLastRow) {
+  writeCfg(record());
+  TestKestrel k;
+  k.type("C");
+  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  const auto& s = k.screen();
+  // Slid from columns 20-60, rows 8-17 to columns 2-42, rows 2-11.
+  EXPECT_EQ(s.cell(2, 2).ch, 0xD5);
+  EXPECT_EQ(s.cell(11, 42).ch, 0xBE);
+  EXPECT_NE(s.rowText(4).find("EPROM programmer"), std::string::npos);
+  for (int row : {12, 24, 25}) EXPECT_EQ(s.rowText(row), std::string(80, ' ')) << row;  // cleared
+  EXPECT_EQ(s.cursorRow(), 25);
+  EXPECT_EQ(s.cursorColumn(), 1);
+}
+
+TEST_F(KestrelRun, ChoosingTheChipTypeIsKeptAcrossRuns) {
+  writeCfg(record());
+  TestKestrel k;
+  k.type("58C");
+  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_EQ(readCfg()[0], Chip8751);
+}
+
+TEST_F(KestrelRun, TheMainScreenInColourAndInMonochrome) {
+  for (bool colour : {true, false}) {
+    writeCfg(record());
+    TestKestrel k(colour ? TestSetup() : TestSetup().monochrome());
+    textui::Screen first;
+    bool seen = false;
+    k.onKey([&](const textui::Screen& s) {
+      if (!seen) first = s;
+      seen = true;
+    });
+    k.type("C");
+    ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+    ASSERT_TRUE(seen);
+    // The desktop, or a cleared screen.
+    EXPECT_EQ(first.cell(20, 5), colour ? (textui::Cell{0xB1, 0x13}) : (textui::Cell{' ', 0x07}));
+    // The version box at rest in the top right corner.
+    EXPECT_EQ(first.cell(2, 58), (textui::Cell{0xD5, static_cast<std::uint8_t>(colour ? 0x1F : 0x0F)}));
+    EXPECT_EQ(first.rowText(3).substr(62, 12), "Version 2.08");
+    EXPECT_EQ(first.cell(3, 63).attr, colour ? 0x1E : 0x0F);
+    // The start window with its lines in the label colour.
+    EXPECT_EQ(first.cell(15, 37), (textui::Cell{0xD5, 0x7F}));
+    EXPECT_EQ(first.rowText(17).substr(41, 32), "Press digit with function number");
+    EXPECT_EQ(first.cell(17, 42).attr, colour ? 0x71 : 0x70);
+    EXPECT_EQ(first.cell(18, 57), (textui::Cell{'o', 0x70}));
+    EXPECT_NE(first.rowText(15).find(" Select function from main menu "), std::string::npos);
+    // The menu's frame in the colour set of the display.
+    EXPECT_EQ(first.cell(2, 1), (textui::Cell{0xC9, static_cast<std::uint8_t>(colour ? 0x30 : 0x07)}));
+    EXPECT_EQ(first.rowText(1).substr(0, 35), " Read contents of EPROM into memory");
+  }
+}
+
+struct Ending {
+  const char* name;
+  bool withFile;
+  bool noCard;
+  const char* boxText;  // in the box the program ends with
+};
+
+class KestrelEnding : public KestrelRun, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(KestrelEnding, EndsWithStatusZeroAndLeavesTheFileAlone) {
+  const Ending& e = GetParam();
+  if (e.withFile) writeCfg(record());
+  TestKestrel k(e.noCard ? TestSetup().noCard() : TestSetup());
+  std::string seen;
+  k.onKey([&](const textui::Screen& s) {
+    for (int row = 1; row <= textui::kRows; ++row) seen += s.rowText(row) + "\n";
+  });
+  k.type("x");
+  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_NE(seen.find(e.boxText), std::string::npos) << seen;
+  EXPECT_EQ(k.keys().pending(), 0u);
+  EXPECT_EQ(fs::exists(cfg()), e.withFile);
+  if (e.withFile) {
+    EXPECT_EQ(readCfg(), record());
+  }
+  EXPECT_EQ(k.screen().cell(12, 40), (textui::Cell{' ', 0x07}));  // cleared
+  EXPECT_EQ(k.bus.accessCount() == 0, !e.withFile);  // the card is left alone without settings
+  EXPECT_FALSE(k.card.lines().vccOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, KestrelEnding,
+    ::testing::Values(Ending{"NoSettingsFile", false, false, "File KESTREL.CFG is not found"},
+                      Ending{"NoCard", true, true, "Program terminated. Run CARDCHK."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KestrelRun, AWindowErrorEndsAtOnceWithoutSaving) {
+  writeCfg(record());
+  TestKestrel k;
+  k.type("5");
+  int reads = 0;
+  // The kit failing inside a command, as a command sees it.
+  k.onKey([&](const textui::Screen&) {
+    if (++reads == 2) OpenWindow(k.ctx, FramedWindow({70, 1, 90, 3}, 0x70, 0x70, 0x70));
+  });
+  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_EQ(k.ctx.end.message, "*** Window error ***");
+  EXPECT_EQ(readCfg(), record());
+  EXPECT_TRUE(cardIdle(k));
+}
+
+TEST_F(KestrelRun, ASignalIdlesTheCardAndSavesNothing) {
+  writeCfg(record());
+  TestKestrel k;
+  k.type("1");
+  k.onKey([&](const textui::Screen&) {
+    if (k.keys().pending() == 0) k.console.requestTermination();
+  });
+  EXPECT_NE(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_EQ(readCfg(), record());
+  EXPECT_TRUE(cardIdle(k));
+}
+
+}  // namespace
+}  // namespace q19::kestrel

@@ -1,0 +1,134 @@
+#include "kestrel/kit/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace q19::kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kestrel-settings-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path path() const { return dir_ / "KESTREL.CFG"; }
+  void writeBytes(const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(path(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::uint8_t> readBytes() const {
+    std::ifstream in(path(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path dir_;
+};
+
+std::vector<std::uint8_t> sampleRecord() {
+  std::vector<std::uint8_t> bytes(SettingsSize);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  bytes[0] = 7;      // 8751
+  bytes[1] = 5;      // name length
+  bytes[257] = 1;    // Write with Vcc=6v On
+  bytes[258] = 2;    // an odd option byte
+  bytes[287] = 5;    // an odd format byte
+  return bytes;
+}
+
+TEST_F(SettingsFile, RoundTripsAllBytesInFileOrder) {
+  const auto original = sampleRecord();
+  writeBytes(original);
+  Settings s;
+  std::string error;
+  ASSERT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::Ok) << error;
+  EXPECT_EQ(s.ChipIndex, 7);
+  EXPECT_EQ(s.dataFileName(), std::string(reinterpret_cast<const char*>(&original[2]), 5));
+  EXPECT_EQ(s.Options[0], 1);
+  EXPECT_EQ(s.Options[1], 2);
+  EXPECT_EQ(s.Reserved[0], original[261]);
+  EXPECT_EQ(s.FileFormat, 5);
+  ASSERT_TRUE(WriteSettingsFile(path(), s, error)) << error;
+  EXPECT_EQ(readBytes(), original);
+}
+
+TEST_F(SettingsFile, ShortFilesKeepTheStartValuesOfWhatTheyLack) {
+  Settings s;
+  s.ChipIndex = 4;
+  s.setDataFileName("DEMO.BIN");
+  s.FileFormat = 1;
+  std::string error;
+  writeBytes({});
+  ASSERT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::Ok);
+  EXPECT_EQ(s.ChipIndex, 4);
+  EXPECT_EQ(s.dataFileName(), "DEMO.BIN");
+  EXPECT_EQ(s.FileFormat, 1);
+
+  writeBytes({2, 3, 'A', 'B'});  // chip, then part of the name: only those bytes change
+  ASSERT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::Ok);
+  EXPECT_EQ(s.ChipIndex, 2);
+  EXPECT_EQ(s.dataFileName(), "ABM");
+  EXPECT_EQ(s.FileFormat, 1);
+}
+
+TEST_F(SettingsFile, AChipIndexBeyondTheTableFallsBackToTheFirst) {
+  writeBytes({9});
+  Settings s;
+  s.ChipIndex = 4;
+  std::string error;
+  ASSERT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::Ok);
+  EXPECT_EQ(s.ChipIndex, 0);
+}
+
+TEST_F(SettingsFile, MissingFileOrFolderIsNotFound) {
+  Settings s;
+  std::string error;
+  EXPECT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::NotFound);
+  fs::create_directory(path());
+  EXPECT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::NotFound);
+}
+
+TEST_F(SettingsFile, AWriteCutShortLeavesTheOldFileWhole) {
+  const auto original = sampleRecord();
+  writeBytes(original);
+  // A file size limit below 288 bytes stands for a full disk.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Settings s;
+  std::string error;
+  const bool written = WriteSettingsFile(path(), s, error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(readBytes(), original);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST(Settings, FileNamesAreCutAt255AndTheTailCleared) {
+  Settings s;
+  s.setDataFileName(std::string(300, 'x'));
+  EXPECT_EQ(s.DataFileName[0], 255);
+  s.setDataFileName("AB");
+  EXPECT_EQ(s.dataFileName(), "AB");
+  EXPECT_EQ(s.DataFileName[3], 0);
+}
+
+}  // namespace
+}  // namespace q19::kestrel
