@@ -11,6 +11,7 @@ namespace q19::q19prog {
 
 enum class OptionId : std::uint8_t {
   Help, Chip, Output, Format, FileStart, ChipStart, Length, Vpp, Vcc6, Quick, Force, List, Json, Quiet,
+  RecordSize, HexSegments, Crlf, AllowOverlap, Fill, Split, Swap, Offset,
 };
 
 // The subcommands an option applies to, as bits of (1 << Subcommand).
@@ -18,7 +19,7 @@ constexpr std::uint16_t Bit(Subcommand c) { return static_cast<std::uint16_t>(1u
 inline constexpr std::uint16_t kChipJobs = Bit(Subcommand::Read) | Bit(Subcommand::Write) |
                                            Bit(Subcommand::Verify) | Bit(Subcommand::Blank) |
                                            Bit(Subcommand::Protect) | Bit(Subcommand::Sum);
-inline constexpr std::uint16_t kAll = kChipJobs | Bit(Subcommand::Kinds);
+inline constexpr std::uint16_t kAll = kChipJobs | Bit(Subcommand::Kinds) | Bit(Subcommand::Convert);
 
 struct OptionSpec {
   OptionId id;

@@ -62,7 +62,7 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
     return kDone;
   }
   JobResult result;
-  if (options.command == Subcommand::Sum && !options.file.empty()) {
+  if ((options.command == Subcommand::Sum && !options.file.empty()) || options.command == Subcommand::Convert) {
     JobWatch none;
     result = RunJob(options, nullptr, none, {io.stdinFd, io.stdoutFd});
   } else {
