@@ -46,6 +46,7 @@ TEST(ParseOptions, UsageErrorsNameWhatIsWrong) {
       {{"sum", "f.bin", "--chip-start=1"}, "--chip-start needs the chip"},
       {{"sum", "-c", "2764", "--file-start=1"}, "--file-start needs a FILE"},
       {{"verify", "-c", "2764", "-", "--fault=weak:3000", "--card=emu"}, "cell 3000 is outside the 2764"},
+      {{"sum", ""}, "FILE is an empty name"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = Parse(c.args);
@@ -102,6 +103,11 @@ TEST(ParseOptions, HelpAndOperands) {
   const ParsedOptions stdinFile = Parse({"verify", "-", "-c", "2764"});
   ASSERT_EQ(stdinFile.error, "");
   EXPECT_EQ(stdinFile.options.file, "-");
+}
+
+TEST(ParseOptions, AnErrorIsOneLineWhateverWasTyped) {
+  const ParsedOptions parsed = Parse({"write", "-c", "27\n64\x1b[2J", "f"});
+  EXPECT_EQ(parsed.error.substr(0, 17), "-c 27?64?[2J: KIN");
 }
 
 TEST(ParseNumber, DecimalOrHex) {
