@@ -87,6 +87,10 @@ bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::st
     error = path + ": " + std::strerror(errno);
     return false;
   }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kLargestInput) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));  // one allocation for a file
+  }
   char chunk[0x10000];
   bool ok = true;
   for (;;) {
@@ -283,6 +287,20 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
 }
 
 }  // namespace
+
+bool OutputSink::write(std::string_view bytes) {
+  if (!error_.empty()) return false;
+  pending_.append(bytes);
+  return pending_.size() < kPiece || flush();
+}
+
+bool OutputSink::flush() {
+  if (!error_.empty()) return false;
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size());
+  const bool written = out_.Write(data, error_);
+  pending_.clear();
+  return written;
+}
 
 bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes, const std::function<bool()>& stopped,
                  std::string& error) {

@@ -15,9 +15,11 @@
 #include "datafile/data_buffer.h"
 #include "datafile/data_image.h"
 #include "datafile/data_image_load.h"
+#include "datafile/data_image_sink.h"
 #include "datafile/file_format.h"
 #include "datafile/image_window.h"
 #include "q19prog/options.h"
+#include "q19prog/output_file.h"
 
 namespace q19::q19prog {
 
@@ -110,6 +112,22 @@ FileFormat FileFormatOf(datafile::ImageFormat format);
 // leaves nothing.
 SaveResult SaveData(const SaveRequest& request, const datafile::DataBuffer& buffer,
                     const chipio::ChipRange& range, const std::function<bool()>& stopped);
+
+// A writer's output sent on to an OutputFile a piece at a time, so that a large file is
+// never held whole; the first failed write is kept in `error`.
+class OutputSink final : public datafile::ImageSink {
+ public:
+  explicit OutputSink(OutputFile& out) : out_(out) { pending_.reserve(kPiece); }
+  bool write(std::string_view bytes) override;
+  bool flush();
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kPiece = 0x10000;
+  OutputFile& out_;
+  std::string pending_;
+  std::string error_;
+};
 
 // Writes `bytes` to `path` ("-": standard output) so that it appears only whole.
 bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes, const std::function<bool()>& stopped,

@@ -10,6 +10,7 @@
 #include "chipio/read_range.h"
 #include "datafile/file_format_convert.h"
 #include "q19prog/data_files.h"
+#include "q19prog/output_file.h"
 
 namespace q19::q19prog {
 namespace {
@@ -347,19 +348,23 @@ void Job::Convert() {
   convert.crlf = options_.crlf;
   const std::size_t slash = options_.output.rfind('/');
   convert.header = options_.output == "-" ? "q19prog" : options_.output.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string out;
-  datafile::StringSink sink(out);
+  OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
+  if (!out.isOpen()) return Fail(kFileError, error);
+  OutputSink sink(out);  // nothing is written before the whole input has loaded
   const datafile::ConvertResult converted = datafile::ConvertImage(in, convert, sink);
   result_.format = FileFormatOf(converted.from);
   result_.outputFormat = FileFormatOf(convert.to);
-  if (!ConvertedWell(converted)) return;
+  if (converted.outcome == datafile::ConvertResult::WriteFailed && converted.write == datafile::WriteOutcome::SinkFailed) {
+    return Fail(kFileError, sink.error());
+  }
+  if (!ConvertedWell(converted)) return;  // the output is left out
   result_.load = LoadReport{converted.report.taken, converted.report.takenBytes, converted.report.leftOut,
                             converted.load.start};
   result_.outputStart = converted.outputStart;
   result_.outputBytes = converted.report.positions;
-  if (!WriteOutput(options_.output, io_.stdoutFd, out, [this] { return Stopped(); }, error) && result_.signal == 0) {
-    Fail(kFileError, error);
-  }
+  if (!sink.flush()) return Fail(kFileError, sink.error());
+  if (Stopped()) return;  // nothing is left under the name
+  if (!out.Commit(error)) Fail(kFileError, error);
 }
 
 }  // namespace
