@@ -56,7 +56,7 @@ def test_exit_statuses():
             (["blank", "--fault=no-card"] + emu("2764"), 4, "no card answers"),
             (["convert", "high.hex", "high.srec"], 0, "loaded high.hex (ihex): 0x08000000-0x0800000F: 16 bytes"),
             (["convert", "high.srec", "low.bin", "--file-start=0x08000004"], 0, "into low.bin (bin)"),
-            (["verify", "high.hex"] + emu("2764"), 3, "the file's data lies at 0x8000000-0x800000F (see --file-start)"),
+            (["verify", "high.hex"] + emu("2764"), 3, "the file's data lies at 0x08000000-0x0800000F (see --file-start)"),
             (["write", "high.srec", "--file-start=0x08000000"] + emu("2764"), 0, "verified: 16 bytes as the file"),
             (["convert", "clash.srec", "x.bin"], 3, "line 2: address 0x00000010 given twice, 01 and then 02"),
             (["convert", "clash.srec", "x.bin", "--allow-overlap"], 0, "converted"),

@@ -73,12 +73,17 @@ std::string BinaryStartError(const LoadRequest& request, std::size_t size) {
 
 std::string NothingTaken(const LoadRequest& request, const DataImage& file, const datafile::ImageWindow& window) {
   if (file.empty()) return Named(request.path) + ": the file holds no data";
-  const std::uint64_t last = std::uint64_t{window.fileStart} + std::uint64_t{*window.length} - 1;
-  return Named(request.path) + ": no data at load addresses " + Hex(window.fileStart) + "-" + Hex(last) +
-         "; the file's data lies at " + Hex(file.lowest()) + "-" + Hex(file.highest()) + " (see --file-start)";
+  const auto last = static_cast<std::uint32_t>(
+      std::min(std::uint64_t{window.fileStart} + std::uint64_t{*window.length} - 1, datafile::AddressSpace - 1));
+  return Named(request.path) + ": no data at load addresses " + AddressSpan(window.fileStart, last) +
+         "; the file's data lies at " + AddressSpan(file.lowest(), file.highest()) + " (see --file-start)";
 }
 
 }  // namespace
+
+std::string AddressSpan(std::uint32_t first, std::uint32_t last) {
+  return last > 0xFFFF ? Format("0x%08X-0x%08X", first, last) : Format("0x%04X-0x%04X", first, last);
+}
 
 bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error) {
   const bool standardInput = path == "-";

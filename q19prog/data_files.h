@@ -73,6 +73,9 @@ LoadedData LoadData(const LoadRequest& request);
 // when it cannot be read.
 bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error);
 
+// "0x0000-0x1FFF", or eight digits when the last address needs them, as the load report shows.
+std::string AddressSpan(std::uint32_t first, std::uint32_t last);
+
 // One line for a load that failed: what is wrong and on which line.
 std::string LoadErrorText(const datafile::LoadResult& result, datafile::ImageFormat format);
 

@@ -311,9 +311,8 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
         Fail(kFileError, in + ": the file holds no data");
         break;
       }
-      std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at 0x%X-0x%X (see --file-start)",
-                    options_.fileStart.value_or(0), c.lowest, c.highest);
-      Fail(kFileError, in + text);
+      std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at ", options_.fileStart.value_or(0));
+      Fail(kFileError, in + text + AddressSpan(c.lowest, c.highest) + " (see --file-start)");
       break;
     case ConvertResult::Overflow:
       std::snprintf(text, sizeof text, "--offset=0x%X: %llu bytes from there run past 0xFFFFFFFF", c.outputStart,
