@@ -85,7 +85,8 @@ std::string AddressSpan(std::uint32_t first, std::uint32_t last) {
   return last > 0xFFFF ? Format("0x%08X-0x%08X", first, last) : Format("0x%04X-0x%04X", first, last);
 }
 
-bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error) {
+bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error,
+               const std::function<bool()>& stopped) {
   const bool standardInput = path == "-";
   const int fd = standardInput ? stdinFd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -100,7 +101,7 @@ bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::st
   bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !(stopped && stopped())) continue;
     if (n < 0) {
       error = Named(path) + ": " + std::strerror(errno);
       ok = false;
@@ -150,7 +151,7 @@ LoadedData LoadData(const LoadRequest& request) {
   }
   std::string bytes;
   std::string error;
-  if (!ReadInput(request.path, request.stdinFd, bytes, error)) return Failed(LoadStatus::FileError, error);
+  if (!ReadInput(request.path, request.stdinFd, bytes, error, request.stopped)) return Failed(LoadStatus::FileError, error);
   LoadedData data;
   const ImageFormat format =
       request.format == FileFormat::Auto ? datafile::DetectImageFormat(bytes) : ImageFormatOf(request.format);

@@ -40,6 +40,7 @@ struct LoadRequest {
   std::int32_t room = 0;                   // bytes from chipStart that can be taken
   std::optional<std::uint32_t> length;     // bytes to take; else what the file gives
   int stdinFd = 0;
+  std::function<bool()> stopped;           // asked when a signal breaks a wait for input
   std::uint8_t fill = 0xFF;                // bytes of the range that the file does not give
   bool allowOverlap = false;
 };
@@ -70,8 +71,9 @@ struct LoadedData {
 LoadedData LoadData(const LoadRequest& request);
 
 // The whole of a file or of standard input ("-"), at most 64 MiB; false with `error` set
-// when it cannot be read.
-bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error);
+// when it cannot be read, or when a signal breaks the wait and `stopped` says so.
+bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error,
+               const std::function<bool()>& stopped = {});
 
 // "0x0000-0x1FFF", or eight digits when the last address needs them, as the load report shows.
 std::string AddressSpan(std::uint32_t first, std::uint32_t last);
