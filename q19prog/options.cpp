@@ -276,6 +276,7 @@ bool Parser::CheckConvert() {
   if (!firstCardOption_.empty()) return Fail(firstCardOption_ + " does not apply to convert");
   if (operands_.size() < 2) return Fail("convert needs IN and OUT, - for standard input or output");
   if (operands_.size() > 2) return Fail("one operand too many: '" + operands_.back() + "'");
+  if (operands_[0].empty() || operands_[1].empty()) return Fail("convert: IN and OUT are file names, or -");
   options_.file = operands_[0];
   options_.output = operands_[1];
   if (options_.json && options_.output == "-") return Fail("--json and OUT - both want standard output");
