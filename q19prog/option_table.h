@@ -10,12 +10,34 @@
 namespace q19::q19prog {
 
 enum class OptionId : std::uint8_t {
-  Help, Chip, Output, Format, FileStart, ChipStart, Length, Vpp, Vcc6, Quick, Force, List, Json, Quiet,
-  RecordSize, HexSegments, Crlf, AllowOverlap, Fill, Split, Swap, Offset,
+  Help,
+  Chip,
+  Output,
+  Format,
+  FileStart,
+  ChipStart,
+  Length,
+  Vpp,
+  Vcc6,
+  Quick,
+  Force,
+  List,
+  Json,
+  Quiet,
+  RecordSize,
+  HexSegments,
+  Crlf,
+  AllowOverlap,
+  Fill,
+  Split,
+  Swap,
+  Offset,
 };
 
 // The subcommands an option applies to, as bits of (1 << Subcommand).
-constexpr std::uint16_t Bit(Subcommand c) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c)); }
+constexpr std::uint16_t Bit(Subcommand c) {
+  return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c));
+}
 inline constexpr std::uint16_t kChipJobs = Bit(Subcommand::Read) | Bit(Subcommand::Write) |
                                            Bit(Subcommand::Verify) | Bit(Subcommand::Blank) |
                                            Bit(Subcommand::Protect) | Bit(Subcommand::Sum);

@@ -22,20 +22,20 @@ enum class FileFormat : std::uint8_t { Auto, Binary, IntelHex, Srecord };
 
 struct Options {
   Subcommand command = Subcommand::None;
-  bool help = false;                      // --help: the subcommand's (or the program's) help
+  bool help = false;  // --help: the subcommand's (or the program's) help
   bool version = false;
   const chipio::ChipKind* kind = nullptr;  // -c KIND
-  std::string file;                       // the FILE operand; "-" is standard input
-  std::string output;                     // -o FILE, or convert's OUT; "-" is standard output
+  std::string file;                        // the FILE operand; "-" is standard input
+  std::string output;                      // -o FILE, or convert's OUT; "-" is standard output
   FileFormat format = FileFormat::Auto;
   std::optional<std::uint32_t> fileStart;  // HEX, S-records: a load address; binary: an offset
   std::optional<std::uint32_t> chipStart;
   std::optional<std::uint32_t> length;
-  std::optional<std::uint8_t> vpp;         // a VppIndex; else the kind's own
+  std::optional<std::uint8_t> vpp;  // a VppIndex; else the kind's own
   bool vcc6 = false;
   bool quick = false;
   bool force = false;
-  std::uint32_t list = 10;                 // differences listed
+  std::uint32_t list = 10;  // differences listed
   bool json = false;
   bool quiet = false;
   // The data files' own options.
@@ -45,8 +45,8 @@ struct Options {
   bool allowOverlap = false;                // a later record's value replaces an earlier one's
   std::optional<std::uint8_t> fill;         // the value of bytes no record gives
   datafile::Split split = datafile::Split::None;
-  bool swap = false;                        // the two bytes of each 16-bit word exchanged
-  std::optional<std::uint32_t> offset;      // convert: the output's address of the first byte
+  bool swap = false;                    // the two bytes of each 16-bit word exchanged
+  std::optional<std::uint32_t> offset;  // convert: the output's address of the first byte
   cardsim::CardOptions card;
 };
 

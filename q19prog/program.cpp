@@ -62,7 +62,8 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
     return kDone;
   }
   JobResult result;
-  if ((options.command == Subcommand::Sum && !options.file.empty()) || options.command == Subcommand::Convert) {
+  if ((options.command == Subcommand::Sum && !options.file.empty()) ||
+      options.command == Subcommand::Convert) {
     // No card, but a signal still ends the job without leaving a file half written.
     StopSignals signals;
     ProgressLine watch(io.err, false, StopSignals::Flag());
