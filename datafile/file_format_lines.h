@@ -36,8 +36,8 @@ inline constexpr std::size_t LongestRecordBytes = 1 + 4 + 1 + 255 + 1;
 
 enum class DigitsOutcome {
   Ok,
-  NotHex,    // a character that is not a digit, or an odd count
-  TooLong,   // more bytes than any record holds
+  NotHex,   // a character that is not a digit, or an odd count
+  TooLong,  // more bytes than any record holds
 };
 
 // Decodes pairs of hexadecimal digits (either case) into `out`; `count` is the bytes decoded.
@@ -58,8 +58,8 @@ struct RecordLoad {
   // The record's bytes from its digits: the count byte first, then `framing` bytes more than
   // it counts (Intel HEX 4: offset, type and checksum; S-records 0), the last the checksum,
   // which `checksum` computes from the sum of the others.
-  bool decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum), RecordBytes& bytes,
-              std::size_t& count, std::size_t line);
+  bool decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum),
+              RecordBytes& bytes, std::size_t& count, std::size_t line);
   // One data record's bytes at `address`.
   bool store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line);
 };

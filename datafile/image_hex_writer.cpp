@@ -31,8 +31,9 @@ class HexLines {
   }
 
   bool start(const StartAddress& start) {
-    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(start.value >> 24), static_cast<std::uint8_t>(start.value >> 16),
-                                  static_cast<std::uint8_t>(start.value >> 8), static_cast<std::uint8_t>(start.value)};
+    const std::uint8_t bytes[] = {
+        static_cast<std::uint8_t>(start.value >> 24), static_cast<std::uint8_t>(start.value >> 16),
+        static_cast<std::uint8_t>(start.value >> 8), static_cast<std::uint8_t>(start.value)};
     return record(start.kind == StartAddress::Segmented ? 0x03 : 0x05, 0, bytes);
   }
 
@@ -54,7 +55,8 @@ class HexLines {
 
 WriteOutcome WriteIntelHex(const DataImage& image, const HexWriteOptions& options, ImageSink& out) {
   if (options.recordSize < 1 || options.recordSize > MaxHexRecordSize) return WriteOutcome::BadRecordSize;
-  if (options.segments && !image.empty() && image.highest() >= 16 * kBlock) return WriteOutcome::AboveSegmentRange;
+  if (options.segments && !image.empty() && image.highest() >= 16 * kBlock)
+    return WriteOutcome::AboveSegmentRange;
   HexLines lines(options, out);
   for (const ImageRun& run : image.runs()) {
     std::span<const std::uint8_t> rest(run.bytes);
@@ -70,9 +72,10 @@ WriteOutcome WriteIntelHex(const DataImage& image, const HexWriteOptions& option
       address += static_cast<std::uint32_t>(take);
     }
   }
-  if (options.start && options.start->value != 0 && !lines.start(*options.start)) return WriteOutcome::SinkFailed;
+  if (options.start && options.start->value != 0 && !lines.start(*options.start))
+    return WriteOutcome::SinkFailed;
   return out.write(options.crlf ? ":00000001FF\r\n" : ":00000001FF\n") ? WriteOutcome::Written
-                                                                        : WriteOutcome::SinkFailed;
+                                                                       : WriteOutcome::SinkFailed;
 }
 
 }  // namespace q19::datafile

@@ -16,7 +16,8 @@ class SrecordLines {
   SrecordLines(bool crlf, ImageSink& out) : crlf_(crlf), out_(out) {}
 
   // "S" type, count, address, data, checksum.
-  bool record(char type, std::size_t addressBytes, std::uint32_t address, std::span<const std::uint8_t> data) {
+  bool record(char type, std::size_t addressBytes, std::uint32_t address,
+              std::span<const std::uint8_t> data) {
     const char mark[] = {'S', type};
     text_.start({mark, 2});
     text_.byte(static_cast<std::uint8_t>(addressBytes + data.size() + 1));
@@ -63,7 +64,8 @@ WriteOutcome WriteSrecords(const DataImage& image, const SrecordWriteOptions& op
     }
   }
   // The count record holds up to 24 bits; a file of more records goes without one.
-  if (records <= 0xFFFFFF && !lines.record(records <= 0xFFFF ? '5' : '6', records <= 0xFFFF ? 2 : 3, records, {})) {
+  if (records <= 0xFFFFFF &&
+      !lines.record(records <= 0xFFFF ? '5' : '6', records <= 0xFFFF ? 2 : 3, records, {})) {
     return WriteOutcome::SinkFailed;
   }
   return lines.record(static_cast<char>('0' + 10 - type), AddressBytes(type), options.start, {})
