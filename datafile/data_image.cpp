@@ -99,25 +99,25 @@ std::uint32_t DataImage::highest() const {
 }
 
 std::vector<ImageRun> DataImage::runs(std::uint32_t first, std::uint32_t last) const {
-  std::vector<ImageRun> result;
-  if (first > last) return result;
+  // Two passes: the runs' lengths first, so that each run's bytes are allocated once.
+  std::vector<std::pair<std::uint32_t, std::size_t>> extents;
   std::uint64_t next = AddressSpace + 1;  // the address that would extend the last run
-  for (auto it = pages_.lower_bound(first >> kPageBits);
-       it != pages_.end() && it->first <= (last >> kPageBits); ++it) {
-    const Page& page = it->second;
-    const std::uint32_t base = it->first << kPageBits;
-    const std::uint32_t begin = std::max(first, base) - base;
-    const std::uint32_t end = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base + 1);
-    for (std::uint32_t from = page.find(true, begin, end); from < end;) {
-      const std::uint32_t to = page.find(false, from, end);
-      if (base + from != next) result.push_back({base + from, {}});
-      result.back().bytes.insert(result.back().bytes.end(), page.bytes.begin() + from,
-                                 page.bytes.begin() + to);
-      next = std::uint64_t{base} + to;
-      from = page.find(true, to, end);
-    }
+  forEachPiece(first, last, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+    if (start != next) extents.emplace_back(start, 0);
+    extents.back().second += bytes.size();
+    next = std::uint64_t{start} + bytes.size();
+  });
+  std::vector<ImageRun> result(extents.size());
+  std::size_t run = 0;
+  for (const auto& [start, length] : extents) {
+    result[run].start = start;
+    result[run++].bytes.reserve(length);
   }
+  run = 0;
+  forEachPiece(first, last, [&](std::uint32_t, std::span<const std::uint8_t> bytes) {
+    if (result[run].bytes.size() == extents[run].second) ++run;  // the pieces come in the same order
+    result[run].bytes.insert(result[run].bytes.end(), bytes.begin(), bytes.end());
+  });
   return result;
 }
 

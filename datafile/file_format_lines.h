@@ -4,6 +4,7 @@
 // Ctrl-Z ends the text as it does in a DOS text file.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,38 @@ void ReadRecordLines(std::string_view text, Load& load, std::size_t& lastLine) {
     if (!load.record(line, lines.number())) break;
   }
   lastLine = lines.number();
+}
+
+// Cuts `image` into the data records a writer writes, lowest first: up to `size` bytes
+// (Pre: 1 .. 255) of consecutive addresses each, none across a multiple of `boundary` (0 for
+// none). record(address, bytes) returns false to stop; so does ForEachRecord then.
+template <class Record>
+bool ForEachRecord(const DataImage& image, std::size_t size, std::uint64_t boundary, Record record) {
+  std::array<std::uint8_t, 255> pending;
+  std::size_t count = 0;
+  std::uint64_t start = 0;
+  bool ok = true;
+  const auto flush = [&] {
+    if (count > 0 && ok) ok = record(static_cast<std::uint32_t>(start), std::span(pending.data(), count));
+    count = 0;
+  };
+  image.forEachPiece(0, 0xFFFFFFFF, [&](std::uint32_t address, std::span<const std::uint8_t> bytes) {
+    if (count > 0 && start + count != address) flush();
+    while (!bytes.empty() && ok) {
+      if (count == 0) start = address;
+      const std::uint64_t next = start + count;
+      std::size_t take = std::min(size - count, bytes.size());
+      if (boundary != 0)
+        take = static_cast<std::size_t>(std::min<std::uint64_t>(take, boundary - next % boundary));
+      std::copy_n(bytes.begin(), take, pending.begin() + count);
+      count += take;
+      address += static_cast<std::uint32_t>(take);
+      bytes = bytes.subspan(take);
+      if (count == size || (boundary != 0 && (start + count) % boundary == 0)) flush();
+    }
+  });
+  flush();
+  return ok;
 }
 
 // One record's line as a writer builds it: the mark, then bytes as two upper-case digits
