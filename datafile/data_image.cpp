@@ -5,26 +5,63 @@
 
 namespace q19::datafile {
 
+std::uint32_t DataImage::Page::find(bool value, std::uint32_t from, std::uint32_t end) const {
+  while (from < end) {
+    const std::uint64_t word = value ? present[from / 64] : ~present[from / 64];
+    const std::uint64_t ahead = word >> (from % 64);  // bit 0 is `from`
+    if (ahead != 0) return std::min(end, from + static_cast<std::uint32_t>(std::countr_zero(ahead)));
+    from = (from / 64 + 1) * 64;
+  }
+  return end;
+}
+
+std::uint32_t DataImage::Page::markRange(std::uint32_t begin, std::uint32_t end) {
+  std::uint32_t added = 0;
+  while (begin < end) {
+    const std::uint32_t stop = std::min(end, (begin / 64 + 1) * 64);
+    const std::uint32_t width = stop - begin;
+    const std::uint64_t mask = (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1)
+                               << (begin % 64);
+    added += static_cast<std::uint32_t>(std::popcount(mask & ~present[begin / 64]));
+    present[begin / 64] |= mask;
+    begin = stop;
+  }
+  return added;
+}
+
+DataImage::Page& DataImage::pageAt(std::uint32_t key) {
+  if (last_.page == nullptr || last_.key != key) {
+    last_.page = &pages_[key];
+    last_.key = key;
+  }
+  return *last_.page;
+}
+
 std::optional<Overlap> DataImage::put(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                       OverlapPolicy policy) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::uint32_t at = address + static_cast<std::uint32_t>(done);
-    Page& page = pages_[at >> kPageBits];
+    Page& page = pageAt(at >> kPageBits);
     const std::uint32_t begin = at & (kPageSize - 1);
-    const std::uint32_t end = static_cast<std::uint32_t>(std::min<std::size_t>(kPageSize, begin + (bytes.size() - done)));
-    for (std::uint32_t i = begin; i < end; ++i, ++done) {
-      const std::uint8_t value = bytes[done];
-      if (page.has(i)) {
-        if (page.bytes[i] != value && policy == OverlapPolicy::Refuse) {
-          return Overlap{at + (i - begin), page.bytes[i], value};
+    const std::uint32_t end =
+        static_cast<std::uint32_t>(std::min<std::size_t>(kPageSize, begin + (bytes.size() - done)));
+    std::uint32_t stop = end;  // where a clash stops the store
+    std::optional<Overlap> clash;
+    if (policy == OverlapPolicy::Refuse) {
+      for (std::uint32_t i = page.find(true, begin, end); i < end; i = page.find(true, i + 1, end)) {
+        const std::uint8_t value = bytes[done + (i - begin)];
+        if (page.bytes[i] != value) {
+          clash = Overlap{at + (i - begin), page.bytes[i], value};
+          stop = i;
+          break;
         }
-      } else {
-        page.mark(i);
-        ++count_;
       }
-      page.bytes[i] = value;
     }
+    std::copy(bytes.begin() + done, bytes.begin() + done + (stop - begin), page.bytes.begin() + begin);
+    count_ += page.markRange(begin, stop);
+    if (clash) return clash;  // the page held the earlier value, so it is not empty
+    done += end - begin;
   }
   return std::nullopt;
 }
@@ -43,7 +80,8 @@ std::uint32_t DataImage::lowest() const {
   const auto& [key, page] = *pages_.begin();
   for (std::uint32_t word = 0; word < page.present.size(); ++word) {
     if (page.present[word] != 0) {
-      return (key << kPageBits) + word * 64 + static_cast<std::uint32_t>(std::countr_zero(page.present[word]));
+      return (key << kPageBits) + word * 64 +
+             static_cast<std::uint32_t>(std::countr_zero(page.present[word]));
     }
   }
   return key << kPageBits;  // not reached: no page is empty
@@ -53,28 +91,33 @@ std::uint32_t DataImage::highest() const {
   const auto& [key, page] = *pages_.rbegin();
   for (std::uint32_t word = page.present.size(); word-- > 0;) {
     if (page.present[word] != 0) {
-      return (key << kPageBits) + word * 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(page.present[word]));
+      return (key << kPageBits) + word * 64 + 63 -
+             static_cast<std::uint32_t>(std::countl_zero(page.present[word]));
     }
   }
   return key << kPageBits;
 }
 
 std::vector<ImageRun> DataImage::runs(std::uint32_t first, std::uint32_t last) const {
-  std::vector<ImageRun> result;
-  if (first > last) return result;
+  // Two passes: the runs' lengths first, so that each run's bytes are allocated once.
+  std::vector<std::pair<std::uint32_t, std::size_t>> extents;
   std::uint64_t next = AddressSpace + 1;  // the address that would extend the last run
-  for (auto it = pages_.lower_bound(first >> kPageBits); it != pages_.end() && it->first <= (last >> kPageBits); ++it) {
-    const std::uint32_t base = it->first << kPageBits;
-    const std::uint32_t begin = std::max(first, base) - base;
-    const std::uint32_t end = std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base;
-    for (std::uint32_t i = begin; i <= end; ++i) {
-      if (!it->second.has(i)) continue;
-      const std::uint32_t address = base + i;
-      if (address != next) result.push_back({address, {}});
-      result.back().bytes.push_back(it->second.bytes[i]);
-      next = std::uint64_t{address} + 1;
-    }
+  forEachPiece(first, last, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+    if (start != next) extents.emplace_back(start, 0);
+    extents.back().second += bytes.size();
+    next = std::uint64_t{start} + bytes.size();
+  });
+  std::vector<ImageRun> result(extents.size());
+  std::size_t run = 0;
+  for (const auto& [start, length] : extents) {
+    result[run].start = start;
+    result[run++].bytes.reserve(length);
   }
+  run = 0;
+  forEachPiece(first, last, [&](std::uint32_t, std::span<const std::uint8_t> bytes) {
+    if (result[run].bytes.size() == extents[run].second) ++run;  // the pieces come in the same order
+    result[run].bytes.insert(result[run].bytes.end(), bytes.begin(), bytes.end());
+  });
   return result;
 }
 
@@ -88,10 +131,12 @@ std::vector<AddressRange> DataImage::ranges() const {
   return result;
 }
 
-std::vector<std::uint8_t> DataImage::flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const {
+std::vector<std::uint8_t> DataImage::flatten(std::uint32_t first, std::size_t length,
+                                             std::uint8_t fill) const {
   std::vector<std::uint8_t> bytes(length, fill);
   if (length == 0) return bytes;
-  const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{first} + length - 1, AddressSpace - 1));
+  const auto last = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{first} + length - 1, AddressSpace - 1));
   for (const ImageRun& run : runs(first, last)) {
     std::copy(run.bytes.begin(), run.bytes.end(), bytes.begin() + (run.start - first));
   }

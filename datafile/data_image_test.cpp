@@ -53,11 +53,36 @@ TEST(DataImage, ADifferentValueIsAClashWithTheAddressAndBothValues) {
   EXPECT_EQ(Contents(image), (Runs{{0xFF, {0xAA, 1, 2, 3}}}));
 }
 
+TEST(DataImage, AClashPagesIntoAStoreKeepsEverythingBeforeIt) {
+  const Bytes bytes = Pattern(0x300);
+  DataImage image = ImageOf({{0x140, {bytes[0x140]}}, {0x250, {0x00}}});  // the same value, then another
+  const auto clash = image.put(0, bytes);
+  ASSERT_TRUE(clash);
+  EXPECT_EQ(*clash, (Overlap{0x250, 0x00, bytes[0x250]}));
+  Bytes stored(bytes.begin(), bytes.begin() + 0x251);
+  stored[0x250] = 0x00;  // the earlier value stays
+  EXPECT_EQ(Contents(image), (Runs{{0, stored}}));
+  EXPECT_EQ(image.size(), 0x251u);
+}
+
 TEST(DataImage, TakeLaterReplacesTheEarlierValue) {
   DataImage image = ImageOf({{0x100, {1, 2, 3}}});
   EXPECT_FALSE(image.put(0x101, Bytes{7, 8, 9}, OverlapPolicy::TakeLater));
   EXPECT_EQ(Contents(image), (Runs{{0x100, {1, 7, 8, 9}}}));
   EXPECT_EQ(image.size(), 4u);
+}
+
+TEST(DataImage, CopiesAndMovesKeepTheirStoresApart) {
+  DataImage image = ImageOf({{0x100, {1}}});
+  DataImage copy = image;
+  copy.put(0x101, Bytes{2});
+  EXPECT_EQ(image.size(), 1u);
+  DataImage moved = std::move(copy);
+  copy = DataImage{};
+  copy.put(0x102, Bytes{3});
+  EXPECT_EQ(Contents(moved), (Runs{{0x100, {1, 2}}}));
+  EXPECT_EQ(Contents(copy), (Runs{{0x102, {3}}}));
+  EXPECT_EQ(moved, ImageOf({{0x100, {1, 2}}}));
 }
 
 TEST(DataImage, TheTopOfTheAddressSpaceIsAnAddressLikeAnyOther) {

@@ -1,25 +1,26 @@
 // For the data image tests: records built with their checksums, images from a list of
-// runs, patterns whose every byte differs from its neighbours, and a scratch folder.
+// runs, patterns whose every byte differs from its neighbours; the scratch folder and files
+// are those of the other data file tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <span>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafile/data_image.h"
 #include "datafile/data_image_load.h"
+#include "datafile/test_support.h"
 
 namespace q19::datafile::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+using Runs = std::vector<std::pair<std::uint32_t, Bytes>>;  // what an image holds, run by run
 
 inline std::string HexDigits(const std::vector<std::uint8_t>& bytes) {
   std::string text;
@@ -79,14 +80,11 @@ inline std::vector<std::uint8_t> Pattern(std::size_t count, int seed = 0) {
 }
 
 // Every run of an image as (start, bytes), to compare images in one assertion.
-inline std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> Contents(const DataImage& image) {
-  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> contents;
+inline Runs Contents(const DataImage& image) {
+  Runs contents;
   for (const ImageRun& run : image.runs()) contents.emplace_back(run.start, run.bytes);
   return contents;
 }
-
-using Bytes = std::vector<std::uint8_t>;
-using Runs = std::vector<std::pair<std::uint32_t, Bytes>>;
 
 // A text given to a reader, the outcome expected and what the image holds afterwards.
 struct LoadCase {
@@ -106,35 +104,6 @@ void ExpectLoads(std::span<const LoadCase> cases, Reader read) {
     EXPECT_EQ(result.line, c.line) << c.what;
     EXPECT_EQ(Contents(image), c.stored) << c.what;
   }
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "q19-datafile-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch folder";
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::string& name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace q19::datafile::testing

@@ -1,5 +1,6 @@
 #include "datafile/file_format_lines.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace q19::datafile {
@@ -30,7 +31,10 @@ std::string_view Trimmed(std::string_view line) {
 bool RecordLines::next(std::string_view& line) {
   while (!rest_.empty()) {
     std::size_t end = 0;
-    while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r' && rest_[end] != kCtrlZ) ++end;
+    for (;; ++end) {  // printable characters are passed with one test each
+      while (end < rest_.size() && static_cast<unsigned char>(rest_[end]) >= 0x20) ++end;
+      if (end == rest_.size() || rest_[end] == '\n' || rest_[end] == '\r' || rest_[end] == kCtrlZ) break;
+    }
     const std::string_view raw = rest_.substr(0, end);
     ++number_;
     if (end < rest_.size() && rest_[end] == kCtrlZ) {
@@ -49,15 +53,17 @@ bool RecordLines::next(std::string_view& line) {
 DigitsOutcome DecodeHexBytes(std::string_view digits, std::array<std::uint8_t, LongestRecordBytes>& out,
                              std::size_t& count) {
   count = 0;
-  for (const char c : digits) {
-    if (kDigitValues[static_cast<unsigned char>(c)] < 0) return DigitsOutcome::NotHex;
+  const auto value = [](char c) { return kDigitValues[static_cast<unsigned char>(c)]; };
+  if (digits.size() / 2 > out.size()) {
+    const bool allDigits = std::all_of(digits.begin(), digits.end(), [&](char c) { return value(c) >= 0; });
+    return allDigits && digits.size() % 2 == 0 ? DigitsOutcome::TooLong : DigitsOutcome::NotHex;
+  }
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+    const int high = value(digits[i]), low = value(digits[i + 1]);
+    if (high < 0 || low < 0) return DigitsOutcome::NotHex;
+    out[count++] = static_cast<std::uint8_t>(high * 16 + low);
   }
   if (digits.size() % 2 != 0) return DigitsOutcome::NotHex;
-  if (digits.size() / 2 > out.size()) return DigitsOutcome::TooLong;
-  for (std::size_t i = 0; i < digits.size(); i += 2) {
-    out[count++] = static_cast<std::uint8_t>(kDigitValues[static_cast<unsigned char>(digits[i])] * 16 +
-                                             kDigitValues[static_cast<unsigned char>(digits[i + 1])]);
-  }
   return DigitsOutcome::Ok;
 }
 

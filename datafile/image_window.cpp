@@ -37,7 +37,8 @@ struct Stride {
 
 Stride StrideOf(const ImageWindow& window) {
   std::uint64_t first = window.fileStart;
-  if ((window.split == Split::Even && first % 2 == 1) || (window.split == Split::Odd && first % 2 == 0)) ++first;
+  if ((window.split == Split::Even && first % 2 == 1) || (window.split == Split::Odd && first % 2 == 0))
+    ++first;
   return {first, window.split == Split::None ? 1u : 2u};
 }
 
@@ -92,18 +93,32 @@ WindowResult TakeWindow(const DataImage& file, const ImageWindow& window, std::u
     return result;
   }
   // The last address the window reaches, kept inside the address space.
-  const std::uint64_t last = positions == 0 ? 0 : std::min(stride.first + (positions - 1) * stride.step, AddressSpace - 1);
+  const std::uint64_t last =
+      positions == 0 ? 0 : std::min(stride.first + (positions - 1) * stride.step, AddressSpace - 1);
+  if (stride.step == 1) {  // whole runs at a time
+    if (positions > 0 && stride.first <= last) {
+      for (const ImageRun& run :
+           file.runs(static_cast<std::uint32_t>(stride.first), static_cast<std::uint32_t>(last))) {
+        result.image.put(static_cast<std::uint32_t>(to + (run.start - stride.first)), run.bytes);
+        result.report.taken.push_back(
+            {run.start, run.start + static_cast<std::uint32_t>(run.bytes.size() - 1)});
+        result.report.takenBytes += run.bytes.size();
+      }
+    }
+    result.report.leftOut = file.size() - result.report.takenBytes;
+    return result;
+  }
   RunBuilder out(result.image);
   for (const ImageRun& run : file.runs()) {
     for (std::size_t i = 0; i < run.bytes.size(); ++i) {
       const std::uint32_t address = run.start + static_cast<std::uint32_t>(i);
-      if (stride.step == 2 && address % 2 != stride.first % 2) continue;
+      if (address % 2 != stride.first % 2) continue;
       if (positions == 0 || address < stride.first || address > last) {
         ++result.report.leftOut;
         continue;
       }
-      out.add(static_cast<std::uint32_t>(to + (address - stride.first) / stride.step), run.bytes[i]);
-      AddTaken(result.report.taken, address, stride.step);
+      out.add(static_cast<std::uint32_t>(to + (address - stride.first) / 2), run.bytes[i]);
+      AddTaken(result.report.taken, address, 2);
       ++result.report.takenBytes;
     }
   }
@@ -116,7 +131,8 @@ bool PlaceWindow(std::span<const std::uint8_t> bytes, const ImageWindow& window,
   if (!bytes.empty() && stride.first + (bytes.size() - 1) * stride.step >= AddressSpace) return false;
   DataImage placed;
   RunBuilder out(placed);
-  for (std::size_t i = 0; i < bytes.size(); ++i) out.add(static_cast<std::uint32_t>(stride.first + i * stride.step), bytes[i]);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    out.add(static_cast<std::uint32_t>(stride.first + i * stride.step), bytes[i]);
   out.flush();
   if (window.swap) placed = SwapWords(placed);
   for (const ImageRun& run : placed.runs()) file.put(run.start, run.bytes, OverlapPolicy::TakeLater);

@@ -35,6 +35,10 @@ def test_exit_statuses():
             f.write(pattern(0x2000, 3))
         with open(os.path.join(tmp, "other.bin"), "wb") as f:
             f.write(pattern(0x2000, 40))
+        with open(os.path.join(tmp, "high.hex"), "w") as f:  # 16 bytes at 0x08000000
+            f.write(":020000040800F2\n:10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n")
+        with open(os.path.join(tmp, "clash.srec"), "w") as f:
+            f.write("S104001001EA\nS104001002E9\nS9030000FC\n")
         rows = [
             (["kinds"], 0, "2764A"),
             (["write", "data.bin"] + emu("2764A", "chip.bin"), 0, "verified: 8192 bytes as the file"),
@@ -50,8 +54,18 @@ def test_exit_statuses():
             (["read", "-o", "."] + emu("2764"), 3, "Is a directory"),
             (["read", "-o", "/nonexistent-folder/x.bin"] + emu("2764"), 3, "No such file"),
             (["blank", "--fault=no-card"] + emu("2764"), 4, "no card answers"),
+            (["convert", "high.hex", "high.srec"], 0, "loaded high.hex (ihex): 0x08000000-0x0800000F: 16 bytes"),
+            (["convert", "high.srec", "low.bin", "--file-start=0x08000004"], 0, "into low.bin (bin)"),
+            (["verify", "high.hex"] + emu("2764"), 3, "the file's data lies at 0x08000000-0x0800000F (see --file-start)"),
+            (["write", "high.srec", "--file-start=0x08000000"] + emu("2764"), 0, "verified: 16 bytes as the file"),
+            (["convert", "clash.srec", "x.bin"], 3, "line 2: address 0x00000010 given twice, 01 and then 02"),
+            (["convert", "clash.srec", "x.bin", "--allow-overlap"], 0, "converted"),
+            (["convert", "high.hex", "x.srec", "--record-size=251"], 2, "an S3 record holds at most 250"),
+            (["convert", "high.hex", "x.hex", "--split=middle"], 2, "HALF is even or odd"),
+            (["convert", "high.hex"], 2, "convert needs IN and OUT"),
+            (["convert", "missing.hex", "x.hex"], 3, "missing.hex"),
         ] + [([sub, "--help"], 0, "Usage: q19prog " + sub) for sub in
-             ("read", "write", "verify", "blank", "protect", "kinds", "sum")]
+             ("read", "write", "verify", "blank", "protect", "kinds", "sum", "convert")]
         for args, status, line in rows:
             code, out, err = run(args, tmp)
             check(code == status, "%s: status %d, not %d: %s" % (args, code, status, err))
@@ -91,6 +105,18 @@ def test_json_is_one_object_for_scripts():
         check(report["verify"]["bits_not_erased"] == 0, out)
         first = [i for i, b in enumerate(data) if b != 0][:3]
         check([d["address"] for d in report["verify"]["first"]] == first, out)
+        check(report["load"] == {"format": "bin", "bytes": 0x4000, "left_out": 0,
+                                 "ranges": [{"first": 0, "last": 0x3FFF}]}, out)
+
+        with open(os.path.join(tmp, "fw.hex"), "w") as f:  # 4 bytes at 0x08000010, start 0x08000011
+            f.write(":020000040800F2\n:0400100001020304E2\n:0400000508000011DE\n:00000001FF\n")
+        code, out, err = run(["convert", "fw.hex", "fw.srec", "--json"], tmp)
+        check(code == 0, err)
+        report = json.loads(out)
+        check(report["subcommand"] == "convert" and report["result"] == "done", out)
+        check(report["load"]["ranges"] == [{"first": 0x08000010, "last": 0x08000013}], out)
+        check(report["load"]["start_address"] == 0x08000011, out)
+        check(report["converted"] == {"format": "srec", "start": 0x08000010, "length": 4}, out)
 
         code, out, err = run(["kinds", "--json"], tmp)
         kinds = json.loads(out)["kinds"]
@@ -106,7 +132,7 @@ def test_standard_output_carries_the_data_and_nothing_else():
         code, out, err = run(["read", "-o", "-"] + emu("2716", "chip.bin"), tmp)
         check(code == 0 and out == data, err)
         code, out, err = run(["read", "-o", "-", "--format=ihex"] + emu("2716", "chip.bin"), tmp)
-        check(out.endswith(b":00000001FF\r\n") and out.count(b"\n") == 0x800 // 16 + 1, out[:80])
+        check(out.endswith(b"\n:00000001FF\n") and b"\r" not in out and out.count(b"\n") == 0x800 // 16 + 1, out[:80])
         code, _, err = run(["verify", "-"] + emu("2716", "chip.bin"), tmp, stdin=out)
         check(code == 0, "the HEX text read back verifies: " + err)
 
@@ -195,6 +221,36 @@ def test_a_signal_while_waiting_for_standard_input():
         write.send_signal(signal.SIGHUP)
         _, err = write.communicate(timeout=30)
         check(write.returncode == 129, "status %d: %s" % (write.returncode, err))
+
+
+def waiting_for_standard_input(process, timeout=60):
+    """Until the process sits in a read of file descriptor 0 (x86-64 syscall 0)."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        check(process.poll() is None, "the program ended before the signal")
+        try:
+            with open("/proc/%d/syscall" % process.pid) as f:
+                if f.read().split()[:2] == ["0", "0x0"]:
+                    return
+        except OSError:
+            pass
+        time.sleep(0.01)
+    raise AssertionError("the program never waited for standard input")
+
+
+def test_a_signal_ends_a_conversion_and_leaves_no_output():
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out.srec")
+        convert = subprocess.Popen([Q19PROG, "convert", "-", out], cwd=tmp, stdin=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        convert.stdin.write(b":0100000001FE\n")  # a first record; the rest never comes
+        convert.stdin.flush()
+        waiting_for_standard_input(convert)
+        convert.send_signal(signal.SIGINT)
+        _, err = convert.communicate(timeout=30)
+        check(convert.returncode == 130, "status %d: %s" % (convert.returncode, err))
+        check(b"stopped by SIGINT; no output written" in err, err)
+        check(not os.listdir(tmp), "no output and no temporary file: %s" % os.listdir(tmp))
 
 
 if __name__ == "__main__":

@@ -37,6 +37,11 @@ constexpr Usage kUsages[] = {
      "Lists the kinds with their size, Vpp, pulse line and algorithm."},
     {Subcommand::Sum, "q19prog sum FILE|-c KIND [OPTION]...",
      "The 16-bit sum and CRC-32 of a file's data, or of the chip."},
+    {Subcommand::Convert, "q19prog convert IN|- OUT|- [OPTION]...",
+     "Converts a data file between binary, Intel HEX and S-records, without a card. IN's\n"
+     "format is told by its content, OUT's by --format or its name. Addresses stay as they\n"
+     "are unless --file-start, --length, --split or --offset move them; records keep their\n"
+     "gaps unless --fill is given, binary output fills them with FF."},
 };
 
 std::string OptionLines(Subcommand command) {
@@ -75,8 +80,8 @@ std::string HelpText(Subcommand command) {
     }
   }
   text += OptionLines(command);
-  if (command != Subcommand::Kinds) {
-    text += "\nThe card (not for kinds, nor for sum of a FILE):\n";
+  if (command != Subcommand::Kinds && command != Subcommand::Convert) {
+    text += "\nThe card (not for kinds or convert, nor for sum of a FILE):\n";
     for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
     text += "  With --card=emu and no --socket the socket holds an erased chip of KIND, not kept.\n";
   }

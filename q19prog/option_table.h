@@ -24,6 +24,14 @@ enum class OptionId : std::uint8_t {
   List,
   Json,
   Quiet,
+  RecordSize,
+  HexSegments,
+  Crlf,
+  AllowOverlap,
+  Fill,
+  Split,
+  Swap,
+  Offset,
 };
 
 // The subcommands an option applies to, as bits of (1 << Subcommand).
@@ -33,7 +41,7 @@ constexpr std::uint16_t Bit(Subcommand c) {
 inline constexpr std::uint16_t kChipJobs = Bit(Subcommand::Read) | Bit(Subcommand::Write) |
                                            Bit(Subcommand::Verify) | Bit(Subcommand::Blank) |
                                            Bit(Subcommand::Protect) | Bit(Subcommand::Sum);
-inline constexpr std::uint16_t kAll = kChipJobs | Bit(Subcommand::Kinds);
+inline constexpr std::uint16_t kAll = kChipJobs | Bit(Subcommand::Kinds) | Bit(Subcommand::Convert);
 
 struct OptionSpec {
   OptionId id;

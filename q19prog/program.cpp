@@ -62,9 +62,12 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
     return kDone;
   }
   JobResult result;
-  if (options.command == Subcommand::Sum && !options.file.empty()) {
-    JobWatch none;
-    result = RunJob(options, nullptr, none, {io.stdinFd, io.stdoutFd});
+  if ((options.command == Subcommand::Sum && !options.file.empty()) ||
+      options.command == Subcommand::Convert) {
+    // No card, but a signal still ends the job without leaving a file half written.
+    StopSignals signals;
+    ProgressLine watch(io.err, false, StopSignals::Flag());
+    result = RunJob(options, nullptr, watch, {io.stdinFd, io.stdoutFd});
   } else {
     result = RunOnCard(options, io);
   }
