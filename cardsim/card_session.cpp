@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cardsim/chip_image.h"
+#include "cardsim/image_name.h"
 #include "portio/hardware_bus.h"
 
 namespace q19::cardsim {
@@ -36,21 +37,13 @@ CardOpen SessionBuilder::open(const CardOptions& options, const portio::Clock& c
 
 std::string SessionBuilder::openEmulator(CardSession& session, const CardOptions& options,
                                          const portio::Clock& clock) {
-  std::optional<Chip> chip;
-  if (options.socket) {
-    std::vector<std::uint8_t> image;
-    if (!options.image.empty()) {
-      ImageLoad load = loadChipImage(options.image, *options.socket);
-      if (!load.error.empty()) return load.error;
-      image = std::move(load.bytes);
-      session.imagePath_ = options.image;
-    }
-    chip.emplace(*options.socket, std::move(image), options.seed);
-  }
-  auto card = std::make_unique<EmulatedCard>(clock, std::move(chip), options.faults);
+  auto card = std::make_unique<EmulatedCard>(clock, std::nullopt, options.faults);
   session.emulator_ = card.get();
   session.base_ = std::move(card);
-  return {};
+  session.socketKind_ = options.socket;
+  session.imagePattern_ = options.image;
+  session.seed_ = options.seed;
+  return session.putChipIn(1);
 }
 
 std::string SessionBuilder::openTrace(CardSession& session, const std::string& path,
@@ -71,6 +64,40 @@ std::string SessionBuilder::openTrace(CardSession& session, const std::string& p
 
 CardOpen openCard(const CardOptions& options, const portio::Clock& clock) {
   return SessionBuilder::open(options, clock);
+}
+
+std::string CardSession::takeChipOut() {
+  chipNumber_ = 0;
+  if (!emulator_) return {};
+  std::optional<Chip> chip = emulator_->takeChipOut();
+  if (recorder_ && chip) recorder_->note("socket empty");
+  std::string error;
+  if (chip && !imagePath_.empty() && chip->modified()) error = saveChipImage(imagePath_, chip->fileImage());
+  imagePath_.clear();
+  return error;
+}
+
+std::string CardSession::putChipIn(unsigned number) {
+  if (chipNumber_ != 0) {
+    if (std::string error = takeChipOut(); !error.empty()) return error;
+  }
+  chipNumber_ = number;
+  if (!emulator_ || !socketKind_) return {};
+  std::vector<std::uint8_t> image;
+  std::string path;
+  if (!imagePattern_.empty()) {
+    path = chipImageName(imagePattern_, number);
+    ImageLoad load = loadChipImage(path, *socketKind_);
+    if (!load.error.empty()) {
+      chipNumber_ = 0;
+      return load.error;
+    }
+    image = std::move(load.bytes);
+  }
+  emulator_->putChipIn(Chip(*socketKind_, std::move(image), seed_));
+  imagePath_ = std::move(path);
+  if (recorder_) recorder_->note("chip " + std::to_string(number) + " in the socket");
+  return {};
 }
 
 CardSession::~CardSession() {

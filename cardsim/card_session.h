@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cardsim/card_options.h"
@@ -26,6 +27,14 @@ class CardSession {
   EmulatedCard* emulator() { return emulator_; }            // null for the real card
   portio::RecordingPortBus* recorder() { return recorder_.get(); }  // null without --trace
 
+  // Between the chips of a run: the chip taken out (its image written back) and the socket
+  // left empty, then chip `number` put in, its image named by the --socket IMAGE and
+  // created erased when missing, with the faults and seed of the options. On the real card
+  // the user changes the chip; these only count. Return "" or an error line.
+  std::string takeChipOut();
+  std::string putChipIn(unsigned number);
+  unsigned chipNumber() const { return chipNumber_; }  // the chip last put in; 0 once taken out
+
   // The end of the run: the emulator's last warnings, the chip image written back, the
   // trace file closed. Returns "" or an error line for the caller to print.
   std::string close();
@@ -37,6 +46,10 @@ class CardSession {
   std::unique_ptr<portio::PortBus> base_;   // the real card or the emulator
   EmulatedCard* emulator_ = nullptr;        // base_ when emulated
   std::string imagePath_;                   // "" = the chip is not kept
+  std::optional<ChipKind> socketKind_;      // the kind of every chip put in; none = empty socket
+  std::string imagePattern_;                // --socket IMAGE, with its chip number field
+  std::uint64_t seed_ = 1;
+  unsigned chipNumber_ = 0;
   std::string tracePath_;
   std::ofstream traceFile_;
   std::unique_ptr<portio::RecordingPortBus> recorder_;
