@@ -1,0 +1,90 @@
+#include "q19prog/batch_answer.h"
+
+#include <cerrno>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace q19::q19prog {
+
+Answer parseAnswer(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+  if (line.empty()) return Answer::NextChip;
+  if (line == "q" || line == "Q" || line == "quit") return Answer::Stop;
+  return Answer::Unclear;
+}
+
+void AnswerLines::feed(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view part = bytes.substr(0, end);
+    if (!truncating_) {
+      const std::size_t room = kLongestAnswer - pending_.size();
+      pending_.append(part.substr(0, room));
+      truncating_ = part.size() > room;
+    }
+    if (end == std::string_view::npos) return;
+    lines_.append(pending_).push_back('\n');
+    pending_.clear();
+    truncating_ = false;
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+std::optional<std::string> AnswerLines::next() {
+  const std::size_t end = lines_.find('\n');
+  if (end == std::string::npos) return std::nullopt;
+  std::string line = lines_.substr(0, end);
+  lines_.erase(0, end + 1);
+  return line;
+}
+
+std::optional<std::string> AnswerLines::rest() {
+  if (std::optional<std::string> line = next()) return line;
+  if (pending_.empty() && !truncating_) return std::nullopt;
+  std::string line = std::move(pending_);
+  clear();
+  return line;
+}
+
+void AnswerLines::clear() {
+  pending_.clear();
+  lines_.clear();
+  truncating_ = false;
+}
+
+bool AnswerReader::isTerminal() const { return ::isatty(fd_) == 1; }
+
+void AnswerReader::dropTypeAhead() {
+  if (!isTerminal()) return;
+  ::tcflush(fd_, TCIFLUSH);
+  lines_.clear();
+}
+
+AnswerLine AnswerReader::next() {
+  while (true) {
+    if (std::optional<std::string> line = lines_.next()) return {AnswerStatus::Line, std::move(*line)};
+    if (ended_) {
+      if (std::optional<std::string> line = lines_.rest()) return {AnswerStatus::Line, std::move(*line)};
+      return {AnswerStatus::EndOfInput, {}};
+    }
+    char buffer[512];
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) {
+      if (interrupted_ && interrupted_()) return {AnswerStatus::Interrupted, {}};
+      continue;
+    }
+    if (n < 0) return {AnswerStatus::Failed, {}};
+    // Ctrl-D on a terminal ends the input as the end of a pipe does; a Ctrl-D after some
+    // text only hands that text over, as the terminal does.
+    if (n == 0) {
+      ended_ = true;
+      continue;
+    }
+    lines_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+}
+
+}  // namespace q19::q19prog

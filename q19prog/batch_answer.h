@@ -1,0 +1,69 @@
+// The user's answer between the chips of a production run: Enter for the next chip, q to
+// stop, one line each, from a terminal or a pipe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace q19::q19prog {
+
+enum class Answer : std::uint8_t {
+  NextChip,  // an empty line: the chip is in the socket
+  Stop,      // q or quit
+  Unclear,   // anything else: asked again
+};
+
+// Blanks, tabs and a CR (a line from a DOS editor) around the text do not count.
+Answer parseAnswer(std::string_view line);
+
+// Cuts bytes into lines ending in LF. A line longer than kLongestAnswer keeps only its
+// first kLongestAnswer bytes, so a stream with no line ends costs no memory.
+class AnswerLines {
+ public:
+  static constexpr std::size_t kLongestAnswer = 256;
+
+  void feed(std::string_view bytes);
+  std::optional<std::string> next();  // a whole line without its LF; none until one is whole
+  // What is left when the input ends: the last line if it had no LF.
+  std::optional<std::string> rest();
+  void clear();
+
+ private:
+  std::string pending_;       // the part of a line still being collected, at most kLongestAnswer
+  std::string lines_;         // whole lines, each ending in LF
+  bool truncating_ = false;   // the line being collected was cut: drop bytes until its LF
+};
+
+enum class AnswerStatus : std::uint8_t { Line, EndOfInput, Interrupted, Failed };
+
+struct AnswerLine {
+  AnswerStatus status;
+  std::string text;  // for Line
+};
+
+// Reads answers from a file descriptor (standard input).
+class AnswerReader {
+ public:
+  // `interrupted` says whether a signal asked the run to end; it is asked when a read is
+  // cut short by a signal (the handler must leave reads interruptible: no SA_RESTART).
+  AnswerReader(int fd, std::function<bool()> interrupted) : fd_(fd), interrupted_(std::move(interrupted)) {}
+
+  bool isTerminal() const;
+  // On a terminal, forgets the keys typed while a chip was programmed, so an Enter hit
+  // early does not start the next chip before it is in the socket. A pipe's lines all
+  // count: one line per chip.
+  void dropTypeAhead();
+  AnswerLine next();
+
+ private:
+  int fd_;
+  std::function<bool()> interrupted_;
+  AnswerLines lines_;
+  bool ended_ = false;
+};
+
+}  // namespace q19::q19prog

@@ -1,0 +1,133 @@
+#include "q19prog/batch_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace q19::q19prog {
+namespace {
+
+std::string hex(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+std::string seconds(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// A reason is one field of one line whatever it holds.
+std::string oneField(const std::string& text) {
+  std::string field = text;
+  for (char& c : field) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return field;
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+      out += escape;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string BatchTotals::text() const {
+  return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
+}
+
+std::string isoTime(const std::tm& local, long utcOffsetSeconds) {
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  const char sign = utcOffsetSeconds < 0 ? '-' : '+';
+  const long offset = (utcOffsetSeconds < 0 ? -utcOffsetSeconds : utcOffsetSeconds) / 60;
+  char zone[48];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, offset / 60, offset % 60);
+  return std::string(date) + zone;
+}
+
+std::string isoTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return isoTime(local, local.tm_gmtoff);
+}
+
+std::string resultLine(const ChipRecord& chip, const BatchTotals& totals) {
+  std::string line = "chip " + std::to_string(chip.number) + ": " + (chip.passed ? "passed" : "failed");
+  if (!chip.reason.empty()) line += ", " + oneField(chip.reason);
+  line += "; ";
+  if (chip.crc32 && chip.sum) line += "CRC-32 " + hex(*chip.crc32, 8) + ", sum " + hex(*chip.sum, 4) + ", ";
+  line += std::to_string(chip.pulses) + (chip.pulses == 1 ? " pulse, " : " pulses, ");
+  return line + seconds(chip.seconds) + " s; " + totals.text();
+}
+
+std::string logHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"; }
+
+std::string logLine(const std::string& time, const ChipRecord& chip) {
+  const std::string reason = chip.reason.empty() ? "-" : oneField(chip.reason);
+  return time + '\t' + std::to_string(chip.number) + '\t' + oneField(chip.kind) + '\t' +
+         (chip.passed ? "pass" : "fail") + '\t' + reason + '\t' + (chip.crc32 ? hex(*chip.crc32, 8) : "-") +
+         '\t' + (chip.sum ? hex(*chip.sum, 4) : "-") + '\t' + std::to_string(chip.pulses) + '\t' +
+         seconds(chip.seconds) + '\n';
+}
+
+std::string jsonLogLine(const std::string& time, const ChipRecord& chip) {
+  std::string line = "{\"time\":" + jsonString(time) + ",\"chip\":" + std::to_string(chip.number) +
+                     ",\"kind\":" + jsonString(chip.kind) + ",\"result\":" +
+                     (chip.passed ? "\"pass\"" : "\"fail\"") + ",\"reason\":" +
+                     (chip.reason.empty() ? "null" : jsonString(chip.reason));
+  line += ",\"crc32\":" + (chip.crc32 ? jsonString(hex(*chip.crc32, 8)) : "null");
+  line += ",\"sum\":" + (chip.sum ? jsonString(hex(*chip.sum, 4)) : "null");
+  return line + ",\"pulses\":" + std::to_string(chip.pulses) + ",\"seconds\":" + seconds(chip.seconds) + "}\n";
+}
+
+AppendLog::~AppendLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string AppendLog::open(const std::string& path, const std::string& header) {
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) return "log " + path + ": " + std::strerror(errno);
+  struct stat status{};
+  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 && !header.empty()) {
+    return append(header);
+  }
+  return {};
+}
+
+std::string AppendLog::append(const std::string& line) {
+  // One write per line: a line is never split between two runs appending to one log.
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return "log " + path_ + ": " + std::strerror(n < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(n);
+  }
+  // A log on a pipe or a terminal has no disk to wait for.
+  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) return "log " + path_ + ": " + std::strerror(errno);
+  return {};
+}
+
+}  // namespace q19::q19prog

@@ -1,0 +1,139 @@
+#include "q19prog/batch_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace q19::q19prog {
+namespace {
+
+ChipRecord Passed() {
+  ChipRecord chip;
+  chip.number = 3;
+  chip.kind = "27256";
+  chip.passed = true;
+  chip.crc32 = 0x1A2B3C4D;
+  chip.sum = 0x0F1E;
+  chip.pulses = 32768;
+  chip.seconds = 41.25;
+  return chip;
+}
+
+ChipRecord NotErased() {
+  ChipRecord chip = Passed();
+  chip.passed = false;
+  chip.reason = "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A";
+  chip.pulses = 0;
+  chip.seconds = 0.04;
+  return chip;
+}
+
+ChipRecord Interrupted() {
+  ChipRecord chip = Passed();
+  chip.passed = false;
+  chip.reason = "interrupted";
+  chip.crc32.reset();
+  chip.sum.reset();
+  chip.pulses = 1;
+  return chip;
+}
+
+TEST(BatchLog, TheTimeIsIso8601WithItsOffset) {
+  std::tm local{};
+  local.tm_year = 127;
+  local.tm_mon = 0;
+  local.tm_mday = 2;
+  local.tm_hour = 17;
+  local.tm_min = 5;
+  local.tm_sec = 9;
+  EXPECT_EQ(isoTime(local, 3600), "2027-01-02T17:05:09+01:00");
+  EXPECT_EQ(isoTime(local, 0), "2027-01-02T17:05:09+00:00");
+  EXPECT_EQ(isoTime(local, -(3 * 3600 + 30 * 60)), "2027-01-02T17:05:09-03:30");
+  EXPECT_EQ(isoTimeNow().size(), std::string("2027-01-02T17:05:09+01:00").size());
+}
+
+TEST(BatchLog, EachChipIsOneLineInEachForm) {
+  struct Case {
+    ChipRecord chip;
+    const char* result;
+    const char* log;
+    const char* json;
+  };
+  const BatchTotals totals{12, 1};
+  const Case cases[] = {
+      {Passed(), "chip 3: passed; CRC-32 1A2B3C4D, sum 0F1E, 32768 pulses, 41.2 s; 12 passed, 1 failed",
+       "T\t3\t27256\tpass\t-\t1A2B3C4D\t0F1E\t32768\t41.2\n",
+       R"({"time":"T","chip":3,"kind":"27256","result":"pass","reason":null,"crc32":"1A2B3C4D","sum":"0F1E","pulses":32768,"seconds":41.2})"
+       "\n"},
+      {NotErased(),
+       "chip 3: failed, not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A; "
+       "CRC-32 1A2B3C4D, sum 0F1E, 0 pulses, 0.0 s; 12 passed, 1 failed",
+       "T\t3\t27256\tfail\tnot erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A\t"
+       "1A2B3C4D\t0F1E\t0\t0.0\n",
+       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A","crc32":"1A2B3C4D","sum":"0F1E","pulses":0,"seconds":0.0})"
+       "\n"},
+      {Interrupted(), "chip 3: failed, interrupted; 1 pulse, 41.2 s; 12 passed, 1 failed",
+       "T\t3\t27256\tfail\tinterrupted\t-\t-\t1\t41.2\n",
+       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"interrupted","crc32":null,"sum":null,"pulses":1,"seconds":41.2})"
+       "\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(resultLine(c.chip, totals), c.result);
+    EXPECT_EQ(logLine("T", c.chip), c.log);
+    EXPECT_EQ(jsonLogLine("T", c.chip), c.json);
+  }
+}
+
+TEST(BatchLog, AReasonStaysInItsFieldAndItsString) {
+  ChipRecord chip = NotErased();
+  chip.reason = "a\tb\nc \"d\" \\ \x01";
+  EXPECT_EQ(logLine("T", chip), "T\t3\t27256\tfail\ta b c \"d\" \\ \x01\t1A2B3C4D\t0F1E\t0\t0.0\n");
+  const std::string json = jsonLogLine("T", chip);
+  EXPECT_NE(json.find(R"("reason":"a\u0009b\u000Ac \"d\" \\ \u0001")"), std::string::npos) << json;
+}
+
+class AppendLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/q19_batch_log_XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string text(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream all;
+    all << file.rdbuf();
+    return all.str();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(AppendLogTest, LinesAreThereAtOnceAndARunAppendsToTheLast) {
+  const std::string path = (dir_ / "run.log").string();
+  {
+    AppendLog log;
+    ASSERT_EQ(log.open(path, logHeader()), "");
+    ASSERT_EQ(log.append("one\n"), "");
+    EXPECT_EQ(text(path), logHeader() + "one\n");  // before the log closes
+  }
+  AppendLog again;
+  ASSERT_EQ(again.open(path, logHeader()), "");  // the header only once
+  ASSERT_EQ(again.append("two\n"), "");
+  EXPECT_EQ(text(path), logHeader() + "one\ntwo\n");
+}
+
+TEST_F(AppendLogTest, ALogThatCannotBeWrittenIsSaid) {
+  AppendLog folder;
+  EXPECT_EQ(folder.open(dir_.string(), ""), "log " + dir_.string() + ": Is a directory");
+  AppendLog nowhere;
+  EXPECT_NE(nowhere.open((dir_ / "no/such.log").string(), "").find("No such file"), std::string::npos);
+  AppendLog full;
+  ASSERT_EQ(full.open("/dev/full", logHeader()), "");
+  EXPECT_EQ(full.append("line\n"), "log /dev/full: No space left on device");
+}
+
+}  // namespace
+}  // namespace q19::q19prog
