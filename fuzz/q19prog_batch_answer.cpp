@@ -20,7 +20,7 @@ void check(bool ok) {
 
 void take(const std::string& line) {
   check(line.size() <= AnswerLines::kLongestAnswer && line.find('\n') == std::string::npos);
-  q19::q19prog::parseAnswer(line);
+  q19::q19prog::ParseAnswer(line);
 }
 
 }  // namespace
@@ -34,15 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AnswerLines lines;
   std::size_t whole = 0;
   while (!input.empty()) {
-    lines.feed(input.substr(0, chunk));
+    lines.Feed(input.substr(0, chunk));
     input.remove_prefix(std::min(chunk, input.size()));
-    while (std::optional<std::string> line = lines.next()) {
+    while (std::optional<std::string> line = lines.Next()) {
       take(*line);
       ++whole;
     }
   }
   check(whole == lineEnds);
-  if (std::optional<std::string> last = lines.rest()) take(*last);
-  check(!lines.rest());
+  if (std::optional<std::string> last = lines.Rest()) take(*last);
+  check(!lines.Rest());
   return 0;
 }

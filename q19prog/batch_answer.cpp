@@ -7,7 +7,7 @@
 
 namespace q19::q19prog {
 
-Answer parseAnswer(std::string_view line) {
+Answer ParseAnswer(std::string_view line) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!line.empty() && blank(line.front())) line.remove_prefix(1);
   while (!line.empty() && blank(line.back())) line.remove_suffix(1);
@@ -16,7 +16,7 @@ Answer parseAnswer(std::string_view line) {
   return Answer::Unclear;
 }
 
-void AnswerLines::feed(std::string_view bytes) {
+void AnswerLines::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     const std::string_view part = bytes.substr(0, end);
@@ -33,7 +33,7 @@ void AnswerLines::feed(std::string_view bytes) {
   }
 }
 
-std::optional<std::string> AnswerLines::next() {
+std::optional<std::string> AnswerLines::Next() {
   const std::size_t end = lines_.find('\n');
   if (end == std::string::npos) return std::nullopt;
   std::string line = lines_.substr(0, end);
@@ -41,33 +41,33 @@ std::optional<std::string> AnswerLines::next() {
   return line;
 }
 
-std::optional<std::string> AnswerLines::rest() {
-  if (std::optional<std::string> line = next()) return line;
+std::optional<std::string> AnswerLines::Rest() {
+  if (std::optional<std::string> line = Next()) return line;
   if (pending_.empty() && !truncating_) return std::nullopt;
   std::string line = std::move(pending_);
-  clear();
+  Clear();
   return line;
 }
 
-void AnswerLines::clear() {
+void AnswerLines::Clear() {
   pending_.clear();
   lines_.clear();
   truncating_ = false;
 }
 
-bool AnswerReader::isTerminal() const { return ::isatty(fd_) == 1; }
+bool AnswerReader::IsTerminal() const { return ::isatty(fd_) == 1; }
 
-void AnswerReader::dropTypeAhead() {
-  if (!isTerminal()) return;
+void AnswerReader::DropTypeAhead() {
+  if (!IsTerminal()) return;
   ::tcflush(fd_, TCIFLUSH);
-  lines_.clear();
+  lines_.Clear();
 }
 
-AnswerLine AnswerReader::next() {
+AnswerLine AnswerReader::Next() {
   while (true) {
-    if (std::optional<std::string> line = lines_.next()) return {AnswerStatus::Line, std::move(*line)};
+    if (std::optional<std::string> line = lines_.Next()) return {AnswerStatus::Line, std::move(*line)};
     if (ended_) {
-      if (std::optional<std::string> line = lines_.rest()) return {AnswerStatus::Line, std::move(*line)};
+      if (std::optional<std::string> line = lines_.Rest()) return {AnswerStatus::Line, std::move(*line)};
       return {AnswerStatus::EndOfInput, {}};
     }
     char buffer[512];
@@ -83,7 +83,7 @@ AnswerLine AnswerReader::next() {
       ended_ = true;
       continue;
     }
-    lines_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    lines_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
 }
 

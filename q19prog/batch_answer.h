@@ -18,7 +18,7 @@ enum class Answer : std::uint8_t {
 };
 
 // Blanks, tabs and a CR (a line from a DOS editor) around the text do not count.
-Answer parseAnswer(std::string_view line);
+Answer ParseAnswer(std::string_view line);
 
 // Cuts bytes into lines ending in LF. A line longer than kLongestAnswer keeps only its
 // first kLongestAnswer bytes, so a stream with no line ends costs no memory.
@@ -26,11 +26,11 @@ class AnswerLines {
  public:
   static constexpr std::size_t kLongestAnswer = 256;
 
-  void feed(std::string_view bytes);
-  std::optional<std::string> next();  // a whole line without its LF; none until one is whole
+  void Feed(std::string_view bytes);
+  std::optional<std::string> Next();  // a whole line without its LF; none until one is whole
   // What is left when the input ends: the last line if it had no LF.
-  std::optional<std::string> rest();
-  void clear();
+  std::optional<std::string> Rest();
+  void Clear();
 
  private:
   std::string pending_;       // the part of a line still being collected, at most kLongestAnswer
@@ -52,12 +52,12 @@ class AnswerReader {
   // cut short by a signal (the handler must leave reads interruptible: no SA_RESTART).
   AnswerReader(int fd, std::function<bool()> interrupted) : fd_(fd), interrupted_(std::move(interrupted)) {}
 
-  bool isTerminal() const;
+  bool IsTerminal() const;
   // On a terminal, forgets the keys typed while a chip was programmed, so an Enter hit
   // early does not start the next chip before it is in the socket. A pipe's lines all
   // count: one line per chip.
-  void dropTypeAhead();
-  AnswerLine next();
+  void DropTypeAhead();
+  AnswerLine Next();
 
  private:
   int fd_;

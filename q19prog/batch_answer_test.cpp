@@ -24,33 +24,33 @@ TEST(BatchAnswer, EnterIsTheNextChipAndQStops) {
       {"quit", Answer::Stop},     {"qq", Answer::Unclear},   {"y", Answer::Unclear},
       {"q x", Answer::Unclear},   {std::string("\0", 1), Answer::Unclear},
   };
-  for (const Case& c : cases) EXPECT_EQ(parseAnswer(c.line), c.answer) << "\"" << c.line << "\"";
+  for (const Case& c : cases) EXPECT_EQ(ParseAnswer(c.line), c.answer) << "\"" << c.line << "\"";
 }
 
 std::vector<std::string> Lines(AnswerLines& lines) {
   std::vector<std::string> all;
-  while (std::optional<std::string> line = lines.next()) all.push_back(*line);
+  while (std::optional<std::string> line = lines.Next()) all.push_back(*line);
   return all;
 }
 
 TEST(BatchAnswer, LinesAreWholeWhateverTheReadsCutThem) {
   AnswerLines lines;
-  lines.feed("\nq");
+  lines.Feed("\nq");
   EXPECT_EQ(Lines(lines), std::vector<std::string>{""});
-  lines.feed("ui");
+  lines.Feed("ui");
   EXPECT_TRUE(Lines(lines).empty());
-  lines.feed("t\n\n");
+  lines.Feed("t\n\n");
   EXPECT_EQ(Lines(lines), (std::vector<std::string>{"quit", ""}));
-  lines.feed("last");
-  EXPECT_EQ(lines.rest(), "last");
-  EXPECT_EQ(lines.rest(), std::nullopt);
+  lines.Feed("last");
+  EXPECT_EQ(lines.Rest(), "last");
+  EXPECT_EQ(lines.Rest(), std::nullopt);
 }
 
 TEST(BatchAnswer, AnEndlessLineKeepsOnlyItsStart) {
   AnswerLines lines;
   const std::string chunk(1000, 'x');
-  for (int i = 0; i < 100; ++i) lines.feed(chunk);
-  lines.feed("\n\n");
+  for (int i = 0; i < 100; ++i) lines.Feed(chunk);
+  lines.Feed("\n\n");
   const std::vector<std::string> all = Lines(lines);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0], std::string(AnswerLines::kLongestAnswer, 'x'));
@@ -71,14 +71,14 @@ struct InputPipe {
 TEST(BatchAnswer, FromAPipeEveryLineCountsAndTheEndIsSaid) {
   InputPipe input("\n\nq\nno end");
   AnswerReader reader(input.fds[0], nullptr);
-  EXPECT_FALSE(reader.isTerminal());
-  reader.dropTypeAhead();  // a pipe keeps its lines
+  EXPECT_FALSE(reader.IsTerminal());
+  reader.DropTypeAhead();  // a pipe keeps its lines
   std::vector<std::string> texts;
   AnswerLine line;
-  while ((line = reader.next()).status == AnswerStatus::Line) texts.push_back(line.text);
+  while ((line = reader.Next()).status == AnswerStatus::Line) texts.push_back(line.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"", "", "q", "no end"}));
   EXPECT_EQ(line.status, AnswerStatus::EndOfInput);
-  EXPECT_EQ(reader.next().status, AnswerStatus::EndOfInput);
+  EXPECT_EQ(reader.Next().status, AnswerStatus::EndOfInput);
 }
 
 TEST(BatchAnswer, ASignalWhileWaitingIsTheInterruptWhenTheRunWasAskedToEnd) {
@@ -92,7 +92,7 @@ TEST(BatchAnswer, ASignalWhileWaitingIsTheInterruptWhenTheRunWasAskedToEnd) {
   itimerval every20ms{{0, 20000}, {0, 20000}};
   ASSERT_EQ(::setitimer(ITIMER_REAL, &every20ms, nullptr), 0);
   AnswerReader reader(fds[0], [] { return true; });
-  EXPECT_EQ(reader.next().status, AnswerStatus::Interrupted);
+  EXPECT_EQ(reader.Next().status, AnswerStatus::Interrupted);
   itimerval off{};
   ::setitimer(ITIMER_REAL, &off, nullptr);
   ::sigaction(SIGALRM, &old, nullptr);
@@ -104,7 +104,7 @@ TEST(BatchAnswer, AnInputThatCannotBeReadIsAFailure) {
   const int fd = ::open("/dev/null", O_WRONLY);
   ASSERT_GE(fd, 0);
   AnswerReader reader(fd, nullptr);
-  EXPECT_EQ(reader.next().status, AnswerStatus::Failed);
+  EXPECT_EQ(reader.Next().status, AnswerStatus::Failed);
   ::close(fd);
 }
 

@@ -52,11 +52,11 @@ std::string jsonString(const std::string& text) {
 
 }  // namespace
 
-std::string BatchTotals::text() const {
+std::string BatchTotals::Text() const {
   return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
 }
 
-std::string isoTime(const std::tm& local, long utcOffsetSeconds) {
+std::string IsoTime(const std::tm& local, long utcOffsetSeconds) {
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
   const char sign = utcOffsetSeconds < 0 ? '-' : '+';
@@ -66,25 +66,25 @@ std::string isoTime(const std::tm& local, long utcOffsetSeconds) {
   return std::string(date) + zone;
 }
 
-std::string isoTimeNow() {
+std::string IsoTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  return isoTime(local, local.tm_gmtoff);
+  return IsoTime(local, local.tm_gmtoff);
 }
 
-std::string resultLine(const ChipRecord& chip, const BatchTotals& totals) {
+std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals) {
   std::string line = "chip " + std::to_string(chip.number) + ": " + (chip.passed ? "passed" : "failed");
   if (!chip.reason.empty()) line += ", " + oneField(chip.reason);
   line += "; ";
   if (chip.crc32 && chip.sum) line += "CRC-32 " + hex(*chip.crc32, 8) + ", sum " + hex(*chip.sum, 4) + ", ";
   line += std::to_string(chip.pulses) + (chip.pulses == 1 ? " pulse, " : " pulses, ");
-  return line + seconds(chip.seconds) + " s; " + totals.text();
+  return line + seconds(chip.seconds) + " s; " + totals.Text();
 }
 
-std::string logHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"; }
+std::string LogHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"; }
 
-std::string logLine(const std::string& time, const ChipRecord& chip) {
+std::string LogLine(const std::string& time, const ChipRecord& chip) {
   const std::string reason = chip.reason.empty() ? "-" : oneField(chip.reason);
   return time + '\t' + std::to_string(chip.number) + '\t' + oneField(chip.kind) + '\t' +
          (chip.passed ? "pass" : "fail") + '\t' + reason + '\t' + (chip.crc32 ? hex(*chip.crc32, 8) : "-") +
@@ -92,7 +92,7 @@ std::string logLine(const std::string& time, const ChipRecord& chip) {
          seconds(chip.seconds) + '\n';
 }
 
-std::string jsonLogLine(const std::string& time, const ChipRecord& chip) {
+std::string JsonLogLine(const std::string& time, const ChipRecord& chip) {
   std::string line = "{\"time\":" + jsonString(time) + ",\"chip\":" + std::to_string(chip.number) +
                      ",\"kind\":" + jsonString(chip.kind) + ",\"result\":" +
                      (chip.passed ? "\"pass\"" : "\"fail\"") + ",\"reason\":" +
@@ -106,18 +106,18 @@ AppendLog::~AppendLog() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string AppendLog::open(const std::string& path, const std::string& header) {
+std::string AppendLog::Open(const std::string& path, const std::string& header) {
   path_ = path;
   fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) return "log " + path + ": " + std::strerror(errno);
   struct stat status{};
   if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 && !header.empty()) {
-    return append(header);
+    return Append(header);
   }
   return {};
 }
 
-std::string AppendLog::append(const std::string& line) {
+std::string AppendLog::Append(const std::string& line) {
   // One write per line: a line is never split between two runs appending to one log.
   for (std::size_t done = 0; done < line.size();) {
     const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);

@@ -25,23 +25,23 @@ struct BatchTotals {
   unsigned passed = 0;
   unsigned failed = 0;
 
-  void count(const ChipRecord& chip) { ++(chip.passed ? passed : failed); }
-  std::string text() const;  // "12 passed, 1 failed"
+  void Count(const ChipRecord& chip) { ++(chip.passed ? passed : failed); }
+  std::string Text() const;  // "12 passed, 1 failed"
 };
 
 // ISO 8601 local time with its offset from UTC: 2027-01-02T17:45:09+01:00.
-std::string isoTime(const std::tm& local, long utcOffsetSeconds);
-std::string isoTimeNow();
+std::string IsoTime(const std::tm& local, long utcOffsetSeconds);
+std::string IsoTimeNow();
 
 // "chip 3: failed, not erased: ...; CRC-32 1A2B3C4D, sum 0F1E, 25 pulses, 0.4 s; 2 passed, 1 failed"
-std::string resultLine(const ChipRecord& chip, const BatchTotals& totals);
+std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals);
 // One --log line with its LF: time, chip, kind, pass|fail, reason (- when none), CRC-32,
 // sum (- when not read), pulses, seconds, separated by tabs.
-std::string logLine(const std::string& time, const ChipRecord& chip);
+std::string LogLine(const std::string& time, const ChipRecord& chip);
 // The first line of a new --log file, naming the columns.
-std::string logHeader();
+std::string LogHeader();
 // One --json-log line with its LF.
-std::string jsonLogLine(const std::string& time, const ChipRecord& chip);
+std::string JsonLogLine(const std::string& time, const ChipRecord& chip);
 
 // A log file opened for appending; every line goes to the disk before append() returns.
 class AppendLog {
@@ -53,9 +53,9 @@ class AppendLog {
 
   // Opens or creates `path`; `header` is written first when the file is new or empty.
   // Returns "" or an error line naming the file.
-  std::string open(const std::string& path, const std::string& header);
-  bool isOpen() const { return fd_ >= 0; }
-  std::string append(const std::string& line);
+  std::string Open(const std::string& path, const std::string& header);
+  bool IsOpen() const { return fd_ >= 0; }
+  std::string Append(const std::string& line);
 
  private:
   int fd_ = -1;

@@ -48,10 +48,10 @@ TEST(BatchLog, TheTimeIsIso8601WithItsOffset) {
   local.tm_hour = 17;
   local.tm_min = 5;
   local.tm_sec = 9;
-  EXPECT_EQ(isoTime(local, 3600), "2027-01-02T17:05:09+01:00");
-  EXPECT_EQ(isoTime(local, 0), "2027-01-02T17:05:09+00:00");
-  EXPECT_EQ(isoTime(local, -(3 * 3600 + 30 * 60)), "2027-01-02T17:05:09-03:30");
-  EXPECT_EQ(isoTimeNow().size(), std::string("2027-01-02T17:05:09+01:00").size());
+  EXPECT_EQ(IsoTime(local, 3600), "2027-01-02T17:05:09+01:00");
+  EXPECT_EQ(IsoTime(local, 0), "2027-01-02T17:05:09+00:00");
+  EXPECT_EQ(IsoTime(local, -(3 * 3600 + 30 * 60)), "2027-01-02T17:05:09-03:30");
+  EXPECT_EQ(IsoTimeNow().size(), std::string("2027-01-02T17:05:09+01:00").size());
 }
 
 TEST(BatchLog, EachChipIsOneLineInEachForm) {
@@ -80,17 +80,17 @@ TEST(BatchLog, EachChipIsOneLineInEachForm) {
        "\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(resultLine(c.chip, totals), c.result);
-    EXPECT_EQ(logLine("T", c.chip), c.log);
-    EXPECT_EQ(jsonLogLine("T", c.chip), c.json);
+    EXPECT_EQ(ResultLine(c.chip, totals), c.result);
+    EXPECT_EQ(LogLine("T", c.chip), c.log);
+    EXPECT_EQ(JsonLogLine("T", c.chip), c.json);
   }
 }
 
 TEST(BatchLog, AReasonStaysInItsFieldAndItsString) {
   ChipRecord chip = NotErased();
   chip.reason = "a\tb\nc \"d\" \\ \x01";
-  EXPECT_EQ(logLine("T", chip), "T\t3\t27256\tfail\ta b c \"d\" \\ \x01\t1A2B3C4D\t0F1E\t0\t0.0\n");
-  const std::string json = jsonLogLine("T", chip);
+  EXPECT_EQ(LogLine("T", chip), "T\t3\t27256\tfail\ta b c \"d\" \\ \x01\t1A2B3C4D\t0F1E\t0\t0.0\n");
+  const std::string json = JsonLogLine("T", chip);
   EXPECT_NE(json.find(R"("reason":"a\u0009b\u000Ac \"d\" \\ \u0001")"), std::string::npos) << json;
 }
 
@@ -115,24 +115,24 @@ TEST_F(AppendLogTest, LinesAreThereAtOnceAndARunAppendsToTheLast) {
   const std::string path = (dir_ / "run.log").string();
   {
     AppendLog log;
-    ASSERT_EQ(log.open(path, logHeader()), "");
-    ASSERT_EQ(log.append("one\n"), "");
-    EXPECT_EQ(text(path), logHeader() + "one\n");  // before the log closes
+    ASSERT_EQ(log.Open(path, LogHeader()), "");
+    ASSERT_EQ(log.Append("one\n"), "");
+    EXPECT_EQ(text(path), LogHeader() + "one\n");  // before the log closes
   }
   AppendLog again;
-  ASSERT_EQ(again.open(path, logHeader()), "");  // the header only once
-  ASSERT_EQ(again.append("two\n"), "");
-  EXPECT_EQ(text(path), logHeader() + "one\ntwo\n");
+  ASSERT_EQ(again.Open(path, LogHeader()), "");  // the header only once
+  ASSERT_EQ(again.Append("two\n"), "");
+  EXPECT_EQ(text(path), LogHeader() + "one\ntwo\n");
 }
 
 TEST_F(AppendLogTest, ALogThatCannotBeWrittenIsSaid) {
   AppendLog folder;
-  EXPECT_EQ(folder.open(dir_.string(), ""), "log " + dir_.string() + ": Is a directory");
+  EXPECT_EQ(folder.Open(dir_.string(), ""), "log " + dir_.string() + ": Is a directory");
   AppendLog nowhere;
-  EXPECT_NE(nowhere.open((dir_ / "no/such.log").string(), "").find("No such file"), std::string::npos);
+  EXPECT_NE(nowhere.Open((dir_ / "no/such.log").string(), "").find("No such file"), std::string::npos);
   AppendLog full;
-  ASSERT_EQ(full.open("/dev/full", logHeader()), "");
-  EXPECT_EQ(full.append("line\n"), "log /dev/full: No space left on device");
+  ASSERT_EQ(full.Open("/dev/full", LogHeader()), "");
+  EXPECT_EQ(full.Append("line\n"), "log /dev/full: No space left on device");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ namespace {
 
 // Ends the run the way every end must: the card idle, the socket empty.
 BatchOutcome finish(BatchStation& station, BatchOutcome outcome) {
-  if (std::string error = station.release(); !error.empty() && outcome.error.empty()) {
+  if (std::string error = station.Release(); !error.empty() && outcome.error.empty()) {
     outcome.end = BatchEnd::CardError;
     outcome.error = std::move(error);
   }
@@ -14,10 +14,10 @@ BatchOutcome finish(BatchStation& station, BatchOutcome outcome) {
 
 }  // namespace
 
-BatchOutcome runBatch(const BatchLimits& limits, BatchStation& station) {
+BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
   BatchOutcome outcome;
   for (unsigned number = 1;; ++number) {
-    if (std::string error = station.release(); !error.empty()) {
+    if (std::string error = station.Release(); !error.empty()) {
       outcome.end = BatchEnd::CardError;
       outcome.error = std::move(error);
       return outcome;
@@ -26,7 +26,7 @@ BatchOutcome runBatch(const BatchLimits& limits, BatchStation& station) {
       outcome.end = BatchEnd::CountReached;
       return outcome;
     }
-    switch (station.waitForChip(number)) {
+    switch (station.WaitForChip(number)) {
       case ChipWait::ChipIn: break;
       case ChipWait::Stop: outcome.end = BatchEnd::Stopped; return outcome;
       case ChipWait::EndOfInput: outcome.end = BatchEnd::EndOfInput; return outcome;
@@ -36,19 +36,19 @@ BatchOutcome runBatch(const BatchLimits& limits, BatchStation& station) {
         outcome.error = "standard input cannot be read";
         return outcome;
     }
-    if (std::string error = station.insert(number); !error.empty()) {
+    if (std::string error = station.Insert(number); !error.empty()) {
       outcome.end = BatchEnd::CardError;
       outcome.error = std::move(error);
       return finish(station, std::move(outcome));
     }
-    const ChipRecord chip = station.program(number);
-    outcome.totals.count(chip);
-    if (std::string error = station.report(chip, outcome.totals); !error.empty()) {
+    const ChipRecord chip = station.Program(number);
+    outcome.totals.Count(chip);
+    if (std::string error = station.Report(chip, outcome.totals); !error.empty()) {
       outcome.end = BatchEnd::FileError;
       outcome.error = std::move(error);
       return finish(station, std::move(outcome));
     }
-    if (station.interrupted()) {
+    if (station.Interrupted()) {
       outcome.end = BatchEnd::Interrupted;
       return finish(station, std::move(outcome));
     }
@@ -59,7 +59,7 @@ BatchOutcome runBatch(const BatchLimits& limits, BatchStation& station) {
   }
 }
 
-int batchExitStatus(const BatchOutcome& outcome, int signalStatus) {
+int BatchExitStatus(const BatchOutcome& outcome, int signalStatus) {
   switch (outcome.end) {
     case BatchEnd::Interrupted: return signalStatus;
     case BatchEnd::CardError: return 4;

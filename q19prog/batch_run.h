@@ -24,17 +24,17 @@ class BatchStation {
  public:
   virtual ~BatchStation() = default;
   // Idles the card (Vcc and Vpp off) and takes the chip out; "" or an error line.
-  virtual std::string release() = 0;
+  virtual std::string Release() = 0;
   // Asks for chip `number` and waits for the answer.
-  virtual ChipWait waitForChip(unsigned number) = 0;
+  virtual ChipWait WaitForChip(unsigned number) = 0;
   // Chip `number` is in the socket; "" or an error line.
-  virtual std::string insert(unsigned number) = 0;
+  virtual std::string Insert(unsigned number) = 0;
   // Checks (a chip that is not erased fails unprogrammed), programs, verifies and idles.
   // A signal idles the card at once and fails the chip as "interrupted".
-  virtual ChipRecord program(unsigned number) = 0;
-  virtual bool interrupted() const = 0;
+  virtual ChipRecord Program(unsigned number) = 0;
+  virtual bool Interrupted() const = 0;
   // The result line and the log lines; "" or an error line (a log that cannot be written).
-  virtual std::string report(const ChipRecord& chip, const BatchTotals& totals) = 0;
+  virtual std::string Report(const ChipRecord& chip, const BatchTotals& totals) = 0;
 };
 
 struct BatchLimits {
@@ -58,10 +58,10 @@ struct BatchOutcome {
   std::string error;  // for CardError and FileError: one line
 };
 
-BatchOutcome runBatch(const BatchLimits& limits, BatchStation& station);
+BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station);
 
 // 0 every chip passed, 1 any failed, 3 a file, 4 the card; an interrupted run ends with
 // the signal's status, which the caller gives.
-int batchExitStatus(const BatchOutcome& outcome, int signalStatus);
+int BatchExitStatus(const BatchOutcome& outcome, int signalStatus);
 
 }  // namespace q19::q19prog

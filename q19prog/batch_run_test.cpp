@@ -20,22 +20,22 @@ class ScriptedStation final : public BatchStation {
   std::string reportError;           // for every report
   std::vector<std::string> calls;
 
-  std::string release() override {
+  std::string Release() override {
     calls.push_back("release");
     return {};
   }
-  ChipWait waitForChip(unsigned number) override {
+  ChipWait WaitForChip(unsigned number) override {
     calls.push_back("wait " + std::to_string(number));
     if (waits.empty()) return ChipWait::EndOfInput;
     const ChipWait wait = waits.front();
     waits.pop_front();
     return wait;
   }
-  std::string insert(unsigned number) override {
+  std::string Insert(unsigned number) override {
     calls.push_back("insert " + std::to_string(number));
     return insertError;
   }
-  ChipRecord program(unsigned number) override {
+  ChipRecord Program(unsigned number) override {
     calls.push_back("program " + std::to_string(number));
     ChipRecord chip;
     chip.number = number;
@@ -48,9 +48,9 @@ class ScriptedStation final : public BatchStation {
     }
     return chip;
   }
-  bool interrupted() const override { return signalled_; }
-  std::string report(const ChipRecord& chip, const BatchTotals& totals) override {
-    calls.push_back("report " + std::to_string(chip.number) + " " + totals.text());
+  bool Interrupted() const override { return signalled_; }
+  std::string Report(const ChipRecord& chip, const BatchTotals& totals) override {
+    calls.push_back("report " + std::to_string(chip.number) + " " + totals.Text());
     return reportError;
   }
 
@@ -64,10 +64,10 @@ TEST(BatchRun, TheCardIsReleasedBeforeEveryWaitAndTheTotalsRun) {
   ScriptedStation station;
   station.waits = {ChipWait::ChipIn, ChipWait::ChipIn, ChipWait::ChipIn, ChipWait::Stop};
   station.results = {true, false, true};
-  const BatchOutcome outcome = runBatch({}, station);
+  const BatchOutcome outcome = RunBatch({}, station);
   EXPECT_EQ(outcome.end, BatchEnd::Stopped);
-  EXPECT_EQ(outcome.totals.text(), "2 passed, 1 failed");
-  EXPECT_EQ(batchExitStatus(outcome, 130), 1);
+  EXPECT_EQ(outcome.totals.Text(), "2 passed, 1 failed");
+  EXPECT_EQ(BatchExitStatus(outcome, 130), 1);
   EXPECT_EQ(station.calls, (Calls{"release", "wait 1", "insert 1", "program 1", "report 1 1 passed, 0 failed",
                                   "release", "wait 2", "insert 2", "program 2", "report 2 1 passed, 1 failed",
                                   "release", "wait 3", "insert 3", "program 3", "report 3 2 passed, 1 failed",
@@ -106,10 +106,10 @@ TEST(BatchRun, EachWayToEnd) {
     station.waits = c.waits;
     station.results = c.results;
     station.interruptDuring = c.interruptDuring;
-    const BatchOutcome outcome = runBatch(c.limits, station);
+    const BatchOutcome outcome = RunBatch(c.limits, station);
     EXPECT_EQ(outcome.end, c.end) << c.name;
     EXPECT_EQ(outcome.totals.passed + outcome.totals.failed, c.chips) << c.name;
-    EXPECT_EQ(batchExitStatus(outcome, 130), c.status) << c.name;
+    EXPECT_EQ(BatchExitStatus(outcome, 130), c.status) << c.name;
     EXPECT_EQ(station.calls.back(), c.lastCall) << c.name;
   }
 }
@@ -118,18 +118,18 @@ TEST(BatchRun, ACardOrLogErrorEndsTheRunWithTheCardReleased) {
   ScriptedStation card;
   card.waits = {ChipWait::ChipIn};
   card.insertError = "chip image c1.bin: 5 bytes, but a 27512 holds 65536";
-  BatchOutcome outcome = runBatch({}, card);
+  BatchOutcome outcome = RunBatch({}, card);
   EXPECT_EQ(outcome.end, BatchEnd::CardError);
   EXPECT_EQ(outcome.error, card.insertError);
-  EXPECT_EQ(batchExitStatus(outcome, 130), 4);
+  EXPECT_EQ(BatchExitStatus(outcome, 130), 4);
   EXPECT_EQ(card.calls, (Calls{"release", "wait 1", "insert 1", "release"}));
 
   ScriptedStation log;
   log.waits = {ChipWait::ChipIn, ChipWait::ChipIn};
   log.reportError = "log run.log: No space left on device";
-  outcome = runBatch({}, log);
+  outcome = RunBatch({}, log);
   EXPECT_EQ(outcome.end, BatchEnd::FileError);
-  EXPECT_EQ(batchExitStatus(outcome, 130), 3);
+  EXPECT_EQ(BatchExitStatus(outcome, 130), 3);
   EXPECT_EQ(log.calls.back(), "release");
   EXPECT_EQ(outcome.totals.passed, 1u);
 }
