@@ -47,12 +47,20 @@ std::string HelpText(std::string_view program) {
 
 namespace {
 
+// Without the mouse: nothing here takes clicks, so the terminal's own selection works.
+textui::TerminalOptions TerminalFor(const CommandLine& line, cardsim::CardSession* session) {
+  textui::TerminalOptions options;
+  options.mono = line.mono;
+  if (session != nullptr) options.onWait = [session] { session->flushTrace(); };
+  return options;
+}
+
 // The terminal lives only inside: it is given back before anything more is printed, and
 // the card is reset before the terminal goes.
 int RunOnTerminal(const CommandLine& line, cardsim::CardSession& session, portio::Clock& runClock,
                   std::string_view program, const Texts& texts) {
   std::string error;
-  auto console = textui::TerminalConsole::create({.mono = line.mono}, error);
+  auto console = textui::TerminalConsole::create(TerminalFor(line, &session), error);
   if (!console) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), error.c_str());
     return 1;
@@ -77,6 +85,11 @@ int RunProgram(std::span<const std::string_view> args, std::string_view program,
       std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name.c_str(), line.error.c_str(), name.c_str());
       return 1;
     case CommandLine::Run: break;
+  }
+  // No terminal, no run: asked before the card is opened, so no chip image is made.
+  if (const std::string error = textui::TerminalConsole::unavailable(TerminalFor(line, nullptr)); !error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    return 1;
   }
   auto clock = cardsim::makeRunClock(line.card);
   cardsim::CardOpen open = cardsim::openCard(line.card, *clock);

@@ -1,34 +1,38 @@
 #include "cardsim/card_session.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
-#include "cardsim/chip_image.h"
 #include "cardsim/image_name.h"
 #include "portio/hardware_bus.h"
 
 namespace q19::cardsim {
 
 struct SessionBuilder {
-  static CardOpen open(const CardOptions& options, const portio::Clock& clock);
+  static CardOpen open(const CardOptions& options, portio::Clock& clock);
   static std::string openEmulator(CardSession& session, const CardOptions& options,
-                                  const portio::Clock& clock);
-  static std::string openTrace(CardSession& session, const std::string& path,
-                               const portio::Clock& clock);
+                                  const portio::Clock& clock, bool& imageCreated);
+  static std::string openTrace(CardSession& session, const std::string& path, portio::Clock& clock);
 };
 
-CardOpen SessionBuilder::open(const CardOptions& options, const portio::Clock& clock) {
+CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) {
   if (std::string error = checkCardOptions(options); !error.empty()) return {nullptr, error};
   std::unique_ptr<CardSession> session(new CardSession());
   if (options.card == CardChoice::Hardware) {
     portio::HardwareOpen hardware = portio::openHardwarePorts();
     if (!hardware.bus) return {nullptr, hardware.error};
     session->base_ = std::move(hardware.bus);
-  } else if (std::string error = openEmulator(*session, options, clock); !error.empty()) {
-    return {nullptr, error};
+  }
+  bool imageCreated = false;
+  if (options.card == CardChoice::Emulated) {
+    if (std::string error = openEmulator(*session, options, clock, imageCreated); !error.empty())
+      return {nullptr, error};
   }
   if (!options.trace.empty()) {
     if (std::string error = openTrace(*session, options.trace, clock); !error.empty()) {
       session->closed_ = true;  // nothing of this run to keep
+      if (imageCreated) ::unlink(session->imagePath_.c_str());
       return {nullptr, error};
     }
   }
@@ -36,18 +40,19 @@ CardOpen SessionBuilder::open(const CardOptions& options, const portio::Clock& c
 }
 
 std::string SessionBuilder::openEmulator(CardSession& session, const CardOptions& options,
-                                         const portio::Clock& clock) {
+                                         const portio::Clock& clock, bool& imageCreated) {
   auto card = std::make_unique<EmulatedCard>(clock, std::nullopt, options.faults);
   session.emulator_ = card.get();
   session.base_ = std::move(card);
   session.socketKind_ = options.socket;
   session.imagePattern_ = options.image;
   session.seed_ = options.seed;
-  return session.putChipIn(1);
+  std::string error = session.putChipIn(1);
+  imageCreated = session.imageCreated_;
+  return error;
 }
 
-std::string SessionBuilder::openTrace(CardSession& session, const std::string& path,
-                                      const portio::Clock& clock) {
+std::string SessionBuilder::openTrace(CardSession& session, const std::string& path, portio::Clock& clock) {
   session.traceFile_.open(path, std::ios::out | std::ios::trunc);
   if (!session.traceFile_) return "trace file " + path + ": cannot be created";
   session.tracePath_ = path;
@@ -59,21 +64,29 @@ std::string SessionBuilder::openTrace(CardSession& session, const std::string& p
     session.emulator_->setWarningSink(
         [recorder](const Warning& warning) { recorder->note("warning " + warning.text); });
   }
+  // `tail -f` on the trace shows every access up to the wait the program is in.
+  CardSession* self = &session;
+  session.clock_ = &clock;
+  session.previousDelayHook_ = clock.setDelayHook([self] {
+    self->flushTrace();
+    if (self->previousDelayHook_) self->previousDelayHook_();
+  });
   return {};
 }
 
-CardOpen openCard(const CardOptions& options, const portio::Clock& clock) {
+CardOpen openCard(const CardOptions& options, portio::Clock& clock) {
   return SessionBuilder::open(options, clock);
 }
 
 std::string CardSession::takeChipOut() {
   chipNumber_ = 0;
   if (!emulator_) return {};
-  std::optional<Chip> chip = emulator_->takeChipOut();
-  if (recorder_ && chip) recorder_->note("socket empty");
-  std::string error;
-  if (chip && !imagePath_.empty() && chip->modified()) error = saveChipImage(imagePath_, chip->fileImage());
+  const bool hadChip = emulator_->takeChipOut().has_value();
+  if (recorder_ && hadChip) recorder_->note("socket empty");
+  std::string error = image_ ? image_->close() : std::string();
+  image_.reset();
   imagePath_.clear();
+  imageCreated_ = false;
   return error;
 }
 
@@ -84,18 +97,22 @@ std::string CardSession::putChipIn(unsigned number) {
   chipNumber_ = number;
   if (!emulator_ || !socketKind_) return {};
   std::vector<std::uint8_t> image;
-  std::string path;
   if (!imagePattern_.empty()) {
-    path = chipImageName(imagePattern_, number);
-    ImageLoad load = loadChipImage(path, *socketKind_);
-    if (!load.error.empty()) {
+    const std::string path = chipImageName(imagePattern_, number);
+    ImageOpen open = openChipImage(path, *socketKind_);
+    if (!open.error.empty()) {
       chipNumber_ = 0;
-      return load.error;
+      return open.error;
     }
-    image = std::move(load.bytes);
+    image = std::move(open.bytes);
+    image_ = std::move(open.file);
+    imagePath_ = path;
+    imageCreated_ = open.created;
   }
-  emulator_->putChipIn(Chip(*socketKind_, std::move(image), seed_));
-  imagePath_ = std::move(path);
+  Chip chip(*socketKind_, std::move(image), seed_);
+  if (ChipImageFile* file = image_.get())
+    chip.setCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->writeCell(cell, value); });
+  emulator_->putChipIn(std::move(chip));
   if (recorder_) recorder_->note("chip " + std::to_string(number) + " in the socket");
   return {};
 }
@@ -114,16 +131,19 @@ std::string CardSession::close() {
     if (error.empty()) return;
     errors += errors.empty() ? error : "; " + error;
   };
-  if (emulator_) {
-    emulator_->finish();
-    const Chip* chip = emulator_->chip();
-    if (chip && !imagePath_.empty() && chip->modified()) add(saveChipImage(imagePath_, chip->fileImage()));
-  }
+  if (emulator_) emulator_->finish();
+  if (image_) add(image_->close());
+  if (clock_) clock_->setDelayHook(std::move(previousDelayHook_));
+  clock_ = nullptr;
   if (traceFile_.is_open()) {
     traceFile_.close();
     if (!traceFile_) add("trace file " + tracePath_ + ": write failed");
   }
   return errors;
+}
+
+void CardSession::flushTrace() {
+  if (recorder_) recorder_->flush();
 }
 
 std::unique_ptr<portio::Clock> makeRunClock(const CardOptions& options) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cardsim/card_options.h"
+#include "cardsim/chip_image.h"
 #include "cardsim/emulated_card.h"
 #include "portio/clock.h"
 #include "portio/port_bus.h"
@@ -27,7 +29,7 @@ class CardSession {
   EmulatedCard* emulator() { return emulator_; }            // null for the real card
   portio::RecordingPortBus* recorder() { return recorder_.get(); }  // null without --trace
 
-  // Between the chips of a run: the chip taken out (its image written back) and the socket
+  // Between the chips of a run: the chip taken out (its image closed) and the socket
   // left empty, then chip `number` put in, its image named by the --socket IMAGE and
   // created erased when missing, with the faults and seed of the options. On the real card
   // the user changes the chip; these only count. Return "" or an error line.
@@ -35,17 +37,24 @@ class CardSession {
   std::string putChipIn(unsigned number);
   unsigned chipNumber() const { return chipNumber_; }  // the chip last put in; 0 once taken out
 
-  // The end of the run: the emulator's last warnings, the chip image written back, the
-  // trace file closed. Returns "" or an error line for the caller to print.
+  // Sends the trace lines held in memory to the trace file. The session does so itself at
+  // every delay of the program's clock; the program calls it when it waits for a key.
+  void flushTrace();
+
+  // The end of the run: the emulator's last warnings, the chip image closed (it holds
+  // every programmed byte already), the trace file closed. Returns "" or an error line
+  // for the caller to print.
   std::string close();
 
  private:
   friend struct SessionBuilder;
   CardSession() = default;
 
+  std::unique_ptr<ChipImageFile> image_;    // null = the chip is not kept
   std::unique_ptr<portio::PortBus> base_;   // the real card or the emulator
   EmulatedCard* emulator_ = nullptr;        // base_ when emulated
-  std::string imagePath_;                   // "" = the chip is not kept
+  std::string imagePath_;                   // of the chip in the socket; "" = not kept
+  bool imageCreated_ = false;               // that image is new, made erased for this run
   std::optional<ChipKind> socketKind_;      // the kind of every chip put in; none = empty socket
   std::string imagePattern_;                // --socket IMAGE, with its chip number field
   std::uint64_t seed_ = 1;
@@ -53,6 +62,8 @@ class CardSession {
   std::string tracePath_;
   std::ofstream traceFile_;
   std::unique_ptr<portio::RecordingPortBus> recorder_;
+  portio::Clock* clock_ = nullptr;          // the program's, while our delay hook is on it
+  std::function<void()> previousDelayHook_;
   bool closed_ = false;
 };
 
@@ -62,8 +73,9 @@ struct CardOpen {
 };
 
 // Pre: `clock` is the program's clock and outlives the session. Checks the options
-// together, opens the card, reads or creates the chip image, and creates the trace file.
-CardOpen openCard(const CardOptions& options, const portio::Clock& clock);
+// together, opens the card and the chip image (creating it erased when missing), and
+// creates the trace file; a start that fails leaves no new image behind.
+CardOpen openCard(const CardOptions& options, portio::Clock& clock);
 
 // The program's clock: virtual under --fast, real otherwise.
 std::unique_ptr<portio::Clock> makeRunClock(const CardOptions& options);

@@ -1,6 +1,7 @@
 #include "cardsim/card_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "cardsim/chip_image.h"
+#include "portio/test_as_user.h"
 #include "cardsim/test_programmer.h"
 
 namespace q19::cardsim {
@@ -97,20 +99,86 @@ TEST_F(CardSessionTest, An8751ImageIsItsProgramMemoryUntilTheLockIsProgrammed) {
   EXPECT_EQ(programmer.readChipByte(0x0FFF), 0xFF);
 }
 
-TEST_F(CardSessionTest, WritingBackReplacesTheFileWholeAndFollowsALink) {
+std::vector<char> FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST_F(CardSessionTest, EveryProgrammedByteIsInTheFileAtOnce) {
+  // As on a real chip, nothing waits for the end of the run: a program killed in the
+  // middle of a write leaves every byte it programmed in the image.
+  CardOpen open = openCard(emulated({"--socket=2764:" + path("chip.bin")}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2764);
+  programmer.vpp = vppBits(Vpp::V21);
+  programmer.cardIdle();
+  programmer.powerUp(5);
+  ASSERT_EQ(programmer.programChipByte(0x0100, 0x3C), ProgramResult::Ok);
+  std::vector<char> bytes = FileBytes(path("chip.bin"));
+  ASSERT_EQ(bytes.size(), 0x2000u);
+  EXPECT_EQ(bytes[0x0100], 0x3C);
+  EXPECT_EQ(bytes[0x0101], static_cast<char>(0xFF));
+  ASSERT_EQ(programmer.programChipByte(0x1FFF, 0x00), ProgramResult::Ok);
+  EXPECT_EQ(FileBytes(path("chip.bin"))[0x1FFF], 0x00);
+  EXPECT_EQ(open.session->close(), "");
+}
+
+TEST_F(CardSessionTest, AnImageThroughALinkIsWrittenInPlaceKeepingItsMode) {
   namespace fs = std::filesystem;
-  ASSERT_EQ(loadChipImage(path("real.bin"), ChipKind::k2716).error, "");
-  fs::permissions(path("real.bin"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  { CardOpen open = openCard(emulated({"--socket=2716:" + path("real.bin")}), clock_); }
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(path("real.bin"), mode);
   fs::create_symlink(path("real.bin"), path("link.bin"));
-  std::vector<std::uint8_t> bytes(0x800, 0x00);
-  EXPECT_EQ(saveChipImage(path("link.bin"), bytes), "");
+  struct stat before {};
+  ASSERT_EQ(::stat(path("real.bin").c_str(), &before), 0);
+  {
+    CardOpen open = openCard(emulated({"--socket=2716:" + path("link.bin")}), clock_);
+    ASSERT_TRUE(open.session) << open.error;
+    TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2716);
+    programmer.vpp = vppBits(Vpp::V25);
+    programmer.cardIdle();
+    programmer.powerUp(5);
+    programmer.programChipByte(0x0010, 0x00);
+    programmer.cardIdle();
+    EXPECT_EQ(open.session->close(), "");
+  }
   EXPECT_TRUE(fs::is_symlink(path("link.bin")));
-  EXPECT_EQ(loadChipImage(path("real.bin"), ChipKind::k2716).bytes, bytes);
-  EXPECT_EQ(fs::status(path("real.bin")).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(FileBytes(path("real.bin"))[0x0010], 0x00);
+  EXPECT_EQ(fs::status(path("real.bin")).permissions(), mode);
+  struct stat after {};
+  ASSERT_EQ(::stat(path("real.bin").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written in place
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
-  EXPECT_EQ(files, 2);  // no temporary file left behind
+  EXPECT_EQ(files, 2);  // no temporary file
+}
+
+TEST_F(CardSessionTest, ALinkToAMissingFileIsSaidToBeOne) {
+  std::filesystem::create_symlink(path("gone.bin"), path("dangling.bin"));
+  CardOpen open = openCard(emulated({"--socket=27256:" + path("dangling.bin")}), clock_);
+  EXPECT_EQ(open.session, nullptr);
+  EXPECT_EQ(open.error, "chip image " + path("dangling.bin") + ": a link to a missing file");
+  EXPECT_FALSE(std::filesystem::exists(path("gone.bin")));
+}
+
+TEST_F(CardSessionTest, AnImageTheUserMayNotWriteIsRefusedAtTheStart) {
+  namespace fs = std::filesystem;
+  { CardOpen open = openCard(emulated({"--socket=2716:" + path("ro.bin")}), clock_); }
+  fs::permissions(path("ro.bin"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::all);  // a folder the user may write to
+  EXPECT_EQ(portio::testing::AsOrdinaryUser([&] { return openChipImage(path("ro.bin"), ChipKind::k2716).error; }),
+            "chip image " + path("ro.bin") + ": cannot be opened for writing: Permission denied");
+  EXPECT_EQ(fs::status(path("ro.bin")).permissions(),
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(CardSessionTest, AFailedStartLeavesNoNewImage) {
+  CardOpen open = openCard(emulated({"--socket=2716:" + path("new.bin"), "--trace=" + path("no/such/run.trace")}), clock_);
+  EXPECT_EQ(open.session, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(path("new.bin")));
+  CardOpen numbered = openCard(emulated({"--socket=2716:" + path("new-%02d.bin"), "--trace=" + path("no/such/run.trace")}), clock_);
+  EXPECT_EQ(numbered.session, nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
 TEST_F(CardSessionTest, WithoutAnImageTheChipIsErasedAndNotKept) {
@@ -147,6 +215,7 @@ TEST_F(CardSessionTest, TheTraceHoldsEveryAccessAndTheWarnings) {
   bus.out(portio::kPortA, 0x41);  // socket code 1, 12.5 V level, Vcc off
   bus.out(portio::kPortC, 0x4C);  // VppSwitch with the control strobe, outputs off
   EXPECT_EQ(open.session->close(), "");
+  ASSERT_TRUE(clock_.setDelayHook(nullptr) == nullptr);  // the session took its hook away
 
   std::ifstream file(path("run.trace"));
   std::stringstream text;
@@ -156,15 +225,24 @@ TEST_F(CardSessionTest, TheTraceHoldsEveryAccessAndTheWarnings) {
                             "3000 warning programming voltage switched on with Vcc off\n");
 }
 
+TEST_F(CardSessionTest, TheTraceFileHasEveryAccessBeforeEachDelay) {
+  // So `tail -f` shows what was sent while the program waits.
+  CardOpen open = openCard(emulated({"--trace=" + path("run.trace")}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  open.session->bus().out(portio::kPortControl, 0x9B);
+  EXPECT_EQ(FileBytes(path("run.trace")).size(), 0u);  // still held in memory
+  clock_.delay(20);
+  const std::vector<char> bytes = FileBytes(path("run.trace"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(portio::kTraceHeader) + "\n0 out 343 9B\n");
+  open.session->bus().out(portio::kPortControl, 0x82);
+  open.session->flushTrace();  // the program's key waits
+  EXPECT_EQ(FileBytes(path("run.trace")).size(), bytes.size() + std::string("20000 out 343 82\n").size());
+}
+
 TEST_F(CardSessionTest, AnUncreatableTraceFileIsAnError) {
   CardOpen open = openCard(emulated({"--trace=" + path("no/such/run.trace")}), clock_);
   EXPECT_EQ(open.session, nullptr);
   EXPECT_NE(open.error.find("run.trace"), std::string::npos) << open.error;
-}
-
-std::vector<char> ImageBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 TEST_F(CardSessionTest, EachChipOfARunHasItsOwnNumberedImage) {
@@ -188,7 +266,7 @@ TEST_F(CardSessionTest, EachChipOfARunHasItsOwnNumberedImage) {
   }
   EXPECT_EQ(session.close(), "");
   for (unsigned number = 1; number <= 3; ++number) {
-    const std::vector<char> bytes = ImageBytes(path(("chip-00" + std::to_string(number) + ".bin").c_str()));
+    const std::vector<char> bytes = FileBytes(path(("chip-00" + std::to_string(number) + ".bin").c_str()));
     ASSERT_EQ(bytes.size(), 0x2000u) << number;
     EXPECT_EQ(bytes[0x0010], static_cast<char>(number));
   }
@@ -210,7 +288,7 @@ TEST_F(CardSessionTest, WithoutANumberEveryChipIsTheSameImage) {
   EXPECT_EQ(programmer.readChipByte(0x0020), 0x5A);
   programmer.cardIdle();
   EXPECT_EQ(open.session->close(), "");
-  EXPECT_EQ(ImageBytes(path("one.bin"))[0x0020], 0x5A);
+  EXPECT_EQ(FileBytes(path("one.bin"))[0x0020], 0x5A);
 }
 
 TEST_F(CardSessionTest, FaultsAndSeedApplyToEveryChip) {

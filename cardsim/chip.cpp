@@ -27,13 +27,6 @@ Chip::Chip(ChipKind kind, std::vector<std::uint8_t> image, std::uint64_t seed)
 
 bool Chip::locked() const { return locked_; }
 
-std::vector<std::uint8_t> Chip::fileImage() const {
-  if (info_->kind == ChipKind::k8751 && cells_[k8751LockAddress] == 0xFF) {
-    return {cells_.begin(), cells_.begin() + info_->size};
-  }
-  return cells_;
-}
-
 std::uint32_t Chip::programCell(std::uint32_t address) const {
   if (info_->kind == ChipKind::k8751 && (address & k8751LockAddress)) return k8751LockAddress;
   return address & (info_->size - 1);
@@ -72,6 +65,7 @@ void Chip::applyPulse(std::uint32_t address, std::uint8_t value, std::int64_t wi
   charge_[cell] = 0;
   cells_[cell] &= value;
   modified_ = true;
+  if (cellWriter_) cellWriter_(cell, cells_[cell]);
   if (cell == k8751LockAddress && info_->kind == ChipKind::k8751) locked_ = true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "cardsim/chip_kind.h"
@@ -18,9 +19,11 @@ class Chip {
   ChipKind kind() const { return info_->kind; }
   const ChipKindInfo& info() const { return *info_; }
   const std::vector<std::uint8_t>& image() const { return cells_; }
-  // What the image file keeps: the memory, and after it the 8751's lock cell once it is
-  // programmed, so an unlocked 8751's file is its 4 KiB of program memory.
-  std::vector<std::uint8_t> fileImage() const;
+  // Hears of every cell that programming changes, as it changes: the image file keeps it
+  // at once. An unlocked 8751's lock cell is never reported, so its file stays its 4 KiB
+  // of program memory.
+  using CellWriter = std::function<void(std::uint32_t cell, std::uint8_t value)>;
+  void setCellWriter(CellWriter writer) { cellWriter_ = std::move(writer); }
   bool modified() const { return modified_; }
   bool locked() const;  // the 8751's lock cell is programmed
   bool damaged() const { return damaged_; }
@@ -61,6 +64,7 @@ class Chip {
   std::vector<std::uint8_t> flags_;    // fault flags per cell; empty while there are none
   std::vector<std::int32_t> charge_;   // microseconds of pulse toward each cell's pending change
   std::uint64_t seed_;
+  CellWriter cellWriter_;              // the image file, when the chip is kept
   bool locked_ = false;                // cached lock state (8751)
   bool modified_ = false;              // cells changed since the image was read
   bool damaged_ = false;               // a too high programming voltage reached it

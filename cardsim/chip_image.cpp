@@ -1,13 +1,11 @@
 #include "cardsim/chip_image.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace q19::cardsim {
 namespace {
@@ -30,71 +28,90 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// Reads exactly `bytes.size()` bytes from the start; false with errno set on failure.
+bool readAll(int fd, std::vector<std::uint8_t>& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // shorter than it was a moment ago
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // A new image, erased; the file's mode follows the user's umask.
-std::string createErased(const std::string& path, std::uint32_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return describe(path, std::strerror(errno));
-  bool ok = writeAll(fd, std::vector<std::uint8_t>(size, 0xFF));
-  const int error = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) return {};
-  ::unlink(path.c_str());
-  return describe(path, std::strerror(error ? error : EIO));
+ImageOpen createErased(const std::string& path, ChipKind kind) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return {{}, nullptr, describe(path, std::strerror(errno))};
+  if (!writeAll(fd, std::vector<std::uint8_t>(chipKindInfo(kind).size, 0xFF))) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return {{}, nullptr, describe(path, std::strerror(error))};
+  }
+  return {std::vector<std::uint8_t>(imageSize(kind), 0xFF), std::make_unique<ChipImageFile>(fd, path), {}, true};
+}
+
+// What the name stands for, when it is no image to open: "" when it is a regular file or
+// nothing at all.
+std::string refusal(const std::string& path, bool& missing) {
+  struct stat info {};
+  missing = false;
+  if (::stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode) ? "" : describe(path, "not a regular file");
+  if (errno != ENOENT) return describe(path, std::strerror(errno));
+  if (::lstat(path.c_str(), &info) == 0) return describe(path, "a link to a missing file");
+  missing = true;
+  return {};
 }
 
 }  // namespace
 
-ImageLoad loadChipImage(const std::string& path, ChipKind kind) {
-  ImageLoad result;
-  const std::uint32_t size = imageSize(kind);
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    result.bytes.assign(size, 0xFF);
-    result.error = createErased(path, chipKindInfo(kind).size);
-    return result;
+ChipImageFile::~ChipImageFile() { close(); }
+
+void ChipImageFile::writeCell(std::uint32_t cell, std::uint8_t value) {
+  if (fd_ < 0) return;
+  for (;;) {
+    const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(cell));
+    if (n == 1) return;
+    if (n < 0 && errno == EINTR) continue;
+    if (error_.empty()) error_ = describe(path_, std::string("write failed: ") + std::strerror(n < 0 ? errno : EIO));
+    return;
   }
-  if (ec) return {{}, describe(path, ec.message())};
-  if (!std::filesystem::is_regular_file(status)) return {{}, describe(path, "not a regular file")};
-  const std::uintmax_t found = std::filesystem::file_size(path, ec);
-  if (ec) return {{}, describe(path, ec.message())};
-  const bool short8751 = kind == ChipKind::k8751 && found == chipKindInfo(kind).size;
-  if (found != size && !short8751) {
-    return {{}, describe(path, std::to_string(found) + " bytes, but a " +
-                                   std::string(chipKindInfo(kind).name) + " holds " +
-                                   std::to_string(size))};
-  }
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  result.bytes.assign(size, 0xFF);
-  file.read(reinterpret_cast<char*>(result.bytes.data()), static_cast<std::streamsize>(found));
-  if (!file || static_cast<std::uintmax_t>(file.gcount()) != found) {
-    return {{}, describe(path, errno ? std::strerror(errno) : "cannot be read")};
-  }
-  return result;
 }
 
-std::string saveChipImage(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  // A new file beside the old one, renamed over it: a full disk or a crash never leaves a
-  // cut-down image. A link keeps pointing at the image it named.
-  std::error_code ec;
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
-    target = std::filesystem::canonical(target, ec);
-    if (ec) return describe(path, ec.message());
+std::string ChipImageFile::close() {
+  if (fd_ >= 0 && ::close(fd_) != 0 && error_.empty())
+    error_ = describe(path_, std::string("write failed: ") + std::strerror(errno));
+  fd_ = -1;
+  return error_;
+}
+
+ImageOpen openChipImage(const std::string& path, ChipKind kind) {
+  bool missing = false;
+  if (std::string refused = refusal(path, missing); !refused.empty()) return {{}, nullptr, refused};
+  if (missing) return createErased(path, kind);
+  // Read and write from the start: an image the user may not write is refused here, not
+  // found out at the first programmed byte.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {{}, nullptr, describe(path, std::string("cannot be opened for writing: ") + std::strerror(errno))};
+  auto file = std::make_unique<ChipImageFile>(fd, path);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return {{}, nullptr, describe(path, std::strerror(errno))};
+  if (!S_ISREG(info.st_mode)) return {{}, nullptr, describe(path, "not a regular file")};
+  const std::uint32_t size = imageSize(kind);
+  const auto found = static_cast<std::uintmax_t>(info.st_size);
+  const bool short8751 = kind == ChipKind::k8751 && found == chipKindInfo(kind).size;
+  if (found != size && !short8751) {
+    return {{}, nullptr, describe(path, std::to_string(found) + " bytes, but a " + std::string(chipKindInfo(kind).name) +
+                                            " holds " + std::to_string(size))};
   }
-  struct stat old{};
-  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  std::string temp = target.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return describe(path, std::strerror(errno));
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  const int error = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return {};
-  const int failure = ok ? errno : (error ? error : EIO);
-  ::unlink(temp.c_str());
-  return describe(path, std::strerror(failure));
+  std::vector<std::uint8_t> bytes(found);
+  if (!readAll(fd, bytes)) return {{}, nullptr, describe(path, std::strerror(errno))};
+  bytes.resize(size, 0xFF);  // an unlocked 8751's lock cell
+  return {std::move(bytes), std::move(file), {}};
 }
 
 }  // namespace q19::cardsim

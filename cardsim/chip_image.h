@@ -1,7 +1,11 @@
 // The file that keeps a chip's contents from one run to the next: its bytes, no header.
+// It stays open for the whole run and every cell the chip programs is written into it at
+// once, so the file holds what the chip holds whatever becomes of the program (a kill
+// included), as a real chip keeps what was burnt into it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,16 +13,38 @@
 
 namespace q19::cardsim {
 
-struct ImageLoad {
-  std::vector<std::uint8_t> bytes;  // imageSize(kind) bytes when error is empty
-  std::string error;                // one line naming the file and what is wrong
+class ChipImageFile {
+ public:
+  // Pre: `fd` is open for reading and writing on the image `path`; the file owns it.
+  ChipImageFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~ChipImageFile();
+  ChipImageFile(const ChipImageFile&) = delete;
+  ChipImageFile& operator=(const ChipImageFile&) = delete;
+
+  // Writes one cell at its offset (the 8751's lock cell lengthens the file by its byte).
+  // The first failure is kept for `close`.
+  void writeCell(std::uint32_t cell, std::uint8_t value);
+  // "" or the error line of the first failed write or of the close.
+  std::string close();
+
+ private:
+  int fd_;
+  std::string path_;
+  std::string error_;
 };
 
-// Reads the image; a missing file is created erased (all 0xFF, the chip's memory size). A
-// file of another size is refused and left as it is (an 8751's file holds its 4 KiB, and
-// one byte more, the lock cell, once it is locked).
-ImageLoad loadChipImage(const std::string& path, ChipKind kind);
-// Writes the image back; returns "" or an error line.
-std::string saveChipImage(const std::string& path, const std::vector<std::uint8_t>& bytes);
+struct ImageOpen {
+  std::vector<std::uint8_t> bytes;     // imageSize(kind) bytes when error is empty
+  std::unique_ptr<ChipImageFile> file;  // set when error is empty
+  std::string error;                    // one line naming the file and what is wrong
+  bool created = false;                 // the file was missing and is new, erased
+};
+
+// Opens the image for the run. A missing file is created erased (all 0xFF, the chip's
+// memory size). Refused, each with one line and the file left as it is: an image the
+// user may not write, one that is not a regular file, a link to a missing file, a file
+// of another size (an 8751's file holds its 4 KiB, and one byte more, the lock cell, once
+// it is locked).
+ImageOpen openChipImage(const std::string& path, ChipKind kind);
 
 }  // namespace q19::cardsim

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
 namespace q19::datafile {
 
 struct IoResult {
-  enum Kind { Ok, DiskFull, Failed } kind = Ok;
+  enum Kind { Ok, DiskFull, Failed, Stopped } kind = Ok;  // Stopped: the program is ending
   int error = 0;  // errno, when not Ok
 
   explicit operator bool() const { return kind == Ok; }
@@ -29,7 +30,12 @@ class DataFile final : public ByteReader {
  public:
   // Regular files only (a directory or a device is refused with EISDIR or ENODEV).
   static DataFile OpenForReading(const std::string& name, int& error);
-  // Creates the file, or empties it when it exists.
+  // The file a save writes. Over an existing regular file (or a link to one) the bytes go
+  // to a new file beside it, which `close` renames over the old one with its mode: a save
+  // that fails, stops or never reaches `close` leaves the old file as it was. A new name,
+  // a device or a FIFO is written as it stands (created, or emptied), and so is a file
+  // whose folder takes no new file. A regular file the user may not write is refused
+  // (EACCES), never replaced.
   static DataFile Create(const std::string& name, int& error);
 
   DataFile() = default;
@@ -37,7 +43,11 @@ class DataFile final : public ByteReader {
   DataFile& operator=(DataFile&& other) noexcept;
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
-  ~DataFile();  // closes without a report; call close() to hear of a failure
+  ~DataFile();  // closes without a report, and drops a replacement not yet in place
+
+  // Asked before every write: once it says so, writing stops with Stopped (a slow
+  // reader at the other end of a FIFO must not hold the program's end up).
+  void stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
   bool isOpen() const { return fd_ >= 0; }
   std::int64_t size() const { return size_; }  // as it was when opened
@@ -47,13 +57,18 @@ class DataFile final : public ByteReader {
   IoResult readAt(std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got);
   // Writes all of `bytes` unless the system refuses; `written` counts what it took.
   IoResult write(std::span<const std::uint8_t> bytes, std::size_t& written);
+  // Closes the file; a replacement is then renamed over the file it replaces.
   IoResult close();
 
  private:
   DataFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+  void dropReplacement();
 
   int fd_ = -1;
   std::int64_t size_ = 0;
+  std::string replacement_;  // the new file beside the one it replaces at close, or ""
+  std::string replaced_;     // the file it replaces
+  std::function<bool()> stop_;
 };
 
 // Text written through a buffer to a file: a failed write is reported by the call that

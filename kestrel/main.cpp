@@ -21,12 +21,22 @@ struct Outcome {
   std::string errorLine;    // for standard error: no terminal, or a printer failure
 };
 
+// The menus take mouse clicks; under --fast the window effects and waits take no real
+// time either; the trace file is written out at every key wait.
+textui::TerminalOptions TerminalFor(const kestrel::CommandLine& line, cardsim::CardSession* card,
+                                    portio::Clock* cardClock) {
+  textui::TerminalOptions options;
+  options.mono = line.run.mono;
+  options.mouse = true;
+  options.delayClock = line.card.fast ? cardClock : nullptr;
+  if (card != nullptr) options.onWait = [card] { card->flushTrace(); };
+  return options;
+}
+
 // The terminal lives only inside: it is given back before anything is printed.
 Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& card, portio::Clock& cardClock) {
   std::string error;
-  // Under --fast the window effects and waits take no real time either.
-  auto console = textui::TerminalConsole::create(
-      {.mono = line.run.mono, .delayClock = line.card.fast ? &cardClock : nullptr}, error);
+  auto console = textui::TerminalConsole::create(TerminalFor(line, &card, &cardClock), error);
   if (!console) return {1, {}, "kestrel: " + error};
   kestrel::KestrelContext ctx(*console, card.bus(), line.run, &cardClock);
   Outcome outcome;
@@ -45,6 +55,12 @@ int Run(const std::vector<std::string_view>& args) {
       std::fprintf(stderr, "%s\n%s\n", line.error.c_str(), std::string(kestrel::HelpHint).c_str());
       return 1;
     case kestrel::CommandLine::Run: break;
+  }
+  // No terminal, no run: asked before the card is opened, so no chip image is made.
+  if (const std::string error = textui::TerminalConsole::unavailable(TerminalFor(line, nullptr, nullptr));
+      !error.empty()) {
+    std::fprintf(stderr, "kestrel: %s\n", error.c_str());
+    return 1;
   }
   auto clock = cardsim::makeRunClock(line.card);
   cardsim::CardOpen open = cardsim::openCard(line.card, *clock);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace q19::portio {
 
@@ -16,8 +17,11 @@ class Clock {
   virtual std::int64_t nowMicros() const = 0;
 
   // Called at the start of every delay: the screen flushes there, as it does when the
-  // program waits for a key.
-  void setDelayHook(std::function<void()> hook) { delayHook_ = std::move(hook); }
+  // program waits for a key, and so does the --trace file. Returns the hook it replaces,
+  // for a caller that calls it from its own and gives it back when done.
+  std::function<void()> setDelayHook(std::function<void()> hook) {
+    return std::exchange(delayHook_, std::move(hook));
+  }
 
  protected:
   void runDelayHook() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "portio/tone.h"
 
 namespace q19::portio {
@@ -16,6 +18,21 @@ TEST(VirtualClock, AdvancesByEachDelayAndRunsTheHook) {
   EXPECT_EQ(clock.nowMicros(), 26000);
   EXPECT_EQ(clock.totalDelayMs(), 26);
   EXPECT_EQ(hooks, 2);
+}
+
+TEST(VirtualClock, AHookGivesBackTheOneItReplaces) {
+  // The terminal adds its screen flush to the trace's flush and puts it back at its end.
+  VirtualClock clock;
+  std::string calls;
+  clock.setDelayHook([&] { calls += 't'; });
+  std::function<void()> previous = clock.setDelayHook([&] {
+    calls += 's';
+    previous();
+  });
+  clock.delay(1);
+  clock.setDelayHook(std::move(previous));
+  clock.delay(1);
+  EXPECT_EQ(calls, "stt");
 }
 
 TEST(SteadyClock, NeverEndsADelayEarly) {

@@ -40,6 +40,10 @@ void RecordingPortBus::note(std::string_view text) {
   if (keep_) notes_.push_back(std::move(entry));
 }
 
+void RecordingPortBus::flush() {
+  if (stream_) stream_->flush();
+}
+
 void RecordingPortBus::clear() {
   accesses_.clear();
   notes_.clear();

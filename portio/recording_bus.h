@@ -42,6 +42,9 @@ class RecordingPortBus final : public PortBus {
   std::uint8_t in(std::uint16_t port) override;
   void out(std::uint16_t port, std::uint8_t value) override;
   void note(std::string_view text);
+  // Sends what the stream holds on to its file, so a reader of the trace sees the run as
+  // it goes (called whenever the program waits for a key or delays).
+  void flush();
 
   const std::vector<PortAccess>& accesses() const { return accesses_; }
   const std::vector<TraceNote>& notes() const { return notes_; }

@@ -8,7 +8,7 @@
 namespace q19::textui {
 
 void FdSink::write(std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!failed_ && !bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -18,7 +18,7 @@ void FdSink::write(std::string_view bytes) {
       pollfd p{fd_, POLLOUT, 0};
       if (::poll(&p, 1, 1000) <= 0) return;
     } else {
-      return;
+      failed_ = true;
     }
   }
 }

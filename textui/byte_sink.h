@@ -29,15 +29,18 @@ class StringSink final : public ByteSink {
   std::uint64_t total_ = 0;
 };
 
-// Writes all of every block to a file descriptor, waiting while it is full. Errors (a
-// terminal that went away) drop the bytes: the program still ends in order.
+// Writes all of every block to a file descriptor, waiting while it is full. After an
+// error (a terminal that went away) every byte is dropped without another try, so the
+// program ends in order and at once.
 class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   void write(std::string_view bytes) override;
+  bool failed() const { return failed_; }
 
  private:
   int fd_;
+  bool failed_ = false;
 };
 
 }  // namespace q19::textui

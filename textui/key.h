@@ -29,6 +29,9 @@ inline constexpr std::uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x
                               kRight = 0x4D, kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51,
                               kIns = 0x52, kDel = 0x53;
 inline constexpr std::uint8_t kShiftTab = 0x0F;  // with ch 0
+inline constexpr std::uint8_t kAltEnter = 0x1C, kAltBackspace = 0x0E, kAltTab = 0xA5;  // with ch 0
+inline constexpr std::uint8_t kKeypadCentre = 0x4C;  // keypad 5 without NumLock, with ch 0
+inline constexpr std::uint8_t kOtherKey = 0xFE;    // not a BIOS code: a key with no PC code
 inline constexpr std::uint8_t kMouseClick = 0xFF;  // not a BIOS code: our mouse event
 }  // namespace scan
 
@@ -44,6 +47,10 @@ inline constexpr Key kUp = extended(scan::kUp), kDown = extended(scan::kDown),
                      kPgUp = extended(scan::kPgUp), kPgDn = extended(scan::kPgDn),
                      kIns = extended(scan::kIns), kDel = extended(scan::kDel),
                      kShiftTab = extended(scan::kShiftTab);
+// A key the terminal sent that a PC keyboard has no code for (F13, Shift+Enter in the
+// forms that report modifiers, ...): any key to a program that waits for one, nothing to
+// the menus and editors.
+inline constexpr Key kOtherKey = extended(scan::kOtherKey);
 // F1 to F12.
 constexpr Key function(int n) {
   return extended(static_cast<std::uint8_t>(n <= 10 ? scan::kF1 + n - 1 : scan::kF11 + n - 11));

@@ -63,6 +63,25 @@ std::optional<Key> mousePress(int buttons, int column, int row) {
   return keys::mouseClick(row, column);
 }
 
+// The PC's Alt codes (character 0) of the keys Alt goes with in the Esc-prefixed form:
+// Alt+Q is 0x10, Alt+A 0x1E, Alt+Z 0x2C, Alt+1 0x78 to Alt+0 0x81, Alt+- 0x82, Alt+= 0x83.
+std::optional<std::uint8_t> altScan(int c) {
+  constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm", "1234567890-="};
+  constexpr std::uint8_t kFirst[] = {0x10, 0x1E, 0x2C, 0x78};
+  const int lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+  for (std::size_t row = 0; row < std::size(kRows); ++row)
+    if (const std::size_t at = kRows[row].find(static_cast<char>(lower)); lower > 0 && at != std::string_view::npos)
+      return static_cast<std::uint8_t>(kFirst[row] + at);
+  switch (c) {
+    case 0x0D: case 0x0A: return scan::kAltEnter;
+    case 0x7F: case 0x08: return scan::kAltBackspace;
+    case 0x09: return scan::kAltTab;
+    default: return std::nullopt;
+  }
+}
+
+bool isFinal(int c) { return c >= 0x40 && c <= 0x7E; }
+
 }  // namespace
 
 int KeyDecoder::read(ByteSource& source, int timeoutMs) {
@@ -96,11 +115,24 @@ std::optional<Key> KeyDecoder::next(ByteSource& source) {
 
 std::optional<Key> KeyDecoder::afterEscape(ByteSource& source) {
   const int c = read(source, kSequenceTimeoutMs);
+  if (c < 0) return keys::kEsc;  // a lone Esc
+  if (c == 0x1B) {               // Esc twice: each counts
+    pushedBack_.push_back(c);
+    return keys::kEsc;
+  }
   if (c == '[') return csi(source);
   if (c == 'O') return ss3(source);
-  // A lone Esc, or Esc before another key (Alt held): the Esc counts, the rest follows.
-  if (c >= 0) pushedBack_.push_back(c);
-  return keys::kEsc;
+  return alt(source, c);
+}
+
+// Esc before a key: the key with Alt held.
+Key KeyDecoder::alt(ByteSource& source, int c) {
+  if (c >= 0x80) {
+    utf8(source, c);  // the whole character goes with it
+    return keys::kOtherKey;
+  }
+  const auto code = altScan(c);
+  return code ? keys::extended(*code) : keys::kOtherKey;
 }
 
 std::optional<Key> KeyDecoder::csi(ByteSource& source) {
@@ -108,7 +140,7 @@ std::optional<Key> KeyDecoder::csi(ByteSource& source) {
   if (c == '[') {  // Linux console F1-F5: ESC [ [ A .. E
     const int d = read(source, kSequenceTimeoutMs);
     if (d >= 'A' && d <= 'E') return keys::function(d - 'A' + 1);
-    return std::nullopt;
+    return keys::kOtherKey;
   }
   if (c == 'M') {  // X10 mouse: three bytes, each offset by 32
     const int b = read(source, kSequenceTimeoutMs);
@@ -118,24 +150,40 @@ std::optional<Key> KeyDecoder::csi(ByteSource& source) {
     return mousePress(b - 32, x - 32, y - 32);
   }
   std::string params;
-  while (c >= 0x20 && c <= 0x3F && params.size() < 32) {
-    params.push_back(static_cast<char>(c));
+  while (c >= 0x20 && c <= 0x3F) {
+    if (params.size() < 32) params.push_back(static_cast<char>(c));  // no key needs more
     c = read(source, kSequenceTimeoutMs);
   }
-  if (c < 0x40 || c > 0x7E) return std::nullopt;
+  if (isFinal(c)) return csiFinal(c, params);
+  // Cut short by a byte of another key, which comes next. Esc [ alone was Alt+[.
+  if (c >= 0) pushedBack_.push_back(c);
+  if (params.empty()) return keys::kOtherKey;
+  return std::nullopt;
+}
+
+std::optional<Key> KeyDecoder::csiFinal(int final, std::string_view params) {
   const std::vector<int> n = numbers(params);
   if (!params.empty() && params[0] == '<') {  // SGR mouse: CSI < b ; x ; y M (press) or m
-    if (c != 'M' || n.size() < 3) return std::nullopt;
+    if (final != 'M' || n.size() < 3) return std::nullopt;
     return mousePress(n[0], n[1], n[2]);
   }
-  if (!params.empty() && (params[0] < '0' || params[0] > ';')) return std::nullopt;  // private forms
-  if (c == '~') return tildeKey(n[0]);
-  if (c == 'Z') return keys::kShiftTab;
-  return finalKey(c);
+  if (!params.empty() && (params[0] < '0' || params[0] > ';')) return std::nullopt;  // a terminal's reply
+  if (final == '~') {
+    if (n[0] == 200 || n[0] == 201) return std::nullopt;  // paste brackets
+    return tildeKey(n[0]).value_or(keys::kOtherKey);
+  }
+  if (params.empty() && (final == 'I' || final == 'O')) return std::nullopt;  // focus reports
+  if (final == 'Z') return keys::kShiftTab;
+  if (final == 'E' || final == 'G') return keys::extended(scan::kKeypadCentre);
+  return finalKey(final).value_or(keys::kOtherKey);
 }
 
 std::optional<Key> KeyDecoder::ss3(ByteSource& source) {
   int c = read(source, kSequenceTimeoutMs);
+  if (c < 0x20 || c == 0x7F) {  // Esc O alone, or before another key: Alt+O
+    if (c >= 0) pushedBack_.push_back(c);
+    return alt(source, 'O');
+  }
   while ((c >= '0' && c <= '9') || c == ';') c = read(source, kSequenceTimeoutMs);  // modifiers
   if (c < 0) return std::nullopt;
   if (c == 'M') return keys::kEnter;  // keypad Enter in application mode
@@ -148,7 +196,8 @@ std::optional<Key> KeyDecoder::ss3(ByteSource& source) {
     case 'n': return keys::character('.');
     case 'o': return keys::character('/');
     case 'X': return keys::character('=');
-    default: return finalKey(c);
+    case 'E': return keys::extended(scan::kKeypadCentre);
+    default: return finalKey(c).value_or(keys::kOtherKey);
   }
 }
 

@@ -4,9 +4,16 @@
 // Understood: printable ASCII and UTF-8 (as CP866 characters; others are dropped), Enter
 // (CR or LF), Tab, Backspace (DEL or BS), other control characters as themselves, a lone
 // Esc, CSI and SS3 sequences in the xterm, vt100/vt220, rxvt and Linux console forms for
-// F1-F12, the arrows, Home, End, PgUp, PgDn, Ins, Del and Shift-Tab (modifiers are
-// ignored), and xterm mouse reports (the X10 and the SGR encoding), of which a left
-// button press becomes a mouse click.
+// F1-F12, the arrows, Home, End, PgUp, PgDn, Ins, Del, Shift-Tab (modifiers are ignored)
+// and keypad 5 without NumLock, Alt with a key (Esc before it) as the PC's Alt codes, and
+// xterm mouse reports (the X10 and the SGR encoding), of which a left button press
+// becomes a mouse click.
+//
+// Only a lone Esc is Esc. Every other complete sequence is a key: one the decoder does
+// not know (F13 and up, the CSI u and modifyOtherKeys forms, Alt with a punctuation mark)
+// is `keys::kOtherKey`, so "any key" goes on and nothing ends as Esc would. What a
+// terminal sends of its own and not for a key gives nothing: its replies (CSI ? ..., CSI >
+// ...), focus reports (CSI I, CSI O) and paste brackets (CSI 200~, CSI 201~).
 #pragma once
 
 #include <cstdint>
@@ -53,7 +60,9 @@ class KeyDecoder {
  private:
   int read(ByteSource& source, int timeoutMs);
   std::optional<Key> afterEscape(ByteSource& source);
+  Key alt(ByteSource& source, int c);
   std::optional<Key> csi(ByteSource& source);
+  std::optional<Key> csiFinal(int final, std::string_view params);
   std::optional<Key> ss3(ByteSource& source);
   std::optional<Key> utf8(ByteSource& source, int lead);
 

@@ -26,7 +26,7 @@ std::string describe(const std::vector<Key>& keys) {
 TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
   using namespace keys;
   struct Case {
-    std::string_view bytes;
+    std::string bytes;
     std::vector<Key> expected;
   };
   const Case cases[] = {
@@ -46,18 +46,37 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\r", {kEnter}}, {"\n", {kEnter}}, {"\t", {kTab}}, {"\x1b[Z", {kShiftTab}},
       {"\x7f", {kBackspace}}, {"\x08", {kBackspace}}, {"\x03", {Key{3, 0, 0, 0}}},
       {"a5", {character('a'), character('5')}},
-      // a lone Esc acts at once; Esc before a key counts as Esc, then the key
-      {"\x1b", {kEsc}}, {"\x1b\x1b", {kEsc, kEsc}}, {"\x1bx", {kEsc, character('x')}},
-      {"\x1b\x1b[A", {kEsc, kUp}},
+      // a lone Esc acts at once; Esc twice is two; Esc before a key is Alt with it
+      {"\x1b", {kEsc}}, {"\x1b\x1b", {kEsc, kEsc}}, {"\x1b\x1b[A", {kEsc, kUp}},
+      {"\x1bx", {extended(0x2D)}}, {"\x1bQ", {extended(0x10)}}, {"\x1bm", {extended(0x32)}},
+      {"\x1b" "1", {extended(0x78)}}, {"\x1b" "0", {extended(0x81)}}, {"\x1b=", {extended(0x83)}},
+      {"\x1b\r", {extended(scan::kAltEnter)}}, {"\x1b\x7f", {extended(scan::kAltBackspace)}},
+      {"\x1b\t", {extended(scan::kAltTab)}}, {"\x1b;", {kOtherKey}}, {"\x1b\x01", {kOtherKey}},
+      {"\x1b\xd0\x90z", {kOtherKey, character('z')}}, {"\x1bO", {extended(0x18)}}, {"\x1b[", {kOtherKey}},
+      // keypad 5 without NumLock: xterm, the Linux console, application mode
+      {"\x1b[E", {extended(scan::kKeypadCentre)}}, {"\x1b[G", {extended(scan::kKeypadCentre)}},
+      {"\x1bOE", {extended(scan::kKeypadCentre)}}, {"\x1b[1;5E", {extended(scan::kKeypadCentre)}},
       // UTF-8 into code page 866; what the page lacks is dropped
       {"\xd0\x90\xd1\x8f", {Key{0x80, 0, 0, 0}, Key{0xEF, 0, 0, 0}}}, {"\xe2\x82\xac!", {character('!')}},
       // mouse: a left press in X10 and SGR form; releases, other buttons and the wheel are dropped
       {"\x1b[M !&", {mouseClick(6, 1)}}, {"\x1b[M#!&", {}}, {"\x1b[<0;40;12M", {mouseClick(12, 40)}},
       {"\x1b[<0;40;12m", {}}, {"\x1b[<2;40;12M", {}}, {"\x1b[<64;40;12M", {}},
-      // unknown sequences vanish without eating the next key
-      {"\x1b[200~x", {character('x')}}, {"\x1b[?1;2cq", {character('q')}}, {"\x1b[I", {}},
-      // a run of digits no terminal sends neither overflows nor becomes a key
-      {"\x1b[99999999999999999999999999999~y", {character('y')}},
+      // every other complete sequence is a key, never Esc: F13 to F20, modifyOtherKeys
+      // and CSI u (Ctrl+Enter, Shift+Enter), finals no table holds
+      {"\x1b[25~", {kOtherKey}}, {"\x1b[26~", {kOtherKey}}, {"\x1b[28~", {kOtherKey}},
+      {"\x1b[29~", {kOtherKey}}, {"\x1b[31~", {kOtherKey}}, {"\x1b[32~", {kOtherKey}},
+      {"\x1b[33~", {kOtherKey}}, {"\x1b[34~", {kOtherKey}}, {"\x1b[27;5;13~", {kOtherKey}},
+      {"\x1b[13;2u", {kOtherKey}}, {"\x1b[97;3u", {kOtherKey}}, {"\x1b[2^", {kOtherKey}},
+      {"\x1bOa", {kOtherKey}}, {"\x1b[[x", {kOtherKey}}, {"\x1b[25~x", {kOtherKey, character('x')}},
+      // what a terminal sends for no key gives none, and does not eat the next key:
+      // paste brackets, replies, focus reports
+      {"\x1b[200~x", {character('x')}}, {"\x1b[201~", {}}, {"\x1b[?1;2cq", {character('q')}},
+      {"\x1b[>0;95;0c", {}}, {"\x1b[I", {}}, {"\x1b[O", {}},
+      // a sequence cut short by another key's byte leaves that key
+      {"\x1b[1;\x1b[A", {kUp}}, {"\x1b[\r", {kOtherKey, kEnter}},
+      // a run of digits no terminal sends does not overflow: one key, then the next
+      {"\x1b[99999999999999999999999999999~y", {kOtherKey, character('y')}},
+      {"\x1b[" + std::string(100, '1') + "Ay", {kUp, character('y')}},
       {"\x1b[<0;99999999999999999;12M", {}},
   };
   for (const Case& c : cases) {

@@ -68,14 +68,16 @@ void giveBackTerminal() {
 
 void onTermination(int sig) {
   const int savedErrno = errno;
-  if (gSignals.termination == sig) {
-    // Asked twice: the program did not end in time, so end it the default way.
+  if (sig == SIGQUIT && gSignals.termination == SIGQUIT) {
+    // Ctrl-\ twice: the user wants out now, orderly end or not.
     giveBackTerminal();
     gSignals.active = 0;
     ::signal(sig, SIG_DFL);
     ::raise(sig);
   }
-  gSignals.termination = sig;
+  // The first request stands; later ones (the second SIGHUP of a closed terminal window)
+  // must not cut the orderly end short.
+  if (gSignals.termination == 0) gSignals.termination = sig;
   wake();
   errno = savedErrno;
 }
@@ -178,12 +180,13 @@ class TerminalSession {
       : inFd_(options.inputFd),
         outFd_(options.outputFd),
         sink_(options.outputFd),
-        display_(sink_, DisplayCaps{colours, utf8}),
+        display_(sink_, DisplayCaps{colours, utf8}, options.mouse),
         source_(options.inputFd),
         screen_(screen),
         clock_(clock),
         delayClock_(delayClock),
-        tone_(tone) {}
+        tone_(tone),
+        onWait_(options.onWait) {}
 
   bool start(std::string& error);
   void stop();
@@ -215,6 +218,9 @@ class TerminalSession {
   void pump();
   void updateSize();
   void storeLeaveSequence();
+  void waiting() {
+    if (onWait_) onWait_();
+  }
 
   int inFd_, outFd_;
   FdSink sink_;
@@ -226,6 +232,8 @@ class TerminalSession {
   portio::Clock& clock_;       // real time: frames and polls
   portio::Clock& delayClock_;  // the program's delays, which show the screen
   TerminalTone& tone_;
+  std::function<void()> onWait_;  // the program waits: others write out what they hold
+  std::function<void()> previousDelayHook_;  // the delay clock's hook before ours, kept running
   std::int64_t lastFlush_ = -kFrameMicros;
   std::int64_t lastPoll_ = -kPollMicros;
   bool leaving_ = false;  // the user left a too small terminal
@@ -276,7 +284,11 @@ bool TerminalSession::start(std::string& error) {
   display_.resize(rows, columns);
   display_.begin();
   screen_.markAllDirty();
-  delayClock_.setDelayHook([this] { flushIfDue(); });
+  previousDelayHook_ = delayClock_.setDelayHook([this] {
+    waiting();
+    flushIfDue();
+    if (previousDelayHook_) previousDelayHook_();
+  });
   screen_.setChangeHook([this] { cellChanged(); });
   flush();
   return true;
@@ -284,7 +296,7 @@ bool TerminalSession::start(std::string& error) {
 
 void TerminalSession::stop() {
   screen_.setChangeHook(nullptr);
-  delayClock_.setDelayHook(nullptr);
+  delayClock_.setDelayHook(std::move(previousDelayHook_));
   tone_.noSound();
   display_.end(screen_);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
@@ -382,6 +394,7 @@ Key TerminalSession::readKey(bool mouseWanted) {
       return key;
     }
     flush();
+    waiting();
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {gSignals.wakeRead, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;  // a signal: look again
     if (fds[1].revents & POLLIN) {
@@ -409,15 +422,16 @@ void TerminalTone::noSound() {
 TerminalConsole::TerminalConsole(bool colour, portio::Clock* delayClock)
     : Console(terminalKeys, delayClock ? *delayClock : steadyClock, speaker, colour) {}
 
+std::string TerminalConsole::unavailable(const TerminalOptions& options) {
+  if (gSignals.active) return "the terminal is already in use";
+  if (!::isatty(options.inputFd) || !::isatty(options.outputFd))
+    return "this program needs a terminal (its input and output are not one)";
+  return {};
+}
+
 std::unique_ptr<TerminalConsole> TerminalConsole::create(const TerminalOptions& options, std::string& error) {
-  if (gSignals.active) {
-    error = "the terminal is already in use";
-    return nullptr;
-  }
-  if (!::isatty(options.inputFd) || !::isatty(options.outputFd)) {
-    error = "this program needs a terminal (its input and output are not one)";
-    return nullptr;
-  }
+  error = unavailable(options);
+  if (!error.empty()) return nullptr;
   const int colours = terminalColours(options.outputFd);
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(!options.mono && colours >= 8, options.delayClock));
   console->session_ = std::make_unique<detail::TerminalSession>(options, colours, utf8Locale(), console->screen(),

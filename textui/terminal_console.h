@@ -7,16 +7,21 @@
 //
 // It puts the terminal into raw mode, shows the 80 x 25 screen at the top-left (after
 // asking a smaller terminal to become 80 x 25, and with a clear message instead of the
-// screen while it stays smaller), reads keys and xterm mouse clicks, and gives the
-// terminal back on every way out: destruction, exit(), fatal signals, and SIGTERM,
-// SIGHUP or SIGINT, which first only set `terminationRequested` (a second one of the
-// same kind ends the process at once). The last picture and the cursor stay on the normal
-// screen afterwards; no alternate screen is used. Only one can exist at a time.
+// screen while it stays smaller), reads keys (and xterm mouse clicks when asked), and
+// gives the terminal back on every way out: destruction, exit(), fatal signals, and
+// SIGTERM, SIGHUP, SIGINT or SIGQUIT, which only set `terminationRequested`, so that the
+// program ends in order with its card idled. More of them change nothing: closing a
+// terminal window sends SIGHUP twice, and the orderly end must not be cut short. Only a
+// second SIGQUIT ends the process at once. A terminal that has gone away (a write fails)
+// gets no more bytes, so the end never waits on it. The last picture and the cursor stay
+// on the normal screen afterwards; no alternate screen is used. Only one can exist at a
+// time.
 //
 // Output is sent when the program waits for a key, polls for one, delays or changes a
 // cell, at most about 60 times a second, and always before waiting for a key.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +38,12 @@ struct TerminalOptions {
   // The clock the program's delays run on (window effects, waits); null for real time.
   // Under --fast a virtual one; the terminal keeps real time for its frames either way.
   portio::Clock* delayClock = nullptr;
+  // Mouse reports on while the program runs (kestrel's menus); otherwise the terminal's
+  // own selection works as usual.
+  bool mouse = false;
+  // Called whenever the program waits for a key or delays: what others keep buffered (the
+  // --trace file) is written out there.
+  std::function<void()> onWait = nullptr;
 };
 
 namespace detail {
@@ -67,6 +78,9 @@ class TerminalConsole final : private detail::TerminalParts, public Console {
   // Null, with the reason in `error`, when the descriptors are not a terminal or another
   // terminal console exists.
   static std::unique_ptr<TerminalConsole> create(const TerminalOptions& options, std::string& error);
+  // What `create` checks first, for a program to ask before it makes anything (a file)
+  // that a run without a terminal should not leave behind. "" when a console can start.
+  static std::string unavailable(const TerminalOptions& options);
   ~TerminalConsole() override;
 
   void flush() override;

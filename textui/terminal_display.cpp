@@ -20,7 +20,7 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 }  // namespace
 
 void TerminalDisplay::begin() {
-  out_ += kMouseOn;
+  if (mouse_) out_ += kMouseOn;
   valid_ = false;
   send();
 }
@@ -169,7 +169,7 @@ void TerminalDisplay::present(Screen& screen) {
 
 std::string TerminalDisplay::leaveSequence(const Screen& screen) const {
   std::string s = "\x1b[0m";
-  s += kMouseOff;
+  if (mouse_) s += kMouseOff;
   s += "\x1b[";
   s += std::to_string(std::min(screen.cursorRow(), std::max(rows_, 1)));
   s += ";";

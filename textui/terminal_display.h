@@ -22,9 +22,11 @@ struct DisplayCaps {
 
 class TerminalDisplay {
  public:
-  TerminalDisplay(ByteSink& sink, DisplayCaps caps) : sink_(sink), caps_(caps) {}
+  // `mouse`: the terminal reports mouse clicks while the display has it.
+  TerminalDisplay(ByteSink& sink, DisplayCaps caps, bool mouse = false) : sink_(sink), caps_(caps), mouse_(mouse) {}
 
-  // Takes over the terminal: mouse reports on; the next `present` draws every cell.
+  // Takes over the terminal: mouse reports on (when asked); the next `present` draws
+  // every cell.
   void begin();
   // The terminal's size. While it is below 80 x 25 a message stands in for the screen.
   void resize(int rows, int columns);
@@ -36,7 +38,8 @@ class TerminalDisplay {
   void invalidate() { valid_ = false; }
   // The last frame, then the terminal given back with the picture left on it.
   void end(Screen& screen);
-  // What gives the terminal back: attributes reset, mouse reports off, cursor shown at
+  // What gives the terminal back: attributes reset, mouse reports off (when they were
+  // on), cursor shown at
   // the screen's cursor, or at the start of the next line when the picture goes on to its
   // right.
   std::string leaveSequence(const Screen& screen) const;
@@ -54,6 +57,7 @@ class TerminalDisplay {
 
   ByteSink& sink_;
   DisplayCaps caps_;
+  bool mouse_;
   std::string out_;
   std::array<Cell, kRows * kColumns> shown_{};  // what the terminal shows
   bool valid_ = false;                          // shown_ is true

@@ -203,7 +203,7 @@ TEST(TerminalDisplay, ATooSmallTerminalShowsAMessageThenTheWholeScreen) {
 
 TEST(TerminalDisplay, LeavingShowsTheCursorWhereTheScreenHasIt) {
   StringSink sink;
-  TerminalDisplay display(sink, {16, true});
+  TerminalDisplay display(sink, {16, true}, true);
   Screen screen;
   screen.setCursor(25, 1);
   screen.setCursorVisible(false);
@@ -213,6 +213,17 @@ TEST(TerminalDisplay, LeavingShowsTheCursorWhereTheScreenHasIt) {
   EXPECT_NE(out.find("\x1b[?1000h"), std::string::npos);
   const std::string tail = out.substr(out.rfind("\x1b[0m"));
   EXPECT_EQ(tail, "\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[25;1H\x1b[?25h");
+}
+
+TEST(TerminalDisplay, MouseReportsOnlyWhenAsked) {
+  // Without them the terminal's own selection works while the program runs.
+  StringSink sink;
+  TerminalDisplay display(sink, {16, true});
+  Screen screen;
+  display.begin();
+  display.end(screen);
+  EXPECT_EQ(sink.data().find("\x1b[?1000"), std::string::npos);
+  EXPECT_EQ(sink.data().find("\x1b[?1006"), std::string::npos);
 }
 
 TEST(TerminalDisplay, LeavingOverAPictureGoesToTheNextLine) {
@@ -231,7 +242,7 @@ TEST(TerminalDisplay, LeavingOverAPictureGoesToTheNextLine) {
   };
   for (const Case& c : cases) {
     StringSink sink;
-    TerminalDisplay display(sink, {16, true});
+    TerminalDisplay display(sink, {16, true}, true);
     display.resize(25, 80);
     Screen screen;
     if (c.statusLine) screen.write(25, 1, "Current:|Chip=i27256", 0x71);

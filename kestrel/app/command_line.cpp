@@ -30,6 +30,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (arg.starts_with("--printer=")) {
       line.run.printerDestination = std::string(arg.substr(10));
       if (line.run.printerDestination.empty()) return failed("--printer needs a value: --printer=DEST");
+      // Not a file called "lp:": the spooler without its queue's name.
+      if (line.run.printerDestination == "lp:") return failed("--printer=lp: needs a queue: --printer=lp:QUEUE");
       continue;
     }
     const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, line.card);

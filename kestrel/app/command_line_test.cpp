@@ -37,6 +37,7 @@ TEST(CommandLine, EveryWrongArgumentFailsWithOneLine) {
       {{"KESTREL.CFG"}, "kestrel: unknown option 'KESTREL.CFG'"},
       {{"--mono=yes"}, "kestrel: --mono takes no value"},
       {{"--printer="}, "kestrel: --printer needs a value: --printer=DEST"},
+      {{"--printer=lp:"}, "kestrel: --printer=lp: needs a queue: --printer=lp:QUEUE"},
       {{"--printer"}, "kestrel: --printer needs a value: --printer=DEST"},
       {{"--card=usb"}, "kestrel: --card is hw or emu"},
       {{"--fast"}, "kestrel: --fast works only with the emulated card: add --card=emu"},

@@ -12,10 +12,12 @@ namespace {
 
 constexpr textui::Rect kSaveFrame{20, 10, 70, 14};
 
+// A save that fails or stops before the end leaves a file it replaces as it was.
 void WriteBinary(KestrelContext& ctx, DataFile& file, const std::string& name, std::int32_t start, std::int32_t length) {
   const IoResult result = SaveBinaryBytes(file, ctx.buffer(), start, length);
+  if (result.kind == IoResult::Stopped) return;
   if (result.kind == IoResult::DiskFull) {
-    ShowErrorBox(ctx, InsufficientDiskSpace);  // the file keeps what was written
+    ShowErrorBox(ctx, InsufficientDiskSpace);  // a file written as it stands keeps what was written
     return;
   }
   const IoResult closed = result ? file.close() : result;
@@ -27,6 +29,7 @@ void WriteHex(KestrelContext& ctx, DataFile& file, const std::string& name, std:
   FileTextSink sink(file);
   HexWriter writer(sink);
   if (!writer.WriteRecords(ctx.buffer(), start, length) || !sink.flush()) {
+    if (sink.result().kind == IoResult::Stopped) return;
     ShowErrorBox(ctx, DiskIoErrorTerminated);
     EndProgram(ctx, 0);
     return;
@@ -59,6 +62,7 @@ void SaveDataFile(KestrelContext& ctx) {
     ShowErrorBox(ctx, BadDriveOrDirectory);
     return;
   }
+  file.stopWhen([&ctx] { return ctx.ending(); });  // a signal ends a slow save at once
   if (ctx.settings.FileFormat == 0)
     WriteBinary(ctx, file, fullName, bufferStart, rangeLength);
   else

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -126,6 +129,45 @@ TEST(SaveDataFile, ALineThatCannotBeWrittenEndsTheProgram) {
   EXPECT_EQ(rig.k.ctx.end.exitCode, 0);
   EXPECT_EQ(rig.openWindows(), 0u);
   EXPECT_EQ(rig.k.keys().pending(), 0u);
+}
+
+// A file size limit below the save stands for a disk that fills up during it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : previous_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit small = saved_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  struct rlimit saved_ {};
+  void (*previous_)(int);
+};
+
+TEST(SaveDataFile, AFullDiskLeavesTheGoodFileAsItWas) {
+  // Same messages as ever, but the file saved over is the old one, whole.
+  for (const bool hex : {false, true}) {
+    FileCommandRig rig({}, hex);
+    const std::string good = rig.dir / "good.bin";
+    WriteFile(good, std::string(0x9000, 'g'));
+    rig.answer({good, "0", "10000"});
+    rig.k.press(textui::keys::character(' '));
+    {
+      const FileSizeLimit limit(0x4000);
+      rig.save();
+    }
+    EXPECT_TRUE(rig.sawError(hex ? "Disk I/O error: program terminated." : "Insufficient disk space")) << hex;
+    EXPECT_EQ(ReadFile(good), std::string(0x9000, 'g')) << hex;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), std::filesystem::directory_iterator()), 1)
+        << hex << ": no temporary file left";
+    EXPECT_EQ(rig.openWindows(), 0u);
+  }
 }
 
 }  // namespace

@@ -64,10 +64,19 @@ void DecodeSettings(std::span<const std::uint8_t> bytes, Settings& s) {
 
 SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings& settings,
                                     std::string& error) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a regular file is one: a FIFO would hang the start, a device give any bytes.
   struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-    error = describe(path, "cannot open", fd.get() < 0 ? errno : EISDIR);
+  if (::stat(path.c_str(), &info) != 0) {
+    error = describe(path, "cannot open", errno);
+    return SettingsFileStatus::NotFound;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = path.string() + ": not a regular file";
+    return SettingsFileStatus::NotFound;
+  }
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = describe(path, "cannot open", fd.get() < 0 ? errno : EINVAL);
     return SettingsFileStatus::NotFound;
   }
   std::array<std::uint8_t, SettingsSize> bytes{};
@@ -86,42 +95,116 @@ SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings&
   return SettingsFileStatus::Ok;
 }
 
-bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settings,
-                       std::string& error) {
-  std::error_code ec;
-  // A link stays a link: the file it names is the one replaced.
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(path, ec)) target = std::filesystem::weakly_canonical(path, ec);
-  if (ec) target = path;
-  // A settings file the user may not write stays as it is, as it would if written in place.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
-    error = describe(target, "cannot write", errno);
-    return false;
+namespace {
+
+using Record = std::array<std::uint8_t, SettingsSize>;
+
+// The regular file the settings go to: `path` itself, the file a link names, or a new
+// file at `path` when nothing stands there. Anything else is left alone.
+struct SettingsTarget {
+  std::filesystem::path file;
+  bool exists = false;
+  struct stat info {};  // of the existing file
+  std::string refusal;  // why nothing is written
+};
+
+SettingsTarget FindTarget(const std::filesystem::path& path) {
+  SettingsTarget target;
+  target.file = path;
+  if (::stat(path.c_str(), &target.info) == 0) {
+    target.exists = true;
+    if (!S_ISREG(target.info.st_mode)) {
+      target.refusal = path.string() + ": not a regular file";
+      return target;
+    }
+    // A link stays a link: the file it names is the one written.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) target.file = std::filesystem::canonical(path, ec);
+    if (ec) target.refusal = describe(path, "cannot follow the link", ec.value());
+    return target;
   }
-  std::string temp = target.string() + ".XXXXXX";
+  struct stat link {};
+  if (errno != ENOENT) {
+    target.refusal = describe(path, "cannot write", errno);
+  } else if (::lstat(path.c_str(), &link) == 0) {
+    target.refusal = path.string() + ": not a regular file";  // a link to nothing
+  }
+  return target;
+}
+
+bool WriteAllAt(int fd, const Record& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A new file beside the old one, renamed over it once whole, with the old file's mode
+// (and owner, where the user may give it). False with `noTemporary` set when the folder
+// takes no new file.
+bool WriteReplacing(const SettingsTarget& target, const Record& bytes, bool& noTemporary, std::string& error) {
+  std::string temp = target.file.string() + ".XXXXXX";
   UniqueFd fd(::mkstemp(temp.data()));
   if (fd.get() < 0) {
-    error = describe(target, "cannot create", errno);
+    noTemporary = true;
+    error = describe(target.file, "cannot create", errno);
     return false;
   }
-  struct stat old {};
-  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const auto bytes = EncodeSettings(settings);
-  std::size_t done = 0;
-  bool ok = ::fchmod(fd.get(), mode) == 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+  bool ok = ::fchmod(fd.get(), target.exists ? (target.info.st_mode & 07777) : 0644) == 0;
+  if (ok && target.exists && ::fchown(fd.get(), target.info.st_uid, target.info.st_gid) != 0) {
+    // Not the user's to give: the new file is the user's, as a file written anew is.
   }
-  ok = ok && ::fsync(fd.get()) == 0;
+  ok = ok && WriteAllAt(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   const int saved = ok ? 0 : (errno ? errno : EIO);
   ok = ::close(fd.release()) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
-  error = describe(target, "write error", saved ? saved : errno);
+  if (ok && ::rename(temp.c_str(), target.file.c_str()) == 0) return true;
+  error = describe(target.file, "write error", saved ? saved : errno);
   ::unlink(temp.c_str());
   return false;
+}
+
+// The file rewritten where it stands, for a folder that takes no new file: the record
+// over its first bytes, then cut to the record's length.
+bool WriteInPlace(const SettingsTarget& target, const Record& bytes, std::string& error) {
+  UniqueFd fd(::open(target.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = describe(target.file, "cannot write", fd.get() < 0 ? errno : EINVAL);
+    return false;
+  }
+  bool ok = WriteAllAt(fd.get(), bytes) && ::ftruncate(fd.get(), SettingsSize) == 0 && ::fsync(fd.get()) == 0;
+  const int saved = ok ? 0 : (errno ? errno : EIO);
+  ok = ::close(fd.release()) == 0 && ok;
+  if (!ok) error = describe(target.file, "write error", saved ? saved : errno);
+  return ok;
+}
+
+}  // namespace
+
+bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settings,
+                       std::string& error) {
+  const SettingsTarget target = FindTarget(path);
+  if (!target.refusal.empty()) {
+    error = target.refusal;
+    return false;
+  }
+  // A settings file the user may not write stays as it is, as it would if written in place.
+  if (target.exists && ::access(target.file.c_str(), W_OK) != 0) {
+    error = describe(target.file, "cannot write", errno);
+    return false;
+  }
+  const Record bytes = EncodeSettings(settings);
+  bool noTemporary = false;
+  if (WriteReplacing(target, bytes, noTemporary, error)) return true;
+  if (!noTemporary || !target.exists) return false;
+  return WriteInPlace(target, bytes, error);
 }
 
 }  // namespace q19::kestrel

@@ -44,11 +44,16 @@ void DecodeSettings(std::span<const std::uint8_t> bytes, Settings& settings);
 
 enum class SettingsFileStatus { Ok, NotFound, IoError };
 
-// Reads the file over `settings` (a short file is no error). `error` names the failure.
+// Reads the file over `settings` (a short file is no error). Anything but a regular file
+// (a FIFO, a device, a folder, a link to one) counts as no settings file. `error` names
+// the failure.
 SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings& settings,
                                     std::string& error);
-// Writes the 288 bytes to a temporary file beside `path` and renames it over `path`, so a
-// failed write never leaves a cut-down settings file.
+// Writes the 288 bytes to a temporary file beside the file and renames it over it with
+// its mode, so a failed write never leaves a cut-down settings file; a link updates the
+// file it names. Where the folder takes no temporary file, the file is rewritten in place.
+// Only a regular file is written (or a new one where nothing stands): over anything else
+// `error` is "PATH: not a regular file" and nothing is touched.
 bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settings,
                        std::string& error);
 

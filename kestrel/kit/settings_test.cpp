@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
+
+#include "portio/test_as_user.h"
 
 namespace q19::kestrel {
 namespace {
@@ -119,6 +124,87 @@ TEST_F(SettingsFile, AWriteCutShortLeavesTheOldFileWhole) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(readBytes(), original);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFile, OnlyARegularFileIsReadOrWritten) {
+  // KESTREL.CFG as a link to a device once made the device a 288-byte file: anything but
+  // a regular file is no settings file at the start and is left alone at the end.
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const fs::path other = dir_ / "other";
+  std::vector<Case> cases = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a link to a FIFO", [&](const fs::path& p) {
+         ASSERT_EQ(::mkfifo(other.c_str(), 0644), 0);
+         fs::create_symlink(other, p);
+       }},
+      {"a link to nothing", [&](const fs::path& p) { fs::create_symlink(other, p); }},
+  };
+  if (::geteuid() == 0) {  // a device of our own, never one under /dev
+    cases.push_back({"a device", [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0); }});
+    cases.push_back({"a link to a device", [&](const fs::path& p) {
+                       ASSERT_EQ(::mknod(other.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+                       fs::create_symlink(other, p);
+                     }});
+  }
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(path());
+    const auto before = fs::symlink_status(path()).type();
+    Settings s;
+    std::string error;
+    EXPECT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::NotFound) << c.what;
+    EXPECT_FALSE(WriteSettingsFile(path(), s, error)) << c.what;
+    EXPECT_EQ(error, path().string() + ": not a regular file") << c.what;
+    EXPECT_EQ(fs::symlink_status(path()).type(), before) << c.what;
+    if (fs::exists(fs::symlink_status(other))) {
+      EXPECT_FALSE(fs::is_regular_file(other)) << c.what;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), fs::exists(fs::symlink_status(other)) ? 2 : 1)
+        << c.what << ": nothing new beside it";
+  }
+}
+
+TEST_F(SettingsFile, ALinkUpdatesTheFileItNamesKeepingItsMode) {
+  const fs::path real = dir_ / "real.cfg";
+  { std::ofstream(real, std::ios::binary) << std::string(SettingsSize, '\0'); }
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(real, path());
+  Settings s;
+  s.ChipIndex = 4;
+  std::string error;
+  ASSERT_TRUE(WriteSettingsFile(path(), s, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_EQ(readBytes()[0], 4);
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(SettingsFile, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
+  // The user may write KESTREL.CFG but not its folder: no temporary file can be made
+  // there, and the settings are written over the file itself.
+  writeBytes(std::vector<std::uint8_t>(SettingsSize + 10, 0xEE));
+  fs::permissions(path(), fs::perms::all);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                            fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+  const std::string result = portio::testing::AsOrdinaryUser([&] {
+    Settings s;
+    s.ChipIndex = 6;
+    s.setDataFileName("A.HEX");
+    std::string error;
+    return WriteSettingsFile(path(), s, error) ? std::string("written") : error;
+  });
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(result, "written");
+  const auto bytes = readBytes();
+  ASSERT_EQ(bytes.size(), SettingsSize);
+  EXPECT_EQ(bytes[0], 6);
+  EXPECT_EQ(bytes[1], 5);
+  EXPECT_EQ(bytes[287], 0);
 }
 
 TEST(Settings, FileNamesAreCutAt255AndTheTailCleared) {

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   q19::textui::TerminalOptions options;
+  options.mouse = true;  // the demo's menus take clicks
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--mono") == 0) {
       options.mono = true;
