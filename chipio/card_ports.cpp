@@ -14,9 +14,8 @@ std::uint8_t high(std::int32_t address) { return static_cast<std::uint8_t>((addr
 
 }  // namespace
 
-CardPorts::CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& observer,
-                     const std::uint8_t& chipType, const std::uint8_t& vppIndex)
-    : bus_(bus), clock_(clock), observer_(observer), chipType_(chipType), vppIndex_(vppIndex) {}
+CardPorts::CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& observer)
+    : bus_(bus), clock_(clock), observer_(observer) {}
 
 // The card's bus needs every access twice: outputs repeated, inputs read twice with the
 // second value kept.

@@ -35,11 +35,16 @@ inline constexpr std::uint8_t ChipEnableLine = 0x80;   // 1 = chip deselected
 
 class CardPorts {
  public:
-  // The chip type comes from `chipType` (a ChipTypeTable index) and the programming
-  // voltage from `vppIndex` at the moment of each call; every change of the supply is
-  // told to `observer`.
-  CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& observer,
-            const std::uint8_t& chipType, const std::uint8_t& vppIndex);
+  // Every change of the supply is told to `observer`. The chip type and the programming
+  // voltage are those last selected (both index 0 until then).
+  CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& observer);
+
+  // The chip type in the socket, a ChipTypeTable index (Pre: below ChipTypeCount), and the
+  // programming voltage, a VppIndex: they rule every call that follows.
+  void SelectChipType(std::uint8_t chipType) { chipType_ = chipType; }
+  void SelectVpp(std::uint8_t vppIndex) { vppIndex_ = vppIndex; }
+  std::uint8_t ChipType() const { return chipType_; }
+  std::uint8_t VppIndex() const { return vppIndex_; }
 
   std::uint8_t PortCImage() const { return portCImage_; }
   std::uint8_t ControlImage() const { return controlImage_; }
@@ -78,8 +83,8 @@ class CardPorts {
   portio::PortBus& bus_;
   portio::Clock& clock_;
   CardObserver& observer_;
-  const std::uint8_t& chipType_;
-  const std::uint8_t& vppIndex_;
+  std::uint8_t chipType_ = 0;                   // row of ChipTypeTable
+  std::uint8_t vppIndex_ = 0;                   // row of VppTable
   std::uint8_t portCImage_ = OutputEnableLine;  // what PortC holds between strobes
   std::uint8_t controlImage_ = 0x00;            // what ControlLatch was last loaded with
 };

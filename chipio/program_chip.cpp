@@ -13,7 +13,7 @@ ProgramResult Judge(std::uint8_t value, std::uint8_t chipByte) {
 // overprogram pulse three times as long as the series. The series runs in full even over
 // a blocked bit: only the read-back can tell, and it is taken after each pulse.
 ProgramResult ProgramPulseSeries(CardPorts& card, const ChipTypeEntry& chip,
-                                 std::int32_t address, std::uint8_t value) {
+                                 std::int32_t address, std::uint8_t value, ByteProgramming& report) {
   card.LatchAddress(address);
   std::uint8_t readBack = 0;
   unsigned pulses = 0;
@@ -26,22 +26,29 @@ ProgramResult ProgramPulseSeries(CardPorts& card, const ChipTypeEntry& chip,
     card.ProgramPulse(OverprogramFactor * pulses, value);
     readBack = card.ReadBackByte();
   }
+  report = {pulses, readBack};
   return Judge(value, readBack);
 }
 
 // The 8755A refuses a blocked byte before its 50 ms cycle; it has no retry of its own.
-ProgramResult ProgramCycle(CardPorts& card, std::int32_t address, std::uint8_t value) {
-  if (BitsBlocked(value, card.ReadChipByte(address))) return ProgramResult::ProgramBitsBlocked;
+ProgramResult ProgramCycle(CardPorts& card, std::int32_t address, std::uint8_t value,
+                           ByteProgramming& report) {
+  report.chipByte = card.ReadChipByte(address);
+  if (BitsBlocked(value, report.chipByte)) return ProgramResult::ProgramBitsBlocked;
   card.ProgramCycle8755(address, value);
-  return Judge(value, card.ReadChipByte(address));
+  report = {1, card.ReadChipByte(address)};
+  return Judge(value, report.chipByte);
 }
 
 }  // namespace
 
 ProgramResult ProgramChipByte(CardPorts& card, const ChipTypeEntry& chip, std::int32_t address,
-                              std::uint8_t value) {
-  if (chip.pulse == PulseLine::Cycle8755) return ProgramCycle(card, address, value);
-  return ProgramPulseSeries(card, chip, address, value);
+                              std::uint8_t value, ByteProgramming* report) {
+  ByteProgramming ignored;
+  ByteProgramming& out = report != nullptr ? *report : ignored;
+  out = {};
+  if (chip.pulse == PulseLine::Cycle8755) return ProgramCycle(card, address, value, out);
+  return ProgramPulseSeries(card, chip, address, value, out);
 }
 
 }  // namespace q19::chipio

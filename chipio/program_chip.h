@@ -23,8 +23,14 @@ constexpr bool BitsBlocked(std::uint8_t value, std::uint8_t chipByte) {
   return (value & static_cast<std::uint8_t>(~chipByte)) != 0;
 }
 
+// What one ProgramChipByte took and found.
+struct ByteProgramming {
+  unsigned pulses = 0;       // 1 ms pulses of the series (the 8755A: its one cycle, or none)
+  std::uint8_t chipByte = 0;  // the last read-back
+};
+
 // Pre: the chip is powered (PowerUp) and the programming voltage chosen.
 ProgramResult ProgramChipByte(CardPorts& card, const ChipTypeEntry& chip, std::int32_t address,
-                              std::uint8_t value);
+                              std::uint8_t value, ByteProgramming* report = nullptr);
 
 }  // namespace q19::chipio

@@ -18,17 +18,6 @@ bool ReadBase(HexRecordLine& line, std::int64_t unit, std::int64_t& base) {
 
 }  // namespace
 
-std::string_view HexLoadMessage(HexLoadOutcome outcome) {
-  switch (outcome) {
-    case HexLoadOutcome::Loaded: return {};
-    case HexLoadOutcome::InvalidFormat: return "Invalid file format";
-    case HexLoadOutcome::DataError: return "Data error";
-    case HexLoadOutcome::ChecksumError: return "Checksum error";
-    case HexLoadOutcome::ReadFailed: return "Error reading file";
-  }
-  return {};
-}
-
 bool ReadHexByte(HexRecordLine& line, std::uint8_t& value) {
   std::string_view& rest = line.rest;
   const std::size_t take = rest.size() < 2 ? rest.size() : 2;

@@ -36,9 +36,6 @@ enum class HexLoadOutcome {
   ReadFailed,     // the file could not be read on
 };
 
-// The error box text of an outcome; empty for Loaded.
-std::string_view HexLoadMessage(HexLoadOutcome outcome);
-
 // What is left of the current record's line, and the sum of the bytes taken from it.
 struct HexRecordLine {
   std::string_view rest;

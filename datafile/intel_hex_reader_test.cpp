@@ -135,9 +135,6 @@ TEST(LoadHexRecords, StopsAtTheFirstFaultKeepingWhatWasStored) {
     EXPECT_EQ(loaded.buffer->GetBufferByte(2), c.storedAt2) << c.what;
     EXPECT_EQ(loaded.buffer->GetBufferByte(0x10), 0xFF) << c.what << ": the load went on";
   }
-  EXPECT_EQ(HexLoadMessage(HexLoadOutcome::ChecksumError), "Checksum error");
-  EXPECT_EQ(HexLoadMessage(HexLoadOutcome::InvalidFormat), "Invalid file format");
-  EXPECT_EQ(HexLoadMessage(HexLoadOutcome::DataError), "Data error");
 }
 
 TEST(LoadHexRecords, AcceptsWhatTheConversionAccepts) {

@@ -20,7 +20,7 @@ namespace q19::datafile::testing {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-files-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "q19-files-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch folder";
     path_ = pattern;
   }

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto buffer = DataBuffer::AllocateBuffer();
   MemoryReader source(text, chunk);
   TextLineReader reader(source, LongestHexRecord);
-  const HexLoadOutcome outcome = LoadHexRecords(reader, range, *buffer);
-  if (!HexLoadMessage(outcome).empty() == (outcome == HexLoadOutcome::Loaded)) __builtin_trap();
+  LoadHexRecords(reader, range, *buffer);
   // Every byte outside [first, last) is still erased.
   const std::span<const std::uint8_t> bytes = std::as_const(*buffer).bytes();
   const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(range.BufferStart, 0, BufferSize));

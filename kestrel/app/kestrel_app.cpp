@@ -164,7 +164,7 @@ int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
   stack.setShadowAttr(0x08);
   stack.setExplode(false);  // the Explode option's start value
   ctx.MenuRedrawPending = false;
-  ctx.VppIndex = 0;
+  SetVppIndex(ctx, 0);
   DrawDesktop(ctx);
 
   ctx.dataBuffer = DataBuffer::AllocateBuffer();
@@ -178,6 +178,7 @@ int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
       EndProgram(ctx, 1, "kestrel: " + error);
       return EarlyEnd(ctx);
   }
+  SetChipIndex(ctx, ctx.settings.ChipIndex);  // the card learns the type the file holds
   ShowStatusLine(ctx);
   ctx.Is8751 = ctx.settings.ChipIndex == Chip8751;
   ctx.settings.setOption(WriteWithVcc6, false);  // stored, but always starts Off

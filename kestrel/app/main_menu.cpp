@@ -3,6 +3,7 @@
 #include <span>
 
 #include "chipio/chip_types.h"
+#include "kestrel/kit/chip_texts.h"
 #include "kestrel/kit/context.h"
 
 namespace q19::kestrel {
@@ -58,8 +59,8 @@ void addItems(textui::Submenu& menu, std::span<const Item> items) {
 
 void addChipItems(textui::Submenu& menu) {
   for (std::uint8_t i = 0; i < ChipTypeCount; ++i) {
-    const ChipTypeEntry& chip = ChipTypeTable[i];
-    menu.addItem({chip.menuEntry, i + 1, 1, 51u + i, chip.helpLine});
+    const ChipTypeTexts& texts = ChipTextsAt(i);
+    menu.addItem({texts.menuEntry, i + 1, 1, 51u + i, texts.helpLine});
   }
 }
 

@@ -11,7 +11,7 @@ void SetChipType(KestrelContext& ctx) {
   const auto index = static_cast<std::uint8_t>(ctx.CommandCode - 51);
   if (index >= ChipTypeCount) return;
   if (ctx.Is8751 || index == Chip8751) ctx.MenuRedrawPending = true;
-  ctx.settings.ChipIndex = index;
+  SetChipIndex(ctx, index);
   ctx.Is8751 = index == Chip8751;
   ShowStatusLine(ctx);
 }

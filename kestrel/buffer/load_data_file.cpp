@@ -5,6 +5,7 @@
 #include "kestrel/buffer/file_commands.h"
 #include "kestrel/buffer/file_prompts.h"
 #include "kestrel/buffer/file_search.h"
+#include "kestrel/buffer/hex_load_message.h"
 #include "kestrel/kit/context.h"
 
 namespace q19::kestrel {

@@ -1,6 +1,7 @@
 // Code 30: the whole chip read pass after pass until a key, counting erased and dirty bytes.
 #include <string>
 
+#include "chipio/verify_pass.h"
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_screen.h"
 #include "kestrel/kit/boxes.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr textui::Rect BlankCheckFrame{22, 8, 58, 18};
 constexpr std::uint8_t TextAttr = 0x70;
-constexpr std::uint8_t ErasedByte = 0xFF;
 
 struct BlankCheckColours {
   std::uint8_t hint, success, failure;
@@ -30,30 +30,22 @@ void DrawLabels(ShellWindow& window, const BlankCheckColours& colours) {
   DrawPassLabels(window, {"- test OK", "- test not OK", "- bytes 'FF'", "- dirty bytes"}, TextAttr);
 }
 
-// One pass over the whole chip, erased bytes counting as good; false when a key stopped it
-// (the pass then counts nothing).
-bool BlankPass(KestrelContext& ctx, PassCounts& counts) {
-  const std::int32_t size = ctx.chip().size;
-  std::uint32_t erased = 0;
-  std::uint32_t dirty = 0;
-  for (std::int32_t address = 0; address < size; ++address) {
-    if (KeyWaiting(ctx)) return false;
-    if (ctx.card.ReadChipByte(address) == ErasedByte) {
-      ++erased;
-    } else {
-      ++dirty;
-    }
-  }
-  counts.CountPass(erased, dirty);
-  return true;
-}
+// A key stops a pass between two bytes.
+class KeyStops final : public CardObserver {
+ public:
+  explicit KeyStops(KestrelContext& ctx) : ctx_(ctx) {}
+  bool StopRequested() override { return KeyWaiting(ctx_); }
+
+ private:
+  KestrelContext& ctx_;
+};
 
 }  // namespace
 
 void BlankCheck(KestrelContext& ctx) {
   const BlankCheckColours colours = PrepareColours(ctx);
   std::string header = " Test ";
-  header.append(ctx.chip().name);
+  header.append(ctx.chipTexts().name);
   ShellWindow window = OpenWindow(ctx, FramedWindow(BlankCheckFrame, TextAttr, 0x7F, TextAttr, header));
   if (ctx.ending()) return;
   ctx.screen().setCursorVisible(false);
@@ -62,8 +54,12 @@ void BlankCheck(KestrelContext& ctx) {
     CardIdleGuard idle(ctx.card);
     ctx.card.PowerUp(5);
     PassCounts counts;
+    KeyStops watch(ctx);
     while (!KeyWaiting(ctx)) {
-      if (!BlankPass(ctx, counts)) break;
+      // Erased bytes count as good; a pass a key stopped counts nothing.
+      const PassResult pass = BlankPass(ctx.card, ctx.chip().size, watch);
+      if (!pass.complete) break;
+      counts.CountPass(pass.same, pass.different);
       ShowPassCounts(window, counts, colours.success, colours.failure);
     }
     TakeStopKey(ctx);

@@ -177,7 +177,7 @@ TEST(CardPorts, ProgramPulsesTakeTheirLengthOnTheChosenLine) {
   for (const Case& c : {Case{Chip2716, cardsim::ChipKind::k2716, 2, 0x60}, Case{Chip27256, cardsim::ChipKind::k27256, 0, 0x40},
                         Case{Chip2764, cardsim::ChipKind::k2764, 1, 0x20}}) {
     TestKestrel k(TestSetup().chip(c.chip, c.kind));
-    k.ctx.VppIndex = c.vppIndex;
+    SetVppIndex(k.ctx, c.vppIndex);
     CardPorts& card = k.ctx.card;
     card.CardIdle();
     card.PowerUp(5);
@@ -194,7 +194,7 @@ TEST(CardPorts, ProgramPulsesTakeTheirLengthOnTheChosenLine) {
 
 TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
   TestKestrel k(TestSetup().chip(Chip8755A, cardsim::ChipKind::k8755A));
-  k.ctx.VppIndex = 2;  // 25 V
+  SetVppIndex(k.ctx, 2);  // 25 V
   CardPorts& card = k.ctx.card;
   card.CardIdle();
   card.PowerUp(5);
@@ -295,7 +295,7 @@ TEST(CardPorts, BytePrimitivesGiveTheirExactSequences) {
   };
   for (const Case& c : cases) {
     TestKestrel k(TestSetup().chip(c.chip, KindOf(c.chip)));
-    k.ctx.VppIndex = c.vppIndex;
+    SetVppIndex(k.ctx, c.vppIndex);
     CardPorts& card = k.ctx.card;
     card.CardIdle();
     card.PowerUp(5);

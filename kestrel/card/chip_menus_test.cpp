@@ -113,7 +113,7 @@ TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
 // The warning box above, the menu below it; a new menu always starts on the first voltage.
 TEST(SelectVpp, WarningAndMenuStandInTheirPlacesWithTheFirstVoltageHighlighted) {
   ChipRig rig(Chip2764);
-  rig.ctx.VppIndex = 2;
+  SetVppIndex(rig.ctx, 2);
   rig.keys().push(textui::keys::kDown);
   rig.keys().push(textui::keys::kEnter);
   SelectVpp(rig.ctx);

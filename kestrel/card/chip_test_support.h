@@ -198,7 +198,7 @@ struct ChipRig {
         bus(card, console.keyboard()),
         ctx(console, bus, RunOptions{}) {
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
-    ctx.settings.ChipIndex = chipIndex;
+    SetChipIndex(ctx, chipIndex);
     ctx.Is8751 = chipIndex == Chip8751;
     ChooseDisplay(ctx, colour);
     ctx.card.CardIdle();  // as the main loop leaves it before every choice

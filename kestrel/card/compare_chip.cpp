@@ -2,6 +2,7 @@
 // every difference listed in a scrolling window at the screen's left edge.
 #include <string>
 
+#include "chipio/verify_pass.h"
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_screen.h"
 #include "kestrel/card/range_prompts.h"
@@ -58,36 +59,30 @@ bool ListDifference(KestrelContext& ctx, ShellWindow& list, const CompareColours
   return true;
 }
 
-// One pass over the range, identical bytes counting as good; false when a key stopped it (it
-// then counts nothing).
-bool ComparePass(KestrelContext& ctx, PassCounts& counts, ShellWindow& list,
-                 const CompareColours& colours) {
-  const ChipRange range = ctx.Range;
-  const DataBuffer& buffer = ctx.buffer();
-  std::uint32_t identical = 0;
-  std::uint32_t different = 0;
-  for (std::int32_t offset = 0; offset < range.RangeLength; ++offset) {
-    if (KeyWaiting(ctx)) return false;
-    const std::int32_t address = range.ChipStart + offset;
-    const std::uint8_t chipByte = ctx.card.ReadChipByte(address);
-    const std::uint8_t bufferByte = buffer.GetBufferByte(range.BufferStart + offset);
-    if (chipByte == bufferByte) {
-      ++identical;
-    } else {
-      ++different;
-      if (!ListDifference(ctx, list, colours, address, bufferByte, chipByte)) return false;
-    }
+// Every difference listed as the pass finds it; a key, or a list window that could not
+// open, stops the pass before the next byte.
+class CompareWatch final : public CardObserver {
+ public:
+  CompareWatch(KestrelContext& ctx, ShellWindow& list, const CompareColours& colours)
+      : ctx_(ctx), list_(list), colours_(colours) {}
+  bool StopRequested() override { return listFailed_ || KeyWaiting(ctx_); }
+  void Differs(std::int32_t address, std::uint8_t wanted, std::uint8_t chipByte) override {
+    if (!ListDifference(ctx_, list_, colours_, address, wanted, chipByte)) listFailed_ = true;
   }
-  counts.CountPass(identical, different);
-  return true;
-}
+
+ private:
+  KestrelContext& ctx_;
+  ShellWindow& list_;
+  const CompareColours& colours_;
+  bool listFailed_ = false;
+};
 
 // The comparison proper. `prompt` is the code 80 window, closed here with the others.
 void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
   const CompareColours colours = PrepareColours(ctx);
   FlushKeyboard(ctx);
   std::string header = " Compare ";
-  header.append(ctx.chip().name).append(" with buffer ");
+  header.append(ctx.chipTexts().name).append(" with buffer ");
   ShellWindow window = OpenWindow(ctx, FramedWindow(CompareFrame, TextAttr, 0x7F, TextAttr, header));
   if (!window) return;
   ctx.screen().setCursorVisible(false);
@@ -97,8 +92,12 @@ void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
     CardIdleGuard idle(ctx.card);
     ctx.card.PowerUp(5);
     PassCounts counts;
+    CompareWatch watch(ctx, list, colours);
     while (!KeyWaiting(ctx)) {
-      if (!ComparePass(ctx, counts, list, colours)) break;
+      // Identical bytes count as good; a pass a key stopped counts nothing.
+      const PassResult pass = ComparePass(ctx.card, ctx.Range, ctx.buffer(), watch);
+      if (!pass.complete) break;
+      counts.CountPass(pass.same, pass.different);
       ShowPassCounts(window, counts, colours.success, colours.failure);
       if (list) list->newLine();  // an empty line between passes
     }

@@ -63,7 +63,7 @@ TEST(ProgramChipByte, PulsesAndResultsOnTheEmulatedChip) {
     cardsim::CardFaults faults;
     if (c.cellPulses == 0) faults.weakCells.push_back(address);
     ChipRig rig(c.chipIndex, image, faults);
-    rig.ctx.VppIndex = testing::VppIndexFor(c.chipIndex);
+    SetVppIndex(rig.ctx, testing::VppIndexFor(c.chipIndex));
     rig.ctx.card.PowerUp(5);
     EXPECT_EQ(ProgramChipByte(rig.ctx.card, rig.ctx.chip(), static_cast<std::int32_t>(address),
                               c.value),

@@ -1,4 +1,5 @@
 // Code 11 and 12: the chip range into the buffer, under the progress bar.
+#include "chipio/read_range.h"
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/progress_bar.h"
 #include "kestrel/card/range_prompts.h"
@@ -12,6 +13,18 @@ constexpr std::uint8_t ReadBarAttr = 0x72;
 constexpr textui::Rect kReadFrame{20, 7, 60, 11};
 constexpr int kPromptColumn = 22;
 
+// The bar is redrawn at the counts of bytes read before the current one: 0, 100, 200, ...
+class ReadBar final : public CardObserver {
+ public:
+  explicit ReadBar(ProgressBar& bar) : bar_(bar) {}
+  void Progress(std::int32_t done, std::int32_t total) override {
+    if (ProgressRedrawDue(done - 1, total)) UpdateProgressBar(bar_, done - 1, total, ReadBarAttr);
+  }
+
+ private:
+  ProgressBar& bar_;
+};
+
 }  // namespace
 
 // Keys pressed meanwhile do not stop the read: they wait for the main loop to throw them
@@ -21,18 +34,11 @@ void ReadChipRange(KestrelContext& ctx) {
   if (ctx.ending()) return;
   ProgressBar bar = OpenProgressBar(ctx, "Indicator of reading");
   if (ctx.ending()) return;
-  const ChipRange range = ctx.Range;
-  CardPorts& card = ctx.card;
-  DataBuffer& buffer = ctx.buffer();
   {
-    CardIdleGuard idle(card);
-    card.PowerUp(5);
-    for (std::int32_t count = 0; count < range.RangeLength; ++count) {
-      buffer.PutBufferByte(range.BufferStart + count, card.ReadChipByte(range.ChipStart + count));
-      if (ProgressRedrawDue(count, range.RangeLength)) {
-        UpdateProgressBar(bar, count, range.RangeLength, ReadBarAttr);
-      }
-    }
+    CardIdleGuard idle(ctx.card);
+    ctx.card.PowerUp(5);
+    ReadBar watch(bar);
+    ReadRange(ctx.card, ctx.Range, ctx.buffer(), watch);
   }
   bar.Close();
   note.close();

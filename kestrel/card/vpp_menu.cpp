@@ -13,6 +13,11 @@ namespace {
 
 constexpr textui::Rect WarningFrame{53, 2, 80, 4};
 
+// "1. 12.5v", "2. 21v", "3. 25v".
+std::string VppMenuEntry(std::uint8_t index) {
+  return std::to_string(index + 1) + ". " + std::string(VppTable[index].label) + "v";
+}
+
 }  // namespace
 
 // The colours of the main menu's lower submenus.
@@ -52,7 +57,7 @@ void SelectVpp(KestrelContext& ctx) {
     choice = menu.choose();
   }
   if (!choice.failed && choice.endKey == textui::keys::kEnter && choice.key < VppCount) {
-    ctx.VppIndex = static_cast<std::uint8_t>(choice.key);
+    SetVppIndex(ctx, static_cast<std::uint8_t>(choice.key));
   } else {
     ctx.Cancelled = true;
   }

@@ -1,7 +1,7 @@
 // Code 20: the buffer range programmed into the chip byte by byte, then compared.
 #include <string>
 
-#include "chipio/program_chip.h"
+#include "chipio/program_range.h"
 #include "kestrel/card/chip_commands.h"
 #include "kestrel/card/chip_menus.h"
 #include "kestrel/card/chip_screen.h"
@@ -19,7 +19,7 @@ constexpr textui::Rect WriteFrame{20, 5, 63, 9};
 constexpr textui::Rect NotVerifiedFrame{21, 11, 62, 17};
 constexpr std::uint8_t TextAttr = 0x70;
 
-enum class WriteEnd {
+enum class CommandEnd {
   Done,     // every byte programmed, a key, or a blocked byte: the comparison follows
   Aborted,  // the user gave up on a byte that does not verify: no comparison
 };
@@ -45,34 +45,38 @@ std::string BlockedMessage(std::int32_t address, std::uint8_t chipByte, std::uin
          ". Impossible to write " + Hex2(value) + ".";
 }
 
-// Programs ctx.Range byte by byte; a key waiting before a byte stops it (the key stays).
-WriteEnd ProgramRange(KestrelContext& ctx, ProgressBar& bar, std::uint8_t barAttr) {
-  const ChipRange range = ctx.Range;
-  const ChipTypeEntry& chip = ctx.chip();
-  const bool quick = ctx.settings.option(QuickMode);
-  CardPorts& card = ctx.card;
-  std::int32_t address = range.ChipStart;
-  std::int32_t bufferAddress = range.BufferStart;
-  for (std::int32_t count = 1; count <= range.RangeLength; ++count) {
-    for (;;) {
-      if (KeyWaiting(ctx)) return WriteEnd::Done;
-      const std::uint8_t value = ctx.buffer().GetBufferByte(bufferAddress);
-      if (quick && card.ReadChipByte(address) == value) break;
-      const ProgramResult result = ProgramChipByte(card, chip, address, value);
-      if (result == ProgramResult::ProgramOk) break;
-      if (result == ProgramResult::ProgramBitsBlocked) {
-        ShowErrorBox(ctx, BlockedMessage(address, card.ReadChipByte(address), value));
-        return WriteEnd::Done;
-      }
-      if (!AskRepeat(ctx)) return WriteEnd::Aborted;
-    }
-    ++address;
-    ++bufferAddress;
-    if (ProgressRedrawDue(count, range.RangeLength)) {
-      UpdateProgressBar(bar, count, range.RangeLength, barAttr);
-    }
+// A key waiting before a byte stops the write (the key stays); a byte that does not verify
+// asks whether to try it again.
+class WriteWatch final : public CardObserver {
+ public:
+  WriteWatch(KestrelContext& ctx, ProgressBar& bar, std::uint8_t barAttr)
+      : ctx_(ctx), bar_(bar), barAttr_(barAttr) {}
+  void Progress(std::int32_t done, std::int32_t total) override {
+    if (ProgressRedrawDue(done, total)) UpdateProgressBar(bar_, done, total, barAttr_);
   }
-  return WriteEnd::Done;
+  bool StopRequested() override { return KeyWaiting(ctx_); }
+  bool RetryByte(std::int32_t, std::uint8_t, std::uint8_t) override { return AskRepeat(ctx_); }
+
+ private:
+  KestrelContext& ctx_;
+  ProgressBar& bar_;
+  std::uint8_t barAttr_;
+};
+
+// Programs ctx.Range byte by byte; a blocked byte is told in the error box.
+CommandEnd WriteRange(KestrelContext& ctx, ProgressBar& bar, std::uint8_t barAttr) {
+  WriteWatch watch(ctx, bar, barAttr);
+  const WriteResult result =
+      ProgramRange(ctx.card, ctx.Range, ctx.buffer(), ctx.settings.option(QuickMode), watch);
+  switch (result.end) {
+    case WriteEnd::BitsBlocked:
+      ShowErrorBox(ctx, BlockedMessage(result.address, result.chipByte, result.value));
+      return CommandEnd::Done;
+    case WriteEnd::NotVerified: return CommandEnd::Aborted;
+    case WriteEnd::Done:
+    case WriteEnd::Stopped: break;
+  }
+  return CommandEnd::Done;
 }
 
 }  // namespace
@@ -85,7 +89,7 @@ void WriteChip(KestrelContext& ctx) {
   }
   ctx.Cancelled = false;
   std::string header = " Write to ";
-  header.append(ctx.chip().name);
+  header.append(ctx.chipTexts().name);
   ShellWindow window = OpenWindow(ctx, FramedWindow(WriteFrame, TextAttr, 0x7F, TextAttr, header));
   if (!window) return;
   ChipRange range;
@@ -96,7 +100,7 @@ void WriteChip(KestrelContext& ctx) {
   ShowStatusLine(ctx);
   if (ctx.Cancelled || ctx.ending()) return;
 
-  WriteEnd end = WriteEnd::Done;
+  CommandEnd end = CommandEnd::Done;
   ShellWindow note;
   ProgressBar bar;
   {
@@ -107,12 +111,12 @@ void WriteChip(KestrelContext& ctx) {
     if (!note) return;
     bar = OpenProgressBar(ctx, "Indicator of writing");
     if (!bar) return;
-    end = ProgramRange(ctx, bar, barAttr);
+    end = WriteRange(ctx, bar, barAttr);
   }
   bar.Close();
   note.close();
   window.close();
-  if (end == WriteEnd::Done && !ctx.ending()) CompareChip(ctx);
+  if (end == CommandEnd::Done && !ctx.ending()) CompareChip(ctx);
 }
 
 }  // namespace q19::kestrel

@@ -79,7 +79,7 @@ TEST_P(WholeChip, ProgrammedFromRandomDataReadsBackEqual) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, WholeChip, ::testing::Range<std::uint8_t>(0, ChipTypeCount),
                          [](const ::testing::TestParamInfo<std::uint8_t>& info) {
-                           std::string name(ChipTypeAt(info.param).name);
+                           std::string name(ChipTextsAt(info.param).name);
                            std::erase(name, ' ');
                            return name;
                          });
@@ -225,7 +225,7 @@ TEST(WriteChip, RefusedValuesEndTheCommand) {
 
 TEST(WriteChip, EscapeInTheVppMenuEndsBeforeThePowerComes) {
   ChipRig rig(Chip2764);
-  rig.ctx.VppIndex = 2;
+  SetVppIndex(rig.ctx, 2);
   Type(rig, "\r\r\r");
   rig.keys().push(textui::keys::kEsc);
   bool powered = false;

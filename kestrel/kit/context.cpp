@@ -26,7 +26,7 @@ KestrelContext::KestrelContext(textui::Console& console_, portio::PortBus& bus, 
     : console(console_),
       options(std::move(options_)),
       indicator(console_.screen()),
-      card(bus, cardClock ? *cardClock : console_.clock(), indicator, settings.ChipIndex, VppIndex) {}
+      card(bus, cardClock ? *cardClock : console_.clock(), indicator) {}
 
 textui::Screen& KestrelContext::screen() { return console.screen(); }
 textui::Keyboard& KestrelContext::keyboard() { return console.keyboard(); }
@@ -38,6 +38,16 @@ bool KestrelContext::ending() const { return end.requested || console.terminatio
 void ChooseDisplay(KestrelContext& ctx, bool colour) {
   ctx.IsColour = colour;
   if (!colour) ctx.colours = ShellColours::Monochrome();
+}
+
+void SetChipIndex(KestrelContext& ctx, std::uint8_t index) {
+  ctx.settings.ChipIndex = index;
+  ctx.card.SelectChipType(index);
+}
+
+void SetVppIndex(KestrelContext& ctx, std::uint8_t index) {
+  ctx.VppIndex = index;
+  ctx.card.SelectVpp(index);
 }
 
 void EndProgram(KestrelContext& ctx, int exitCode, std::string message) {

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "chipio/card_ports.h"
+#include "chipio/chip_range.h"
 #include "chipio/chip_types.h"
 #include "datafile/data_buffer.h"
+#include "kestrel/kit/chip_texts.h"
 #include "kestrel/kit/engine.h"
 #include "kestrel/kit/printer.h"
 #include "kestrel/kit/settings.h"
@@ -50,13 +52,6 @@ struct ShellColours {
 
 inline constexpr std::uint8_t DesktopCharacter = 0xB1;
 
-// The range every chip command works on; signed, so that differences can go negative.
-struct ChipRange {
-  std::int32_t ChipStart = 0;
-  std::int32_t BufferStart = 0;
-  std::int32_t RangeLength = 0;  // 0 or negative: an empty range
-};
-
 // What the command line chose for this run.
 struct RunOptions {
   bool mono = false;               // --mono: monochrome attributes on any terminal
@@ -97,10 +92,11 @@ struct KestrelContext {
   ProgramEnd end;
 
   SupplyIndicator indicator;  // the card's supply shown on the screen
-  CardPorts card;             // over `bus`; reads the chip type from `settings`
+  CardPorts card;             // over `bus`; told the chip type and the voltage as they change
 
   DataBuffer& buffer() { return *dataBuffer; }
   const ChipTypeEntry& chip() const { return ChipTypeAt(settings.ChipIndex); }
+  const ChipTypeTexts& chipTexts() const { return ChipTextsAt(settings.ChipIndex); }
   textui::Screen& screen();
   textui::Keyboard& keyboard();
   portio::Clock& clock();
@@ -113,6 +109,10 @@ struct KestrelContext {
 // Sets the display for the run: IsColour, and on any display but a colour one the
 // monochrome values of the shell's colours.
 void ChooseDisplay(KestrelContext& ctx, bool colour);
+
+// The chip type and the programming voltage, for the shell and the card at once.
+void SetChipIndex(KestrelContext& ctx, std::uint8_t index);
+void SetVppIndex(KestrelContext& ctx, std::uint8_t index);
 
 // Asks the program to end with `exitCode`, printing `message` (if any) on standard output
 // after the terminal is restored. The card is idled on the way out; nothing is saved.

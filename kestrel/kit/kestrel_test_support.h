@@ -130,7 +130,7 @@ struct TestKestrel {
         ctx(console, bus, RunOptions{}) {
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
     ChooseDisplay(ctx, setup.colour);
-    ctx.settings.ChipIndex = setup.chipIndex;
+    SetChipIndex(ctx, setup.chipIndex);
     ctx.Is8751 = setup.chipIndex == Chip8751;
   }
 

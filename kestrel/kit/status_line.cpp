@@ -19,7 +19,7 @@ void ShowStatusLine(KestrelContext& ctx) {
   screen.write(row, 1, "Current:", c.label);
   screen.write(row, 9, bar, c.statusSeparator);
   screen.write(row, 10, "Chip=", c.label);
-  screen.write(row, 15, ctx.chip().name, c.value);
+  screen.write(row, 15, ctx.chipTexts().name, c.value);
   screen.write(row, 22, bar, c.statusSeparator);
   screen.write(row, 23, std::string(VppAt(ctx.VppIndex).label) + "v", c.value);
   screen.write(row, 28, bar, c.statusSeparator);
