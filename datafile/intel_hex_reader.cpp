@@ -52,7 +52,11 @@ HexLoadOutcome ReadHexRecordHeader(TextLineReader& text, HexRecordLine& line, He
   return HexLoadOutcome::Loaded;
 }
 
-HexLoadOutcome LoadHexRecords(TextLineReader& text, const HexLoadRange& range, DataBuffer& buffer) {
+HexLoadOutcome LoadHexRecords(TextLineReader& text, const HexLoadRange& range, DataBuffer& buffer,
+                              HexLoadExtent* extent) {
+  HexLoadExtent ignored;
+  HexLoadExtent& took = extent != nullptr ? *extent : ignored;
+  took = {};
   // 64 bits: a type 04 base reaches 0xFFFF0000, and a negative length must not wrap.
   const std::int64_t fileStart = range.FileStart;
   const std::int64_t fileLast = fileStart + std::int64_t{range.RangeLength} - 1;
@@ -73,6 +77,9 @@ HexLoadOutcome LoadHexRecords(TextLineReader& text, const HexLoadRange& range, D
           if (!ReadHexByte(line, value)) return HexLoadOutcome::DataError;
           if (address >= fileStart && address <= fileLast) {
             buffer.PutBufferByte(static_cast<std::int32_t>(address - shift), value);
+            if (took.taken == 0 || address < took.lowest) took.lowest = address;
+            if (took.taken == 0 || address > took.highest) took.highest = address;
+            ++took.taken;
           }
         }
         {

@@ -23,7 +23,7 @@ namespace q19::datafile {
 inline constexpr std::size_t LongestHexRecord = 1 + 2 * (1 + 2 + 1 + 255 + 1);
 
 struct HexLoadRange {
-  std::int32_t FileStart = 0;    // first load address taken
+  std::int64_t FileStart = 0;    // first load address taken (any 32-bit address)
   std::int32_t BufferStart = 0;  // buffer address of the byte at FileStart
   std::int32_t RangeLength = 0;  // load addresses taken; 0 or less takes none
 };
@@ -57,8 +57,17 @@ bool ReadHexByte(HexRecordLine& line, std::uint8_t& value);
 // InvalidFormat, as an empty line does.
 HexLoadOutcome ReadHexRecordHeader(TextLineReader& text, HexRecordLine& line, HexRecordHeader& header);
 
+// Which load addresses a load took.
+struct HexLoadExtent {
+  std::int64_t lowest = 0;   // with taken > 0: the lowest and highest address stored
+  std::int64_t highest = 0;
+  std::int64_t taken = 0;    // data bytes stored (an address given twice counts twice)
+};
+
 // Loads records until the end record, the end of the text or the first fault. The bytes
-// stored before a fault stay in the buffer. An empty text loads nothing.
-HexLoadOutcome LoadHexRecords(TextLineReader& text, const HexLoadRange& range, DataBuffer& buffer);
+// stored before a fault stay in the buffer. An empty text loads nothing. `extent`, when
+// given, learns the addresses stored.
+HexLoadOutcome LoadHexRecords(TextLineReader& text, const HexLoadRange& range, DataBuffer& buffer,
+                              HexLoadExtent* extent = nullptr);
 
 }  // namespace q19::datafile

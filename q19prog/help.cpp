@@ -1,0 +1,79 @@
+#include "q19prog/help.h"
+
+#include "cardsim/card_options.h"
+#include "q19prog/option_table.h"
+
+namespace q19::q19prog {
+namespace {
+
+constexpr std::string_view kExitStatus =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  the chip is not as asked: verify or blank check failed, not erased, a byte\n"
+    "     that does not program\n"
+    "  2  usage error\n"
+    "  3  a file that cannot be read or written\n"
+    "  4  the card: no card, not available, a fault found, no permission\n"
+    "  128+N  stopped by signal N (the card is idled at once; 130 for Ctrl-C)\n";
+
+struct Usage {
+  Subcommand command;
+  std::string_view line;
+  std::string_view what;
+};
+
+constexpr Usage kUsages[] = {
+    {Subcommand::Read, "q19prog read -c KIND -o FILE|- [OPTION]...", "Reads the chip (or --chip-start and --length of it) into FILE."},
+    {Subcommand::Write, "q19prog write -c KIND FILE|- [OPTION]...",
+     "Programs the file's data into the chip, then verifies it. A byte that needs a 0 bit\n"
+     "set to 1 refuses the write before any pulse, unless --force."},
+    {Subcommand::Verify, "q19prog verify -c KIND FILE|- [OPTION]...", "Compares the chip with the file's data."},
+    {Subcommand::Blank, "q19prog blank -c KIND [OPTION]...", "Checks that every byte of the chip reads FF."},
+    {Subcommand::Protect, "q19prog protect -c 8751 [OPTION]...", "Programs the 8751's lock, which makes its memory unreadable."},
+    {Subcommand::Kinds, "q19prog kinds [--json]", "Lists the kinds with their size, Vpp, pulse line and algorithm."},
+    {Subcommand::Sum, "q19prog sum FILE|-c KIND [OPTION]...",
+     "The 16-bit sum and CRC-32 of a file's data, or of the chip."},
+};
+
+std::string OptionLines(Subcommand command) {
+  std::string text;
+  for (const OptionSpec& spec : OptionTable()) {
+    if (command != Subcommand::None && (spec.appliesTo & Bit(command)) == 0) continue;
+    std::string left = spec.letter != 0 ? std::string("  -") + spec.letter + ", " : std::string("      ");
+    left += "--" + std::string(spec.name);
+    if (!spec.value.empty()) left += "=" + std::string(spec.value);
+    if (left.size() < 25) left.resize(25, ' ');
+    else left += "\n" + std::string(25, ' ');
+    text += left + std::string(spec.help) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string HelpText(Subcommand command) {
+  std::string text;
+  if (command == Subcommand::None) {
+    text = "Usage: q19prog SUBCOMMAND [OPTION]... [FILE]\n"
+           "The Q19 EPROM programmer from the shell and from scripts.\n\nSubcommands:\n";
+    for (const Usage& usage : kUsages) text += "  " + std::string(usage.line) + "\n";
+    text += "\n'q19prog SUBCOMMAND --help' tells more of each. Numbers are decimal or 0x hexadecimal.\n"
+            "Progress goes to standard error when it is a terminal; results go there too;\n"
+            "data goes to standard output only with -o -.\n\nOptions:\n";
+  } else {
+    for (const Usage& usage : kUsages) {
+      if (usage.command == command) text = "Usage: " + std::string(usage.line) + "\n" + std::string(usage.what) + "\n\nOptions:\n";
+    }
+  }
+  text += OptionLines(command);
+  if (command != Subcommand::Kinds) {
+    text += "\nThe card (not for kinds, nor for sum of a FILE):\n";
+    for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+    text += "  With --card=emu and no --socket the socket holds an erased chip of KIND, not kept.\n";
+  }
+  return text + "\n" + std::string(kExitStatus);
+}
+
+std::string VersionText() { return "q19prog 2.8\n"; }
+
+}  // namespace q19::q19prog

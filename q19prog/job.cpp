@@ -1,0 +1,284 @@
+#include "q19prog/job.h"
+
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "chipio/chip_types.h"
+#include "chipio/program_chip.h"
+#include "chipio/read_range.h"
+#include "q19prog/data_files.h"
+
+namespace q19::q19prog {
+namespace {
+
+using chipio::CardIdleGuard;
+using chipio::CardPorts;
+using chipio::ChipRange;
+using datafile::ChecksumsOf;
+using datafile::DataBuffer;
+
+constexpr std::int32_t kReadPiece = 256;  // bytes read between two looks at the signal flag
+constexpr std::int32_t kLockAddress = 0x1000;
+constexpr std::uint8_t kLockValue = 0x00;
+
+std::span<const std::uint8_t> RangeBytes(const DataBuffer& buffer, const ChipRange& range) {
+  return buffer.bytes().subspan(static_cast<std::size_t>(range.BufferStart),
+                                static_cast<std::size_t>(std::max(range.RangeLength, 0)));
+}
+
+// The state of one job on its way: the options, the card, the result taking shape.
+class Job {
+ public:
+  Job(const Options& options, CardPorts* card, JobWatch& watch, const JobIo& io)
+      : options_(options), card_(card), watch_(watch), io_(io) {
+    result_.command = options.command;
+    result_.kind = options.kind;
+    if (options.kind != nullptr) {
+      result_.vpp = options.vpp.value_or(options.kind->vpp);
+      result_.vcc6 = options.vcc6;
+      size_ = chipio::ChipTypeAt(options.kind->type).size;
+    }
+  }
+  JobResult Run();
+
+ private:
+  bool Stopped() {
+    if (watch_.Signal() == 0) return false;
+    result_.signal = watch_.Signal();
+    result_.status = 128 + result_.signal;
+    return true;
+  }
+  void Fail(int status, std::string error) {
+    result_.status = status;
+    result_.error = std::move(error);
+  }
+  bool PrepareCard();
+  bool LoadFile(std::int32_t chipStart, std::int32_t room);
+  ChipRange ChipRangeAsked() const;
+  bool ReadChip(const ChipRange& range, DataBuffer& into);
+  void Read();
+  void SumOfChip();
+  void SumOfFile();
+  void Write();
+  void CheckErased();
+  void Verify();
+  void Blank();
+  void Protect();
+  void VerifyAfter(const DataBuffer& file);
+
+  const Options& options_;
+  CardPorts* card_;
+  JobWatch& watch_;
+  JobIo io_;
+  JobResult result_;
+  std::int32_t size_ = 0;
+  std::unique_ptr<DataBuffer> data_;  // the file's data at chip addresses
+};
+
+JobResult Job::Run() {
+  const auto start = std::chrono::steady_clock::now();
+  switch (options_.command) {
+    case Subcommand::Read: Read(); break;
+    case Subcommand::Write: Write(); break;
+    case Subcommand::Verify: Verify(); break;
+    case Subcommand::Blank: Blank(); break;
+    case Subcommand::Protect: Protect(); break;
+    case Subcommand::Sum: options_.file.empty() ? SumOfChip() : SumOfFile(); break;
+    case Subcommand::Kinds:
+    case Subcommand::None: break;
+  }
+  result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::move(result_);
+}
+
+// The card answers and knows the chip and the voltage.
+bool Job::PrepareCard() {
+  if (card_ == nullptr) {
+    Fail(kCardError, "no card");
+    return false;
+  }
+  card_->SelectChipType(options_.kind->type);
+  card_->SelectVpp(result_.vpp);
+  if (!card_->DetectCard()) {
+    Fail(kCardError, "no card answers on ports 0x340-0x343");
+    return false;
+  }
+  if (options_.vpp && *options_.vpp != options_.kind->vpp) {
+    result_.notes.push_back("programming at " + std::string(chipio::VppAt(*options_.vpp).label) + " V, not the " +
+                            std::string(chipio::VppAt(options_.kind->vpp).label) + " V the " +
+                            std::string(options_.kind->name) + "'s datasheet asks");
+  }
+  return true;
+}
+
+ChipRange Job::ChipRangeAsked() const {
+  const auto start = static_cast<std::int32_t>(options_.chipStart.value_or(0));
+  const auto length = options_.length ? static_cast<std::int32_t>(*options_.length) : size_ - start;
+  return {start, start, length};
+}
+
+bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
+  LoadedData loaded = LoadData({options_.file, options_.format, options_.fileStart, chipStart, room,
+                                options_.length, io_.stdinFd});
+  if (loaded.status != LoadStatus::Loaded) {
+    Fail(loaded.status == LoadStatus::BadRequest ? kUsage : kFileError, loaded.error);
+    return false;
+  }
+  if (!loaded.note.empty()) result_.notes.push_back(loaded.note);
+  result_.format = loaded.format;
+  result_.range = {chipStart, chipStart, loaded.length};
+  data_ = std::move(loaded.buffer);
+  return true;
+}
+
+// Pre: powered. In pieces, so that a signal idles the card within a few milliseconds.
+bool Job::ReadChip(const ChipRange& range, DataBuffer& into) {
+  watch_.BeginPhase("reading", range.RangeLength);
+  for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
+    if (Stopped()) return false;
+    const std::int32_t piece = std::min(kReadPiece, range.RangeLength - done);
+    chipio::CardObserver quiet;
+    ReadRange(*card_, {range.ChipStart + done, range.BufferStart + done, piece}, into, quiet);
+    watch_.Progress(done + piece, range.RangeLength);
+  }
+  watch_.EndPhase();
+  return !Stopped();
+}
+
+void Job::Read() {
+  if (!PrepareCard()) return;
+  result_.range = ChipRangeAsked();
+  data_ = DataBuffer::AllocateBuffer();
+  {
+    CardIdleGuard idle(*card_);
+    card_->PowerUp(5);
+    if (!ReadChip(result_.range, *data_)) return;
+  }
+  result_.sums = ChecksumsOf(RangeBytes(*data_, result_.range));
+  const SaveResult saved =
+      SaveData({options_.output, options_.format, io_.stdoutFd}, *data_, result_.range, [this] { return Stopped(); });
+  result_.format = saved.format;
+  if (result_.signal != 0) return;
+  if (!saved.saved) Fail(kFileError, saved.error);
+}
+
+void Job::SumOfChip() {
+  if (!PrepareCard()) return;
+  result_.range = ChipRangeAsked();
+  data_ = DataBuffer::AllocateBuffer();
+  {
+    CardIdleGuard idle(*card_);
+    card_->PowerUp(5);
+    if (!ReadChip(result_.range, *data_)) return;
+  }
+  result_.sums = ChecksumsOf(RangeBytes(*data_, result_.range));
+}
+
+void Job::SumOfFile() {
+  if (!LoadFile(0, size_ > 0 ? size_ : datafile::BufferSize)) return;
+  result_.sums = ChecksumsOf(RangeBytes(*data_, result_.range));
+}
+
+// Every byte that needs a 0 bit turned into a 1 refuses the write before any pulse.
+void Job::CheckErased() {
+  const auto chip = DataBuffer::AllocateBuffer();
+  {
+    CardIdleGuard idle(*card_);
+    card_->PowerUp(5);
+    if (!ReadChip(result_.range, *chip)) return;
+  }
+  NotErased found;
+  for (std::int32_t a = result_.range.ChipStart; a < result_.range.ChipStart + result_.range.RangeLength; ++a) {
+    const std::uint8_t want = data_->GetBufferByte(a);
+    const std::uint8_t have = chip->GetBufferByte(a);
+    if (!chipio::BitsBlocked(want, have)) continue;
+    if (++found.count == 1) {
+      found.first = a;
+      found.chipByte = have;
+      found.fileByte = want;
+    }
+  }
+  if (found.count > 0) result_.notErased = found;
+}
+
+void Job::Write() {
+  if (!LoadFile(static_cast<std::int32_t>(options_.chipStart.value_or(0)),
+                size_ - static_cast<std::int32_t>(options_.chipStart.value_or(0))))
+    return;
+  if (!PrepareCard()) return;
+  result_.fileSums = ChecksumsOf(RangeBytes(*data_, result_.range));
+  CheckErased();
+  if (Stopped()) return;
+  if (result_.notErased && !options_.force) {
+    result_.status = kChipNotAsAsked;
+    return;
+  }
+  {
+    CardIdleGuard idle(*card_);
+    card_->PowerUp(options_.vcc6 ? 6 : 5);
+    watch_.BeginPhase("writing", result_.range.RangeLength);
+    result_.write = ProgramRange(*card_, result_.range, *data_, options_.quick, watch_);
+    watch_.EndPhase();
+  }
+  if (Stopped()) return;
+  VerifyAfter(*data_);
+  if (result_.write->end != chipio::WriteEnd::Done) result_.status = kChipNotAsAsked;
+}
+
+// The chip compared with `file` over the range; the chip's checksums from what it holds.
+void Job::VerifyAfter(const DataBuffer& file) {
+  {
+    CardIdleGuard idle(*card_);
+    card_->PowerUp(5);
+    watch_.BeginPhase("verifying", result_.range.RangeLength);
+    result_.pass = ComparePass(*card_, result_.range, file, watch_, std::numeric_limits<std::size_t>::max());
+    watch_.EndPhase();
+  }
+  if (Stopped()) return;
+  auto chip = DataBuffer::AllocateBuffer();
+  std::copy_n(file.bytes().begin(), datafile::BufferSize, chip->bytes().begin());
+  for (const chipio::Difference& d : result_.pass->first) chip->PutBufferByte(d.address, d.chipByte);
+  result_.sums = ChecksumsOf(RangeBytes(*chip, result_.range));
+  if (!result_.pass->Ok()) result_.status = kChipNotAsAsked;
+}
+
+void Job::Verify() {
+  const auto start = static_cast<std::int32_t>(options_.chipStart.value_or(0));
+  if (!LoadFile(start, size_ - start)) return;
+  if (!PrepareCard()) return;
+  result_.fileSums = ChecksumsOf(RangeBytes(*data_, result_.range));
+  VerifyAfter(*data_);
+}
+
+void Job::Blank() {
+  if (!PrepareCard()) return;
+  result_.range = {0, 0, size_};
+  {
+    CardIdleGuard idle(*card_);
+    card_->PowerUp(5);
+    watch_.BeginPhase("checking", size_);
+    result_.pass = BlankPass(*card_, size_, watch_, options_.list);
+    watch_.EndPhase();
+  }
+  if (Stopped()) return;
+  if (!result_.pass->Ok()) result_.status = kChipNotAsAsked;
+}
+
+// The lock cannot be read back: nothing is verified.
+void Job::Protect() {
+  if (!PrepareCard()) return;
+  result_.range = {kLockAddress, kLockAddress, 1};
+  CardIdleGuard idle(*card_);
+  card_->PowerUp(options_.vcc6 ? 6 : 5);
+  ProgramChipByte(*card_, chipio::ChipTypeAt(options_.kind->type), kLockAddress, kLockValue);
+}
+
+}  // namespace
+
+JobResult RunJob(const Options& options, chipio::CardPorts* card, JobWatch& watch, const JobIo& io) {
+  return Job(options, card, watch, io).Run();
+}
+
+}  // namespace q19::q19prog

@@ -1,0 +1,65 @@
+// A q19prog subcommand as a function: parsed options, the card and a watch in, a result
+// value out. Printing it is another step (report.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chipio/card_ports.h"
+#include "chipio/chip_range.h"
+#include "chipio/program_range.h"
+#include "chipio/verify_pass.h"
+#include "datafile/checksums.h"
+#include "q19prog/job_watch.h"
+#include "q19prog/options.h"
+
+namespace q19::q19prog {
+
+// The exit statuses, a contract documented in --help and the manual; a signal gives 128 + its number.
+enum ExitStatus : int {
+  kDone = 0,
+  kChipNotAsAsked = 1,  // verify or blank check failed, not erased, a byte that does not program
+  kUsage = 2,
+  kFileError = 3,
+  kCardError = 4,       // no card, not available, a fault found, no permission
+};
+
+// Bytes of the range that need a 0 of the chip turned into a 1.
+struct NotErased {
+  std::uint32_t count = 0;
+  std::int32_t first = 0;  // the first such chip address
+  std::uint8_t chipByte = 0;
+  std::uint8_t fileByte = 0;
+};
+
+struct JobResult {
+  Subcommand command = Subcommand::None;
+  int status = kDone;
+  std::string error;               // for statuses 2 to 4: one line
+  std::vector<std::string> notes;  // remarks that do not change the status
+  const chipio::ChipKind* kind = nullptr;
+  chipio::ChipRange range;         // chip addresses (BufferStart is ChipStart)
+  std::uint8_t vpp = 0;            // the VppIndex programmed with
+  bool vcc6 = false;
+  FileFormat format = FileFormat::Binary;  // of the file read or written
+  std::optional<NotErased> notErased;
+  std::optional<chipio::WriteResult> write;
+  std::optional<chipio::PassResult> pass;        // the verify, or the blank check
+  std::optional<datafile::Checksums> sums;       // of what the chip holds (of the file for sum FILE)
+  std::optional<datafile::Checksums> fileSums;   // write, verify: of the file's data
+  int signal = 0;                  // the signal that stopped the job
+  double seconds = 0;              // elapsed
+};
+
+struct JobIo {
+  int stdinFd = 0;
+  int stdoutFd = 1;
+};
+
+// Pre: `card` is the card of the options (null for kinds and sum FILE, which need none).
+// The card is idle again when this returns, whichever way it ends.
+JobResult RunJob(const Options& options, chipio::CardPorts* card, JobWatch& watch, const JobIo& io = {});
+
+}  // namespace q19::q19prog

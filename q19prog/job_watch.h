@@ -1,0 +1,23 @@
+// What a q19prog job tells the user while it runs, and how it learns that it is to stop:
+// the engine's observer with the phases of a job on top.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "chipio/card_observer.h"
+
+namespace q19::q19prog {
+
+class JobWatch : public chipio::CardObserver {
+ public:
+  // A phase of `total` bytes starts ("reading", "writing", ...); its progress follows.
+  virtual void BeginPhase(std::string_view /*what*/, std::int32_t /*total*/) {}
+  virtual void EndPhase() {}
+  // The signal that asked the job to end, or 0.
+  virtual int Signal() const { return 0; }
+
+  bool StopRequested() override { return Signal() != 0; }
+};
+
+}  // namespace q19::q19prog

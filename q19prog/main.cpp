@@ -1,0 +1,21 @@
+// q19prog: parse, run, print, exit status.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "q19prog/program.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  try {
+    return q19::q19prog::RunProgram(args, {0, 1, stderr, stdout, ::isatty(2) == 1});
+  } catch (const std::exception& e) {
+    // The card was idled while the exception left the job.
+    std::fprintf(stderr, "q19prog: %s\n", e.what());
+    return q19::q19prog::kCardError;
+  }
+}

@@ -1,0 +1,34 @@
+// The options of q19prog, as one table: the parser and the help texts both read it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "q19prog/options.h"
+
+namespace q19::q19prog {
+
+enum class OptionId : std::uint8_t {
+  Help, Chip, Output, Format, FileStart, ChipStart, Length, Vpp, Vcc6, Quick, Force, List, Json, Quiet,
+};
+
+// The subcommands an option applies to, as bits of (1 << Subcommand).
+constexpr std::uint16_t Bit(Subcommand c) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c)); }
+inline constexpr std::uint16_t kChipJobs = Bit(Subcommand::Read) | Bit(Subcommand::Write) |
+                                           Bit(Subcommand::Verify) | Bit(Subcommand::Blank) |
+                                           Bit(Subcommand::Protect) | Bit(Subcommand::Sum);
+inline constexpr std::uint16_t kAll = kChipJobs | Bit(Subcommand::Kinds);
+
+struct OptionSpec {
+  OptionId id;
+  std::string_view name;   // the long form, without "--"
+  char letter;             // the short form, or 0
+  std::string_view value;  // the value's name in the help, or "" for a flag
+  std::uint16_t appliesTo;
+  std::string_view help;
+};
+
+std::span<const OptionSpec> OptionTable();
+
+}  // namespace q19::q19prog

@@ -1,0 +1,75 @@
+#include "q19prog/program.h"
+
+#include <string>
+
+#include "cardsim/card_session.h"
+#include "q19prog/help.h"
+#include "q19prog/progress_line.h"
+#include "q19prog/report.h"
+#include "q19prog/stop_signals.h"
+
+namespace q19::q19prog {
+namespace {
+
+void Print(const JobResult& result, const Options& options, const ProgramIo& io) {
+  for (const std::string& line : ReportLines(result, options)) std::fprintf(io.err, "%s\n", line.c_str());
+  if (options.json) std::fprintf(io.out, "%s\n", JsonReport(result, options).c_str());
+  std::fflush(io.out);
+  std::fflush(io.err);
+}
+
+// The job on the card the options name; the card session is closed (the chip image
+// written back, the trace closed) before the result is printed.
+JobResult RunOnCard(const Options& options, const ProgramIo& io) {
+  auto clock = cardsim::makeRunClock(options.card);
+  cardsim::CardOpen open = cardsim::openCard(options.card, *clock);
+  if (!open.session) {
+    JobResult failed;
+    failed.command = options.command;
+    failed.kind = options.kind;
+    failed.status = kCardError;
+    failed.error = open.error;
+    return failed;
+  }
+  StopSignals signals;
+  ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
+  chipio::CardPorts card(open.session->bus(), *clock, watch);
+  JobResult result = RunJob(options, &card, watch, {io.stdinFd, io.stdoutFd});
+  if (const std::string error = open.session->close(); !error.empty()) {
+    result.notes.push_back(error);
+    if (result.status == kDone) result.status = kFileError;
+  }
+  return result;
+}
+
+}  // namespace
+
+int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
+  const ParsedOptions parsed = ParseOptions(args);
+  const Options& options = parsed.options;
+  if (!parsed.error.empty()) {
+    std::fprintf(io.err, "q19prog: %s\n%s\n", parsed.error.c_str(), std::string(kHelpHint).c_str());
+    return kUsage;
+  }
+  if (options.help || options.version) {
+    std::fputs((options.help ? HelpText(options.command) : VersionText()).c_str(), io.out);
+    std::fflush(io.out);
+    return kDone;
+  }
+  if (options.command == Subcommand::Kinds) {
+    std::fputs(options.json ? (KindsJson() + "\n").c_str() : KindsTable().c_str(), io.out);
+    std::fflush(io.out);
+    return kDone;
+  }
+  JobResult result;
+  if (options.command == Subcommand::Sum && !options.file.empty()) {
+    JobWatch none;
+    result = RunJob(options, nullptr, none, {io.stdinFd, io.stdoutFd});
+  } else {
+    result = RunOnCard(options, io);
+  }
+  Print(result, options, io);
+  return result.status;
+}
+
+}  // namespace q19::q19prog

@@ -1,0 +1,24 @@
+// The whole program between its arguments and its exit status, for main and for tests.
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+#include "q19prog/job.h"
+
+namespace q19::q19prog {
+
+struct ProgramIo {
+  int stdinFd = 0;
+  int stdoutFd = 1;
+  std::FILE* err = stderr;  // people: progress, results, errors
+  std::FILE* out = stdout;  // --json, kinds and --help
+  bool errIsTerminal = false;
+};
+
+// Parses, opens the card the options name, runs the job and prints its result; returns
+// the exit status.
+int RunProgram(std::span<const std::string_view> args, const ProgramIo& io);
+
+}  // namespace q19::q19prog

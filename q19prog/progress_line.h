@@ -1,0 +1,43 @@
+// The progress line on a terminal's standard error: one line redrawn in place with a bar,
+// percent, bytes, rate, elapsed and estimated time left, at most ten times a second.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "q19prog/job_watch.h"
+
+namespace q19::q19prog {
+
+class ProgressLine final : public JobWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // `show` false: nothing is drawn (not a terminal, or --quiet). `signalled` is the flag a
+  // signal handler sets; it is read, never written, here.
+  ProgressLine(std::FILE* out, bool show, const volatile std::sig_atomic_t* signalled);
+
+  void BeginPhase(std::string_view what, std::int32_t total) override;
+  void EndPhase() override;
+  void Progress(std::int32_t done, std::int32_t total) override;
+  int Signal() const override { return signalled_ != nullptr ? *signalled_ : 0; }
+
+  // The line for a moment of the phase (for tests): `elapsed` seconds after its start.
+  static std::string Line(std::string_view what, std::int32_t done, std::int32_t total, double elapsed);
+
+ private:
+  void Draw(std::int32_t done, std::int32_t total, Clock::time_point now);
+
+  std::FILE* out_;
+  bool show_;
+  const volatile std::sig_atomic_t* signalled_;
+  std::string what_;
+  Clock::time_point start_{};
+  Clock::time_point lastDraw_{};
+  bool drawn_ = false;  // a line is on the screen
+};
+
+}  // namespace q19::q19prog

@@ -1,0 +1,296 @@
+#include "q19prog/report.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "chipio/chip_types.h"
+#include "q19prog/json_writer.h"
+
+namespace q19::q19prog {
+namespace {
+
+using chipio::WriteEnd;
+
+std::string Format(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+std::string Address(std::int64_t address) { return Format("0x%04llX", static_cast<long long>(address)); }
+
+std::string KindName(const JobResult& r) { return r.kind != nullptr ? std::string(r.kind->name) : std::string(); }
+
+std::string Span(const chipio::ChipRange& range) {
+  if (range.RangeLength <= 0) return Address(range.ChipStart) + " (no bytes)";
+  return Address(range.ChipStart) + "-" + Address(range.ChipStart + range.RangeLength - 1) + " (" +
+         std::to_string(range.RangeLength) + " bytes)";
+}
+
+std::string Sums(const datafile::Checksums& sums) {
+  return Format("sum 0x%04X, CRC-32 0x%08X", static_cast<unsigned>(sums.sum16), static_cast<unsigned>(sums.crc32));
+}
+
+std::string Vpp(std::uint8_t vpp) { return std::string(chipio::VppAt(vpp).label) + " V"; }
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signal);
+  }
+}
+
+void PulseLines(const chipio::PulseStats& pulses, std::vector<std::string>& lines) {
+  std::string at;
+  for (std::int32_t address : pulses.mostAt) at += (at.empty() ? "" : ", ") + Address(address);
+  if (pulses.mostAt.size() == chipio::PulseStats::MostAtKept) at += ", ...";
+  lines.push_back(Format("pulses: %llu in all, %.2f per byte on average, at most %u", 
+                         static_cast<unsigned long long>(pulses.total), pulses.Average(), pulses.most) +
+                  (pulses.bytes > 0 ? " (at " + at + ")" : std::string()));
+}
+
+void DifferenceLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
+  const chipio::PassResult& pass = *r.pass;
+  const bool blank = r.command == Subcommand::Blank;
+  const std::size_t listed = std::min<std::size_t>(pass.first.size(), options.list);
+  for (std::size_t i = 0; i < listed; ++i) {
+    const chipio::Difference& d = pass.first[i];
+    lines.push_back(blank ? Format("  %s: %02X", Address(d.address).c_str(), d.chipByte)
+                          : Format("  %s: chip %02X, file %02X", Address(d.address).c_str(), d.chipByte, d.wanted));
+  }
+  if (pass.different > listed) lines.push_back(Format("  ... and %u more", static_cast<unsigned>(pass.different - listed)));
+  if (!blank) {
+    lines.push_back(Format("bits still 1 that should be 0 (not programmed, a weak cell): %u", pass.bitsNotProgrammed));
+  }
+  lines.push_back(Format("bits 0 that should be 1 (not erased): %u", pass.bitsNotErased));
+}
+
+void VerifyLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
+  if (!r.pass) return;
+  if (r.pass->Ok()) {
+    lines.push_back("verified: " + std::to_string(r.pass->same) + " bytes as the file; " + Sums(*r.sums));
+    return;
+  }
+  lines.push_back(Format("verify failed: %u of %d bytes differ", r.pass->different, r.range.RangeLength));
+  DifferenceLines(r, options, lines);
+  lines.push_back("chip: " + Sums(*r.sums) + "; file: " + Sums(*r.fileSums));
+}
+
+void WriteLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
+  if (r.notErased) {
+    const NotErased& n = *r.notErased;
+    lines.push_back(Format("not erased: %u bytes need a 0 bit set to 1, first at %s: chip %02X, file %02X", n.count,
+                           Address(n.first).c_str(), n.chipByte, n.fileByte) +
+                    (r.write ? "; programmed anyway (--force)" : ""));
+    if (!r.write) {
+      lines.push_back("nothing programmed (--force programs anyway)");
+      return;
+    }
+  }
+  if (!r.write) return;
+  const chipio::WriteResult& w = *r.write;
+  switch (w.end) {
+    case WriteEnd::Done:
+      lines.push_back("wrote the " + KindName(r) + " at " + Span(r.range) + ", Vpp " + Vpp(r.vpp) +
+                      (r.vcc6 ? ", Vcc 6 V" : ""));
+      break;
+    case WriteEnd::BitsBlocked:
+      lines.push_back(Format("write stopped at %s: the chip holds %02X where the file has %02X, a 0 bit only erasing sets",
+                             Address(w.address).c_str(), w.chipByte, w.value));
+      break;
+    case WriteEnd::NotVerified:
+      lines.push_back(Format("write stopped at %s: the byte does not program (chip %02X, file %02X)",
+                             Address(w.address).c_str(), w.chipByte, w.value));
+      break;
+    case WriteEnd::Stopped: break;
+  }
+  PulseLines(w.pulses, lines);
+  VerifyLines(r, options, lines);
+}
+
+void BlankLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
+  if (!r.pass) return;
+  if (r.pass->Ok()) {
+    lines.push_back("blank: all " + std::to_string(r.pass->same) + " bytes of the " + KindName(r) + " read FF");
+    return;
+  }
+  lines.push_back(Format("not blank: %u of %d bytes of the %s are not FF", r.pass->different, r.range.RangeLength,
+                         KindName(r).c_str()));
+  DifferenceLines(r, options, lines);
+}
+
+}  // namespace
+
+std::string_view ResultName(const JobResult& r) {
+  if (r.signal != 0) return "interrupted";
+  switch (r.status) {
+    case kUsage: return "usage error";
+    case kFileError: return "file error";
+    case kCardError: return "card error";
+    default: break;
+  }
+  if (r.notErased && !r.write) return "not erased";
+  if (r.write && r.write->end == WriteEnd::BitsBlocked) return "bits blocked";
+  if (r.write && r.write->end == WriteEnd::NotVerified) return "not programmed";
+  if (r.pass && !r.pass->Ok()) return r.command == Subcommand::Blank ? "not blank" : "verify failed";
+  return "done";
+}
+
+std::vector<std::string> ReportLines(const JobResult& r, const Options& options) {
+  std::vector<std::string> lines;
+  for (const std::string& note : r.notes) lines.push_back("q19prog: " + note);
+  if (r.signal != 0) {
+    lines.push_back("q19prog: stopped by " + SignalName(r.signal) + "; the card is idle" +
+                    (r.command == Subcommand::Read ? ", no output written" : ""));
+    return lines;
+  }
+  if (!r.error.empty()) {
+    lines.push_back("q19prog: " + r.error);
+    return lines;
+  }
+  switch (r.command) {
+    case Subcommand::Read:
+      lines.push_back("read " + Span(r.range) + " of the " + KindName(r) + " into " +
+                      (options.output == "-" ? std::string("standard output") : options.output) + " (" +
+                      std::string(FormatName(r.format)) + "): " + Sums(*r.sums));
+      break;
+    case Subcommand::Sum:
+      lines.push_back(options.file.empty() ? "sum of the " + KindName(r) + " " + Span(r.range) + ": " + Sums(*r.sums)
+                                           : "sum of " + (options.file == "-" ? std::string("standard input") : options.file) +
+                                                 " " + Span(r.range) + ": " + Sums(*r.sums));
+      break;
+    case Subcommand::Write: WriteLines(r, options, lines); break;
+    case Subcommand::Verify: VerifyLines(r, options, lines); break;
+    case Subcommand::Blank: BlankLines(r, options, lines); break;
+    case Subcommand::Protect:
+      lines.push_back("protect: the 8751's lock programmed at Vpp " + Vpp(r.vpp) + " (it cannot be read back)");
+      break;
+    case Subcommand::Kinds:
+    case Subcommand::None: break;
+  }
+  return lines;
+}
+
+namespace {
+
+void JsonSums(JsonWriter& json, std::string_view key, const std::optional<datafile::Checksums>& sums) {
+  if (!sums) return;
+  json.Open(key).Member("sum16", std::int64_t{sums->sum16}).Member("crc32", std::int64_t{sums->crc32}).Close();
+}
+
+void JsonPass(JsonWriter& json, const chipio::PassResult& pass, const Options& options) {
+  json.Open("verify")
+      .Member("ok", pass.Ok())
+      .Member("same", std::int64_t{pass.same})
+      .Member("different", std::int64_t{pass.different})
+      .Member("bits_not_programmed", std::int64_t{pass.bitsNotProgrammed})
+      .Member("bits_not_erased", std::int64_t{pass.bitsNotErased});
+  json.OpenArray("first");
+  const std::size_t listed = std::min<std::size_t>(pass.first.size(), options.list);
+  for (std::size_t i = 0; i < listed; ++i) {
+    const chipio::Difference& d = pass.first[i];
+    json.Open().Member("address", std::int64_t{d.address}).Member("chip", std::int64_t{d.chipByte})
+        .Member("wanted", std::int64_t{d.wanted}).Close();
+  }
+  json.CloseArray().Close();
+}
+
+void JsonWrite(JsonWriter& json, const chipio::WriteResult& w) {
+  static constexpr std::string_view kEnds[] = {"done", "stopped", "bits blocked", "not programmed"};
+  json.Open("write").Member("end", kEnds[static_cast<int>(w.end)]).Member("programmed", std::int64_t{w.programmed});
+  if (w.end == WriteEnd::BitsBlocked || w.end == WriteEnd::NotVerified) {
+    json.Member("address", std::int64_t{w.address}).Member("chip", std::int64_t{w.chipByte}).Member("wanted", std::int64_t{w.value});
+  }
+  json.Close();
+  json.Open("pulses")
+      .Member("total", static_cast<std::int64_t>(w.pulses.total))
+      .Member("bytes", std::int64_t{w.pulses.bytes})
+      .Member("average", w.pulses.Average())
+      .Member("most", std::int64_t{w.pulses.most});
+  json.OpenArray("most_at");
+  for (std::int32_t address : w.pulses.mostAt) json.Value(std::int64_t{address});
+  json.CloseArray().OpenArray("histogram");
+  for (std::uint32_t count : w.pulses.histogram) json.Value(std::int64_t{count});
+  json.CloseArray().Close();
+}
+
+}  // namespace
+
+std::string JsonReport(const JobResult& r, const Options& options) {
+  JsonWriter json;
+  json.Open().Member("subcommand", SubcommandName(r.command)).Member("result", ResultName(r))
+      .Member("status", std::int64_t{r.status});
+  if (r.kind != nullptr) json.Member("kind", r.kind->name);
+  if (!options.file.empty()) json.Member("file", options.file);
+  if (!options.output.empty()) json.Member("output", options.output);
+  if (r.command != Subcommand::Kinds) {
+    json.Open("range").Member("start", std::int64_t{r.range.ChipStart}).Member("length", std::int64_t{r.range.RangeLength}).Close();
+  }
+  if (r.command == Subcommand::Write || r.command == Subcommand::Protect) {
+    json.Member("vpp", chipio::VppAt(r.vpp).label).Member("vcc6", r.vcc6);
+  }
+  if (!r.error.empty()) json.Member("error", r.error);
+  json.OpenArray("notes");
+  for (const std::string& note : r.notes) json.Value(note);
+  json.CloseArray();
+  if (r.notErased) {
+    json.Open("not_erased").Member("count", std::int64_t{r.notErased->count}).Member("first", std::int64_t{r.notErased->first})
+        .Member("chip", std::int64_t{r.notErased->chipByte}).Member("file", std::int64_t{r.notErased->fileByte}).Close();
+  }
+  if (r.write) JsonWrite(json, *r.write);
+  if (r.pass) JsonPass(json, *r.pass, options);
+  JsonSums(json, "checksums", r.sums);
+  JsonSums(json, "file_checksums", r.fileSums);
+  if (r.signal != 0) json.Member("signal", std::int64_t{r.signal});
+  json.Member("elapsed", r.seconds).Close();
+  return json.text();
+}
+
+namespace {
+
+std::string_view PulseName(chipio::PulseLine line) {
+  switch (line) {
+    case chipio::PulseLine::ChipEnableHigh: return "CE high";
+    case chipio::PulseLine::ChipEnableLow: return "CE low";
+    case chipio::PulseLine::ProgramLow: return "PGM low";
+    case chipio::PulseLine::Cycle8755: return "VPP cycle";
+  }
+  return "";
+}
+
+std::string Algorithm(const chipio::ChipTypeEntry& type) {
+  if (type.pulse == chipio::PulseLine::Cycle8755) return "one 50 ms cycle";
+  return type.overprogram ? "1 ms pulses (up to 25), then 3 x n ms" : "1 ms pulses (up to 25)";
+}
+
+}  // namespace
+
+std::string KindsTable() {
+  std::string text = "KIND     SIZE    VPP   PULSE      ALGORITHM\n";
+  for (const chipio::ChipKind& kind : chipio::ChipKindTable) {
+    const chipio::ChipTypeEntry& type = chipio::ChipTypeAt(kind.type);
+    text += Format("%-8s %-7s %-5s %-10s %s\n", std::string(kind.name).c_str(),
+                   (std::to_string(type.size / 1024) + "K").c_str(), std::string(chipio::VppAt(kind.vpp).label).c_str(),
+                   std::string(PulseName(type.pulse)).c_str(), Algorithm(type).c_str());
+  }
+  return text;
+}
+
+std::string KindsJson() {
+  JsonWriter json;
+  json.Open().Member("subcommand", "kinds").OpenArray("kinds");
+  for (const chipio::ChipKind& kind : chipio::ChipKindTable) {
+    const chipio::ChipTypeEntry& type = chipio::ChipTypeAt(kind.type);
+    json.Open().Member("kind", kind.name).Member("size", std::int64_t{type.size})
+        .Member("vpp", chipio::VppAt(kind.vpp).label).Member("pulse", PulseName(type.pulse))
+        .Member("algorithm", Algorithm(type)).Close();
+  }
+  json.CloseArray().Close();
+  return json.text();
+}
+
+}  // namespace q19::q19prog

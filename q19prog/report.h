@@ -1,0 +1,26 @@
+// A job's result for people (lines for standard error) and for scripts (one JSON object).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "q19prog/job.h"
+#include "q19prog/options.h"
+
+namespace q19::q19prog {
+
+// What the result says in one word or two: "done", "not erased", "verify failed", ...
+std::string_view ResultName(const JobResult& result);
+
+// The lines, without line ends; errors and notes begin with "q19prog: ".
+std::vector<std::string> ReportLines(const JobResult& result, const Options& options);
+
+// One JSON object, without a line end.
+std::string JsonReport(const JobResult& result, const Options& options);
+
+// `q19prog kinds`: a table for people, or JSON.
+std::string KindsTable();
+std::string KindsJson();
+
+}  // namespace q19::q19prog

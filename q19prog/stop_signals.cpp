@@ -1,0 +1,30 @@
+#include "q19prog/stop_signals.h"
+
+namespace q19::q19prog {
+namespace {
+
+constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+// A signal handler can reach nothing else: the one flag of the process, written only here.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void NoteSignal(int signal) {
+  if (gStopSignal == 0) gStopSignal = signal;
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+}
+
+StopSignals::~StopSignals() {
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+}
+
+const volatile std::sig_atomic_t* StopSignals::Flag() { return &gStopSignal; }
+
+}  // namespace q19::q19prog

@@ -1,0 +1,23 @@
+// Ctrl-C, SIGTERM and SIGHUP while a job runs: the handler only notes the signal; the job
+// sees it before its next byte, idles the card and ends with 128 + the signal's number.
+#pragma once
+
+#include <csignal>
+
+namespace q19::q19prog {
+
+class StopSignals {
+ public:
+  StopSignals();   // the handlers in place
+  ~StopSignals();  // the handlers before them back
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // The signal noted, or 0.
+  static const volatile std::sig_atomic_t* Flag();
+
+ private:
+  struct sigaction previous_[3] = {};
+};
+
+}  // namespace q19::q19prog
