@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -70,12 +72,14 @@ AnswerLine AnswerReader::Next() {
       if (std::optional<std::string> line = lines_.Rest()) return {AnswerStatus::Line, std::move(*line)};
       return {AnswerStatus::EndOfInput, {}};
     }
+    switch (WaitForInput()) {
+      case Wait::Ready: break;
+      case Wait::Interrupted: return {AnswerStatus::Interrupted, {}};
+      case Wait::Failed: return {AnswerStatus::Failed, {}};
+    }
     char buffer[512];
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) {
-      if (interrupted_ && interrupted_()) return {AnswerStatus::Interrupted, {}};
-      continue;
-    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return {AnswerStatus::Failed, {}};
     // Ctrl-D on a terminal ends the input as the end of a pipe does; a Ctrl-D after some
     // text only hands that text over, as the terminal does.
@@ -85,6 +89,28 @@ AnswerLine AnswerReader::Next() {
     }
     lines_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
+}
+
+AnswerReader::Wait AnswerReader::WaitForInput() {
+  // The stop signals are held back from the look at the flag to the wait, and ppoll lets
+  // them in as it starts waiting: one that comes in between ends the wait at once.
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &stopSignals_, &before);
+  Wait wait = Wait::Ready;
+  while (true) {
+    if (interrupted_ && interrupted_()) {
+      wait = Wait::Interrupted;
+      break;
+    }
+    pollfd input{fd_, POLLIN, 0};
+    const int n = ::ppoll(&input, 1, nullptr, &before);
+    if (n > 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    wait = Wait::Failed;
+    break;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return wait;
 }
 
 }  // namespace q19::q19prog

@@ -2,6 +2,7 @@
 // stop, one line each, from a terminal or a pipe.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,9 +49,11 @@ struct AnswerLine {
 // Reads answers from a file descriptor (standard input).
 class AnswerReader {
  public:
-  // `interrupted` says whether a signal asked the run to end; it is asked when a read is
-  // cut short by a signal (the handler must leave reads interruptible: no SA_RESTART).
-  AnswerReader(int fd, std::function<bool()> interrupted) : fd_(fd), interrupted_(std::move(interrupted)) {}
+  // `interrupted` says whether one of `stopSignals` asked the run to end. The wait for
+  // input lets those signals in only while it waits, so one that comes just before the
+  // wait is not missed.
+  AnswerReader(int fd, const sigset_t& stopSignals, std::function<bool()> interrupted)
+      : fd_(fd), stopSignals_(stopSignals), interrupted_(std::move(interrupted)) {}
 
   bool IsTerminal() const;
   // On a terminal, forgets the keys typed while a chip was programmed, so an Enter hit
@@ -60,7 +63,11 @@ class AnswerReader {
   AnswerLine Next();
 
  private:
+  enum class Wait : std::uint8_t { Ready, Interrupted, Failed };
+  Wait WaitForInput();
+
   int fd_;
+  sigset_t stopSignals_;
   std::function<bool()> interrupted_;
   AnswerLines lines_;
   bool ended_ = false;

@@ -57,6 +57,12 @@ TEST(BatchAnswer, AnEndlessLineKeepsOnlyItsStart) {
   EXPECT_EQ(all[1], "");
 }
 
+sigset_t NoSignals() {
+  sigset_t none;
+  sigemptyset(&none);
+  return none;
+}
+
 // A pipe for standard input, filled and closed before the reads.
 struct InputPipe {
   explicit InputPipe(const std::string& text) {
@@ -70,7 +76,7 @@ struct InputPipe {
 
 TEST(BatchAnswer, FromAPipeEveryLineCountsAndTheEndIsSaid) {
   InputPipe input("\n\nq\nno end");
-  AnswerReader reader(input.fds[0], nullptr);
+  AnswerReader reader(input.fds[0], NoSignals(), nullptr);
   EXPECT_FALSE(reader.IsTerminal());
   reader.DropTypeAhead();  // a pipe keeps its lines
   std::vector<std::string> texts;
@@ -81,17 +87,23 @@ TEST(BatchAnswer, FromAPipeEveryLineCountsAndTheEndIsSaid) {
   EXPECT_EQ(reader.Next().status, AnswerStatus::EndOfInput);
 }
 
+// What a signal handler can reach: the test's own flag, as the program's handler has its one.
+volatile std::sig_atomic_t gAlarmed = 0;
+
 TEST(BatchAnswer, ASignalWhileWaitingIsTheInterruptWhenTheRunWasAskedToEnd) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   struct sigaction action{};
-  action.sa_handler = [](int) {};
+  action.sa_handler = [](int) { gAlarmed = 1; };
   struct sigaction old{};
   ASSERT_EQ(::sigaction(SIGALRM, &action, &old), 0);  // no SA_RESTART: the read is cut short
   // Again and again, so one that comes before the read starts does not leave it waiting.
   itimerval every20ms{{0, 20000}, {0, 20000}};
   ASSERT_EQ(::setitimer(ITIMER_REAL, &every20ms, nullptr), 0);
-  AnswerReader reader(fds[0], [] { return true; });
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  AnswerReader reader(fds[0], alarm, [] { return gAlarmed != 0; });
   EXPECT_EQ(reader.Next().status, AnswerStatus::Interrupted);
   itimerval off{};
   ::setitimer(ITIMER_REAL, &off, nullptr);
@@ -103,7 +115,7 @@ TEST(BatchAnswer, ASignalWhileWaitingIsTheInterruptWhenTheRunWasAskedToEnd) {
 TEST(BatchAnswer, AnInputThatCannotBeReadIsAFailure) {
   const int fd = ::open("/dev/null", O_WRONLY);
   ASSERT_GE(fd, 0);
-  AnswerReader reader(fd, nullptr);
+  AnswerReader reader(fd, NoSignals(), nullptr);
   EXPECT_EQ(reader.Next().status, AnswerStatus::Failed);
   ::close(fd);
 }

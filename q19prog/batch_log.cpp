@@ -8,46 +8,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "q19prog/json_writer.h"
+#include "q19prog/report.h"
+
 namespace q19::q19prog {
 namespace {
 
-std::string hex(std::uint32_t value, int digits) {
+std::string Hex(std::uint32_t value, int digits) {
   char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+  std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
   return text;
 }
 
-std::string seconds(double value) {
+std::string Seconds(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);
   return text;
 }
 
 // A reason is one field of one line whatever it holds.
-std::string oneField(const std::string& text) {
+std::string OneField(const std::string& text) {
   std::string field = text;
   for (char& c : field) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
   return field;
-}
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
-      out += escape;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -75,31 +60,34 @@ std::string IsoTimeNow() {
 
 std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals) {
   std::string line = "chip " + std::to_string(chip.number) + ": " + (chip.passed ? "passed" : "failed");
-  if (!chip.reason.empty()) line += ", " + oneField(chip.reason);
+  if (!chip.reason.empty()) line += ", " + OneField(chip.reason);
   line += "; ";
-  if (chip.crc32 && chip.sum) line += "CRC-32 " + hex(*chip.crc32, 8) + ", sum " + hex(*chip.sum, 4) + ", ";
+  if (chip.sums) line += ChecksumText(*chip.sums) + ", ";
   line += std::to_string(chip.pulses) + (chip.pulses == 1 ? " pulse, " : " pulses, ");
-  return line + seconds(chip.seconds) + " s; " + totals.Text();
+  return line + Seconds(chip.seconds) + " s; " + totals.Text();
 }
 
 std::string LogHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"; }
 
 std::string LogLine(const std::string& time, const ChipRecord& chip) {
-  const std::string reason = chip.reason.empty() ? "-" : oneField(chip.reason);
-  return time + '\t' + std::to_string(chip.number) + '\t' + oneField(chip.kind) + '\t' +
-         (chip.passed ? "pass" : "fail") + '\t' + reason + '\t' + (chip.crc32 ? hex(*chip.crc32, 8) : "-") +
-         '\t' + (chip.sum ? hex(*chip.sum, 4) : "-") + '\t' + std::to_string(chip.pulses) + '\t' +
-         seconds(chip.seconds) + '\n';
+  const std::string reason = chip.reason.empty() ? "-" : OneField(chip.reason);
+  const std::string crc = chip.sums ? Hex(chip.sums->crc32, 8) : "-";
+  const std::string sum = chip.sums ? Hex(chip.sums->sum16, 4) : "-";
+  return time + '\t' + std::to_string(chip.number) + '\t' + OneField(chip.kind) + '\t' +
+         (chip.passed ? "pass" : "fail") + '\t' + reason + '\t' + crc + '\t' + sum + '\t' +
+         std::to_string(chip.pulses) + '\t' + Seconds(chip.seconds) + '\n';
 }
 
 std::string JsonLogLine(const std::string& time, const ChipRecord& chip) {
-  std::string line = "{\"time\":" + jsonString(time) + ",\"chip\":" + std::to_string(chip.number) +
-                     ",\"kind\":" + jsonString(chip.kind) + ",\"result\":" +
-                     (chip.passed ? "\"pass\"" : "\"fail\"") + ",\"reason\":" +
-                     (chip.reason.empty() ? "null" : jsonString(chip.reason));
-  line += ",\"crc32\":" + (chip.crc32 ? jsonString(hex(*chip.crc32, 8)) : "null");
-  line += ",\"sum\":" + (chip.sum ? jsonString(hex(*chip.sum, 4)) : "null");
-  return line + ",\"pulses\":" + std::to_string(chip.pulses) + ",\"seconds\":" + seconds(chip.seconds) + "}\n";
+  JsonWriter json;
+  json.Open().Member("time", time).Member("chip", std::int64_t{chip.number}).Member("kind", chip.kind)
+      .Member("result", chip.passed ? "pass" : "fail");
+  if (chip.reason.empty()) json.Null("reason");
+  else json.Member("reason", chip.reason);
+  if (chip.sums) json.Member("crc32", std::int64_t{chip.sums->crc32}).Member("sum16", std::int64_t{chip.sums->sum16});
+  else json.Null("crc32").Null("sum16");
+  json.Member("pulses", static_cast<std::int64_t>(chip.pulses)).Member("seconds", chip.seconds);
+  return json.Close().text() + "\n";
 }
 
 AppendLog::~AppendLog() {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "datafile/checksums.h"
+
 namespace q19::q19prog {
 
 struct ChipRecord {
@@ -15,8 +17,7 @@ struct ChipRecord {
   std::string kind;                    // as -c takes it
   bool passed = false;
   std::string reason;                  // why it failed; "" when it passed
-  std::optional<std::uint32_t> crc32;  // of what the chip holds; none when it was not read
-  std::optional<std::uint16_t> sum;    // 16-bit sum of the same bytes
+  std::optional<datafile::Checksums> sums;  // of what the chip holds; none when it was not read
   std::uint64_t pulses = 0;            // programming pulses given
   double seconds = 0;                  // from the chip's start to its end
 };
@@ -33,14 +34,14 @@ struct BatchTotals {
 std::string IsoTime(const std::tm& local, long utcOffsetSeconds);
 std::string IsoTimeNow();
 
-// "chip 3: failed, not erased: ...; CRC-32 1A2B3C4D, sum 0F1E, 25 pulses, 0.4 s; 2 passed, 1 failed"
+// "chip 3: failed, not erased: ...; sum 0x0F1E, CRC-32 0x1A2B3C4D, 0 pulses, 0.4 s; 2 passed, 1 failed"
 std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals);
-// One --log line with its LF: time, chip, kind, pass|fail, reason (- when none), CRC-32,
-// sum (- when not read), pulses, seconds, separated by tabs.
+// One --log line with its LF: time, chip, kind, pass|fail, reason (- when none), CRC-32
+// and sum (0x hexadecimal; - when not read), pulses, seconds, separated by tabs.
 std::string LogLine(const std::string& time, const ChipRecord& chip);
 // The first line of a new --log file, naming the columns.
 std::string LogHeader();
-// One --json-log line with its LF.
+// One --json-log line with its LF; the checksums are numbers, as in --json, or null.
 std::string JsonLogLine(const std::string& time, const ChipRecord& chip);
 
 // A log file opened for appending; every line goes to the disk before append() returns.

@@ -14,8 +14,7 @@ ChipRecord Passed() {
   chip.number = 3;
   chip.kind = "27256";
   chip.passed = true;
-  chip.crc32 = 0x1A2B3C4D;
-  chip.sum = 0x0F1E;
+  chip.sums = datafile::Checksums{0x0F1E, 0x1A2B3C4D};
   chip.pulses = 32768;
   chip.seconds = 41.25;
   return chip;
@@ -34,8 +33,7 @@ ChipRecord Interrupted() {
   ChipRecord chip = Passed();
   chip.passed = false;
   chip.reason = "interrupted";
-  chip.crc32.reset();
-  chip.sum.reset();
+  chip.sums.reset();
   chip.pulses = 1;
   return chip;
 }
@@ -63,20 +61,20 @@ TEST(BatchLog, EachChipIsOneLineInEachForm) {
   };
   const BatchTotals totals{12, 1};
   const Case cases[] = {
-      {Passed(), "chip 3: passed; CRC-32 1A2B3C4D, sum 0F1E, 32768 pulses, 41.2 s; 12 passed, 1 failed",
-       "T\t3\t27256\tpass\t-\t1A2B3C4D\t0F1E\t32768\t41.2\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"pass","reason":null,"crc32":"1A2B3C4D","sum":"0F1E","pulses":32768,"seconds":41.2})"
+      {Passed(), "chip 3: passed; sum 0x0F1E, CRC-32 0x1A2B3C4D, 32768 pulses, 41.2 s; 12 passed, 1 failed",
+       "T\t3\t27256\tpass\t-\t0x1A2B3C4D\t0x0F1E\t32768\t41.2\n",
+       R"({"time":"T","chip":3,"kind":"27256","result":"pass","reason":null,"crc32":439041101,"sum16":3870,"pulses":32768,"seconds":41.250000})"
        "\n"},
       {NotErased(),
        "chip 3: failed, not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A; "
-       "CRC-32 1A2B3C4D, sum 0F1E, 0 pulses, 0.0 s; 12 passed, 1 failed",
+       "sum 0x0F1E, CRC-32 0x1A2B3C4D, 0 pulses, 0.0 s; 12 passed, 1 failed",
        "T\t3\t27256\tfail\tnot erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A\t"
-       "1A2B3C4D\t0F1E\t0\t0.0\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A","crc32":"1A2B3C4D","sum":"0F1E","pulses":0,"seconds":0.0})"
+       "0x1A2B3C4D\t0x0F1E\t0\t0.0\n",
+       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A","crc32":439041101,"sum16":3870,"pulses":0,"seconds":0.040000})"
        "\n"},
       {Interrupted(), "chip 3: failed, interrupted; 1 pulse, 41.2 s; 12 passed, 1 failed",
        "T\t3\t27256\tfail\tinterrupted\t-\t-\t1\t41.2\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"interrupted","crc32":null,"sum":null,"pulses":1,"seconds":41.2})"
+       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"interrupted","crc32":null,"sum16":null,"pulses":1,"seconds":41.250000})"
        "\n"},
   };
   for (const Case& c : cases) {
@@ -89,7 +87,7 @@ TEST(BatchLog, EachChipIsOneLineInEachForm) {
 TEST(BatchLog, AReasonStaysInItsFieldAndItsString) {
   ChipRecord chip = NotErased();
   chip.reason = "a\tb\nc \"d\" \\ \x01";
-  EXPECT_EQ(LogLine("T", chip), "T\t3\t27256\tfail\ta b c \"d\" \\ \x01\t1A2B3C4D\t0F1E\t0\t0.0\n");
+  EXPECT_EQ(LogLine("T", chip), "T\t3\t27256\tfail\ta b c \"d\" \\ \x01\t0x1A2B3C4D\t0x0F1E\t0\t0.0\n");
   const std::string json = JsonLogLine("T", chip);
   EXPECT_NE(json.find(R"("reason":"a\u0009b\u000Ac \"d\" \\ \u0001")"), std::string::npos) << json;
 }

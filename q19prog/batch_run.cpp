@@ -1,5 +1,7 @@
 #include "q19prog/batch_run.h"
 
+#include "q19prog/job.h"
+
 namespace q19::q19prog {
 namespace {
 
@@ -48,6 +50,11 @@ BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
       outcome.error = std::move(error);
       return finish(station, std::move(outcome));
     }
+    if (std::string error = station.CardError(); !error.empty()) {
+      outcome.end = BatchEnd::CardError;
+      outcome.error = std::move(error);
+      return finish(station, std::move(outcome));
+    }
     if (station.Interrupted()) {
       outcome.end = BatchEnd::Interrupted;
       return finish(station, std::move(outcome));
@@ -62,9 +69,9 @@ BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
 int BatchExitStatus(const BatchOutcome& outcome, int signalStatus) {
   switch (outcome.end) {
     case BatchEnd::Interrupted: return signalStatus;
-    case BatchEnd::CardError: return 4;
-    case BatchEnd::FileError: return 3;
-    default: return outcome.totals.failed > 0 ? 1 : 0;
+    case BatchEnd::CardError: return kCardError;
+    case BatchEnd::FileError: return kFileError;
+    default: return outcome.totals.failed > 0 ? kChipNotAsAsked : kDone;
   }
 }
 

@@ -33,6 +33,8 @@ class BatchStation {
   // A signal idles the card at once and fails the chip as "interrupted".
   virtual ChipRecord Program(unsigned number) = 0;
   virtual bool Interrupted() const = 0;
+  // The card itself failed on the last chip (no card answers): "" or the error line.
+  virtual std::string CardError() const = 0;
   // The result line and the log lines; "" or an error line (a log that cannot be written).
   virtual std::string Report(const ChipRecord& chip, const BatchTotals& totals) = 0;
 };

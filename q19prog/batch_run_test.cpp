@@ -18,6 +18,7 @@ class ScriptedStation final : public BatchStation {
   unsigned interruptDuring = 0;      // the chip during which a signal comes; 0 = none
   std::string insertError;           // for every insert
   std::string reportError;           // for every report
+  std::string cardError;             // after every chip
   std::vector<std::string> calls;
 
   std::string Release() override {
@@ -49,6 +50,7 @@ class ScriptedStation final : public BatchStation {
     return chip;
   }
   bool Interrupted() const override { return signalled_; }
+  std::string CardError() const override { return cardError; }
   std::string Report(const ChipRecord& chip, const BatchTotals& totals) override {
     calls.push_back("report " + std::to_string(chip.number) + " " + totals.Text());
     return reportError;
@@ -132,6 +134,15 @@ TEST(BatchRun, ACardOrLogErrorEndsTheRunWithTheCardReleased) {
   EXPECT_EQ(BatchExitStatus(outcome, 130), 3);
   EXPECT_EQ(log.calls.back(), "release");
   EXPECT_EQ(outcome.totals.passed, 1u);
+
+  ScriptedStation gone;
+  gone.waits = {ChipWait::ChipIn, ChipWait::ChipIn};
+  gone.results = {false};
+  gone.cardError = "no card answers on ports 0x340-0x343";
+  outcome = RunBatch({}, gone);
+  EXPECT_EQ(outcome.end, BatchEnd::CardError);
+  EXPECT_EQ(BatchExitStatus(outcome, 130), 4);
+  EXPECT_EQ(gone.calls, (Calls{"release", "wait 1", "insert 1", "program 1", "report 1 0 passed, 1 failed", "release"}));
 }
 
 }  // namespace
