@@ -1,0 +1,82 @@
+"""q19prog batch in a real terminal on the emulated card: the prompt before each chip, an
+Enter typed while a chip is programmed dropped rather than taken for the next chip, Ctrl-C
+at a prompt ending the run with the totals and a log of every finished chip, and Ctrl-D
+and q ending it as the end of input does."""
+
+import os
+import tempfile
+
+from q19term import Terminal, check, program
+
+Q19PROG = program("q19prog")
+DATA = bytes((i * 37 + 11) % 0xF0 for i in range(256))
+
+
+def prompt(n):
+    return "put chip %d in the socket, then press Enter (q to stop)" % n
+
+
+def batch(tmp, *extra):
+    return Terminal([Q19PROG, "batch", "-c", "2764", "fw.bin", "--card=emu", "--socket=2764:chip-%03d.bin",
+                     "--fast", "--log=run.log"] + list(extra), cwd=tmp)
+
+
+def log_rows(tmp):
+    with open(os.path.join(tmp, "run.log")) as f:
+        return [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+
+
+def chip_image(tmp, n):
+    with open(os.path.join(tmp, "chip-%03d.bin" % n), "rb") as f:
+        return f.read()
+
+
+def test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run(tmp):
+    with batch(tmp) as t:
+        t.wait_for(prompt(1))
+        t.send("\r")
+        t.wait_for(prompt(2))
+        check("chip 1: passed; sum 0x" in t.display(), "chip 1's result line", t)
+        # Two Enters at once: the first puts chip 2 to work, the second was typed before
+        # chip 3 could be in the socket and is forgotten at its prompt.
+        t.send("\r\r")
+        t.wait_for(prompt(3))
+        t.settle(0.5)
+        check("chip 3:" not in t.display(), "the early Enter does not start chip 3", t)
+        t.send("\x03")
+        status = t.wait_exit()
+        check(status == 130, "Ctrl-C ends with 130, not %r" % status, t)
+        check("batch: 2 passed, 0 failed" in t.display(), "the totals at the end", t)
+        check("stopped by SIGINT; the card is idle" in t.display(), "the stop is said", t)
+    rows = log_rows(tmp)
+    check([r[1] for r in rows] == ["1", "2"] and all(r[3] == "pass" for r in rows), "the log holds chips 1 and 2: %r" % rows)
+    for n in (1, 2):
+        check(chip_image(tmp, n)[:len(DATA)] == DATA, "chip %d holds the data" % n)
+    check(not os.path.exists(os.path.join(tmp, "chip-003.bin")), "chip 3 never went into the socket")
+
+
+def test_ctrl_d_and_q_end_the_run(tmp):
+    for key, chips in (("\x04", 0), ("q\r", 1)):
+        with batch(tmp, "--quiet") as t:
+            if chips:
+                t.wait_for(prompt(1))
+                t.send("\r")
+            t.wait_for(prompt(chips + 1))
+            t.send(key)
+            status = t.wait_exit()
+            check(status == 0, "%r ends with 0, not %r" % (key, status), t)
+            check("batch: %d passed, 0 failed" % chips in t.display(), "the totals", t)
+
+
+def main():
+    tests = [test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run, test_ctrl_d_and_q_end_the_run]
+    for test in tests:
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "fw.bin"), "wb") as f:
+                f.write(DATA)
+            test(tmp)
+        print("ok", test.__name__)
+
+
+if __name__ == "__main__":
+    main()
