@@ -230,6 +230,7 @@ bool Parser::CheckTogether() {
     return Fail("batch needs a FILE: standard input brings the answers between the chips");
   }
   if (batch && !options_.log.empty() && options_.log == options_.jsonLog) return Fail("--log and --json-log name the same file");
+  if (!operands_.empty() && operands_.front().empty()) return Fail("FILE is an empty name");
   if (!operands_.empty()) options_.file = operands_.front();
   if (usesCard && options_.kind == nullptr) return Fail(sub + " needs the chip: -c KIND");
   if (command == Subcommand::Sum && !fileSum && options_.fileStart) return Fail("--file-start needs a FILE");
@@ -271,7 +272,15 @@ bool Parser::CheckRange() {
 
 }  // namespace
 
-ParsedOptions ParseOptions(std::span<const std::string_view> args) { return Parser(args).Run(); }
+ParsedOptions ParseOptions(std::span<const std::string_view> args) {
+  ParsedOptions parsed = Parser(args).Run();
+  // The line echoes what was typed: a control character in it (a line end, an escape)
+  // would break the line or reach the terminal.
+  for (char& c : parsed.error) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return parsed;
+}
 
 std::string_view SubcommandName(Subcommand command) {
   for (const auto& [name, value] : kSubcommands) {

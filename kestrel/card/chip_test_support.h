@@ -190,11 +190,14 @@ inline std::uint8_t VppIndexFor(std::uint8_t chipIndex) {
 
 // kestrel's context with a chip of the selected type in the emulated socket.
 struct ChipRig {
+  // `socket`: the chip in the emulated socket when it is not the type's own kind (the
+  // 2764A in a 2764's place).
   explicit ChipRig(std::uint8_t chipIndex, std::vector<std::uint8_t> image = {},
-                   cardsim::CardFaults faults = {}, bool colour = true)
+                   cardsim::CardFaults faults = {}, bool colour = true,
+                   std::optional<cardsim::ChipKind> socket = std::nullopt)
       : console(colour),
-        card(console.virtualClock(), cardsim::Chip(KindOf(chipIndex), std::move(image), 7),
-             std::move(faults)),
+        card(console.virtualClock(),
+             cardsim::Chip(socket.value_or(KindOf(chipIndex)), std::move(image), 7), std::move(faults)),
         bus(card, console.keyboard()),
         ctx(console, bus, RunOptions{}) {
     ctx.dataBuffer = DataBuffer::AllocateBuffer();

@@ -1,0 +1,179 @@
+"""q19prog as scripts run it: the exit statuses of every subcommand's ways through, one
+JSON object on standard output that python's json module reads, data through - both ways,
+the progress line on a terminal, and a signal during a real-time write or a read that idles
+the card and leaves no output file behind."""
+
+import json
+import os
+import signal
+import subprocess
+import tempfile
+import time
+import zlib
+
+from q19term import Terminal, card_writes, check, program
+
+Q19PROG = program("q19prog")
+
+
+def run(args, cwd, stdin=None):
+    done = subprocess.run([Q19PROG] + args, cwd=cwd, input=stdin, capture_output=True, timeout=120)
+    return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+
+
+def pattern(size, seed):
+    return bytes((i * 7 + i // 256 + seed) & 0xFF for i in range(size))
+
+
+def emu(kind, image=None):
+    return ["-c", kind, "--card=emu", "--fast"] + (["--socket=%s:%s" % (kind, image)] if image else [])
+
+
+def test_exit_statuses():
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "data.bin"), "wb") as f:
+            f.write(pattern(0x2000, 3))
+        with open(os.path.join(tmp, "other.bin"), "wb") as f:
+            f.write(pattern(0x2000, 40))
+        rows = [
+            (["kinds"], 0, "2764A"),
+            (["write", "data.bin"] + emu("2764A", "chip.bin"), 0, "verified: 8192 bytes as the file"),
+            (["verify", "data.bin"] + emu("2764A", "chip.bin"), 0, "verified"),
+            (["verify", "other.bin"] + emu("2764A", "chip.bin"), 1, "verify failed"),
+            (["write", "other.bin"] + emu("2764A", "chip.bin"), 1, "not erased: "),
+            (["blank"] + emu("2764A", "chip.bin"), 1, "not blank"),
+            (["blank"] + emu("2764"), 0, "blank: all 8192 bytes"),
+            (["sum", "data.bin"], 0, "CRC-32 0x%08X" % zlib.crc32(pattern(0x2000, 3))),
+            (["read", "-c", "2764"], 2, "read needs the output"),
+            (["write", "-c", "2764", "data.bin", "--vpp=30"], 2, "--vpp=30"),
+            (["write", "missing.bin"] + emu("2764"), 3, "missing.bin"),
+            (["read", "-o", "."] + emu("2764"), 3, "Is a directory"),
+            (["read", "-o", "/nonexistent-folder/x.bin"] + emu("2764"), 3, "No such file"),
+            (["blank", "--fault=no-card"] + emu("2764"), 4, "no card answers"),
+        ]
+        for args, status, line in rows:
+            code, out, err = run(args, tmp)
+            check(code == status, "%s: status %d, not %d: %s" % (args, code, status, err))
+            where = out.decode() if args[0] == "kinds" else err
+            check(line in where, "%s: %r not in %r" % (args, line, where))
+            if args[0] != "kinds":
+                check(out == b"", "%s: nothing on standard output without --json or -o -" % args)
+        check(not [n for n in os.listdir(tmp) if ".q19prog-" in n], "no temporary file left")
+
+
+def test_json_is_one_object_for_scripts():
+    with tempfile.TemporaryDirectory() as tmp:
+        data = pattern(0x4000, 9)
+        code, out, err = run(["write", "-", "--json", "--list=3"] + emu("27128A", "chip.bin"), tmp, stdin=data)
+        check(code == 0, err)
+        report = json.loads(out)
+        check(report["subcommand"] == "write" and report["result"] == "done" and report["status"] == 0, out)
+        check(report["kind"] == "27128A" and report["vpp"] == "12.5", out)
+        check(report["range"] == {"start": 0, "length": 0x4000}, out)
+        check(report["checksums"]["crc32"] == zlib.crc32(data), out)
+        check(report["checksums"]["sum16"] == sum(data) & 0xFFFF, out)
+        pulses = report["pulses"]
+        check(sum(pulses["histogram"]) == 0x4000 and pulses["total"] >= 0x4000, out)
+        check(sum(n * count for n, count in enumerate(pulses["histogram"])) == pulses["total"], out)
+        check(report["verify"]["ok"] and report["verify"]["different"] == 0, out)
+
+        with open(os.path.join(tmp, "other.bin"), "wb") as f:
+            f.write(bytes(0x4000))
+        code, out, err = run(["verify", "other.bin", "--json", "--list=3"] + emu("27128A", "chip.bin"), tmp)
+        check(code == 1, err)
+        report = json.loads(out)
+        check(report["result"] == "verify failed", out)
+        differing = sum(1 for b in data if b != 0)
+        check(report["verify"]["different"] == differing, out)
+        check(report["verify"]["bits_not_programmed"] == sum(bin(b).count("1") for b in data), out)
+        check(report["verify"]["bits_not_erased"] == 0, out)
+        first = [i for i, b in enumerate(data) if b != 0][:3]
+        check([d["address"] for d in report["verify"]["first"]] == first, out)
+
+        code, out, err = run(["kinds", "--json"], tmp)
+        kinds = json.loads(out)["kinds"]
+        check(len(kinds) == 11 and kinds[3] == {"kind": "2764A", "size": 8192, "vpp": "12.5", "pulse": "PGM low",
+                                                  "algorithm": "1 ms pulses (up to 25)"}, out)
+
+
+def test_standard_output_carries_the_data_and_nothing_else():
+    with tempfile.TemporaryDirectory() as tmp:
+        data = pattern(0x800, 1)
+        code, _, err = run(["write", "-"] + emu("2716", "chip.bin"), tmp, stdin=data)
+        check(code == 0, err)
+        code, out, err = run(["read", "-o", "-"] + emu("2716", "chip.bin"), tmp)
+        check(code == 0 and out == data, err)
+        code, out, err = run(["read", "-o", "-", "--format=ihex"] + emu("2716", "chip.bin"), tmp)
+        check(out.endswith(b":00000001FF\r\n") and out.count(b"\n") == 0x800 // 16 + 1, out[:80])
+        code, _, err = run(["verify", "-"] + emu("2716", "chip.bin"), tmp, stdin=out)
+        check(code == 0, "the HEX text read back verifies: " + err)
+
+
+def test_progress_line_on_a_terminal():
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "d.bin"), "wb") as f:
+            f.write(pattern(0x20000, 2))
+        start = time.monotonic()
+        with Terminal([Q19PROG, "write", "d.bin"] + emu("271001"), cwd=tmp) as t:
+            code = t.wait_exit(timeout=100)
+            seconds = time.monotonic() - start
+            text = bytes(t.output).decode("utf-8", "replace")
+            check(code == 0, text[-400:], t)
+            check("writing" in text and "% " in text and "B/s" in text and "left" in text, text[:400], t)
+            redraws = text.count("\r\x1b[K") + text.count("\r")
+            check(text.count("\x1b[K") <= 10 * seconds * 2 + 20, "at most ten redraws a second: %d in %.1f s"
+                  % (text.count("\x1b[K"), seconds), t)
+            check(redraws > 0, "the line is redrawn in place", t)
+            check("verified: 131072 bytes as the file" in t.display(), "the result follows the line", t)
+
+
+def wait_for_size(path, size, process, timeout=60):
+    """Until the file holds `size` bytes; the program must still run."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if os.path.exists(path) and os.path.getsize(path) >= size:
+            return
+        check(process.poll() is None, "the program ended before the signal")
+        time.sleep(0.01)
+    raise AssertionError("%s did not grow" % path)
+
+
+def idle_at_end(trace):
+    writes = card_writes(trace)
+    # CardIdle: the ControlLatch cleared (PortA 00 under the PortC 04 strobe), then PortC 00.
+    return writes[-2:] == [("342", "00"), ("342", "00")] and ("340", "00") in writes[-12:]
+
+
+def test_a_signal_idles_the_card_and_leaves_no_output():
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "d.bin"), "wb") as f:
+            f.write(pattern(0x10000, 5))
+        trace = os.path.join(tmp, "write.trace")
+        # Real time: each byte takes at least its 1 ms pulse.
+        write = subprocess.Popen([Q19PROG, "write", "-c", "27512", "d.bin", "--card=emu", "--socket=27512:chip.bin",
+                                  "--trace=" + trace], cwd=tmp, stderr=subprocess.PIPE)
+        wait_for_size(trace, 200000, write)
+        write.send_signal(signal.SIGINT)
+        _, err = write.communicate(timeout=30)
+        check(write.returncode == 130, "status %d: %s" % (write.returncode, err))
+        check(b"stopped by SIGINT; the card is idle" in err, err)
+        check(idle_at_end(trace), "the trace ends with the card idle: %s" % card_writes(trace)[-12:])
+
+        out = os.path.join(tmp, "chip.hex")
+        trace = os.path.join(tmp, "read.trace")
+        read = subprocess.Popen([Q19PROG, "read", "-c", "271001", "-o", out, "--card=emu", "--trace=" + trace],
+                                cwd=tmp, stderr=subprocess.PIPE)
+        wait_for_size(trace, 100000, read)
+        read.send_signal(signal.SIGTERM)
+        _, err = read.communicate(timeout=30)
+        check(read.returncode == 143, "status %d: %s" % (read.returncode, err))
+        check(not os.path.exists(out), "no output file")
+        check(not [n for n in os.listdir(tmp) if ".q19prog-" in n], "no temporary file: %s" % os.listdir(tmp))
+        check(idle_at_end(trace), "the trace ends with the card idle")
+
+
+if __name__ == "__main__":
+    for name, test in sorted(globals().items()):
+        if name.startswith("test_") and callable(test):
+            test()
+            print("ok", name)

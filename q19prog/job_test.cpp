@@ -1,0 +1,243 @@
+#include "q19prog/job.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chipio/program_chip.h"
+#include "datafile/checksums.h"
+#include "q19prog/report.h"
+#include "q19prog/test_support.h"
+
+namespace q19::q19prog {
+namespace {
+
+using cardsim::ChipKind;
+using testing::JobRig;
+
+std::vector<std::uint8_t> Pattern(std::size_t size, int seed = 0) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = datafile::testing::PatternByte(static_cast<std::int64_t>(i), seed);
+  return bytes;
+}
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+bool HasLine(const std::vector<std::string>& lines, std::string_view part) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// Every subcommand's way through, with its exit status and the line that says so.
+TEST(RunJob, SubcommandsAndTheirStatuses) {
+  const std::vector<std::uint8_t> data = Pattern(0x2000, 3);
+  const std::vector<std::uint8_t> other = Pattern(0x2000, 90);
+  std::vector<std::uint8_t> oneProgrammed(0x2000, 0xFF);
+  oneProgrammed[0x1234] = 0x7E;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> chip;     // the emulated chip's image; empty: erased
+    std::vector<std::string> args;      // FILE stands for the data file
+    int status;
+    std::string_view result;
+    std::string_view line;
+  };
+  const Case cases[] = {
+      {"write erased", {}, {"write", "-c", "2764A", "FILE"}, kDone, "done", "verified: 8192 bytes as the file"},
+      {"write over other data", other, {"write", "-c", "2764A", "FILE"}, kChipNotAsAsked, "not erased", "nothing programmed"},
+      {"write forced", other, {"write", "-c", "2764A", "FILE", "--force"}, kChipNotAsAsked, "bits blocked", "write stopped at"},
+      {"write the same again", data, {"write", "-c", "2764A", "FILE", "--quick"}, kDone, "done", "pulses: 0 in all"},
+      {"verify equal", data, {"verify", "-c", "2764A", "FILE"}, kDone, "done", "verified: 8192 bytes"},
+      {"verify other data", other, {"verify", "-c", "2764A", "FILE"}, kChipNotAsAsked, "verify failed", "of 8192 bytes differ"},
+      {"blank erased", {}, {"blank", "-c", "2764A"}, kDone, "done", "blank: all 8192 bytes of the 2764A read FF"},
+      {"blank one byte", oneProgrammed, {"blank", "-c", "2764A"}, kChipNotAsAsked, "not blank", "  0x1234: 7E"},
+      {"read", data, {"read", "-c", "2764A", "-o", "OUT"}, kDone, "done", "read 0x0000-0x1FFF (8192 bytes) of the 2764A"},
+      {"sum of the chip", data, {"sum", "-c", "2764A"}, kDone, "done", "sum of the 2764A 0x0000-0x1FFF"},
+      {"file missing", {}, {"write", "-c", "2764A", "NOFILE"}, kFileError, "file error", "No such file"},
+      {"read into a folder", data, {"read", "-c", "2764A", "-o", "DIR"}, kFileError, "file error", "Is a directory"},
+      {"start past the file", {}, {"write", "-c", "2764A", "FILE", "--file-start=0x4000"}, kUsage, "usage error", "is not inside"},
+  };
+  for (const Case& c : cases) {
+    JobRig rig(ChipKind::k2764A, c.chip);
+    const std::string file = rig.file("data.bin", AsText(data));
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+      if (arg == "FILE") arg = file;
+      if (arg == "NOFILE") arg = rig.dir / "none.bin";
+      if (arg == "OUT") arg = rig.dir / "out.bin";
+      if (arg == "DIR") arg = rig.dir.path().string();
+    }
+    const JobResult result = rig.Run(args);
+    EXPECT_EQ(result.status, c.status) << c.what;
+    EXPECT_EQ(ResultName(result), c.result) << c.what;
+    const std::vector<std::string> lines = ReportLines(result, rig.options);
+    EXPECT_TRUE(HasLine(lines, c.line)) << c.what << ": " << (lines.empty() ? "" : lines.front());
+    EXPECT_TRUE(rig.idle()) << c.what;
+  }
+}
+
+TEST(RunJob, AWriteProgramsAndReadsBackTheFile) {
+  const std::vector<std::uint8_t> data = Pattern(0x2000, 3);
+  JobRig rig(ChipKind::k2764A);
+  const JobResult result = rig.Run({"write", "-c", "2764A", rig.file("d.bin", AsText(data))});
+  ASSERT_EQ(result.status, kDone);
+  EXPECT_EQ(testing::Bytes(rig.image(), 0x2000), AsText(data));
+  EXPECT_EQ(result.sums, datafile::ChecksumsOf(data));
+  EXPECT_EQ(result.fileSums, result.sums);
+  ASSERT_TRUE(result.write);
+  EXPECT_EQ(result.write->pulses.bytes, 0x2000u);
+  EXPECT_GE(result.write->pulses.total, 0x2000u);
+  EXPECT_EQ(result.vpp, chipio::Vpp12_5) << "the 2764A's own voltage";
+  EXPECT_EQ(rig.watch.phases, (std::vector<std::string>{"reading", "writing", "verifying"}));
+  for (const cardsim::PulseRecord& pulse : rig.card.pulses()) ASSERT_EQ(pulse.vpp, cardsim::Vpp::V12_5);
+}
+
+TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
+  std::vector<std::uint8_t> chip(0x2000, 0xFF);
+  std::vector<std::uint8_t> file(0x2000, 0xFF);
+  for (int a = 0x100; a < 0x100 + 37; ++a) {
+    chip[a] = 0x00;
+    file[a] = 0x5A;
+  }
+  JobRig rig(ChipKind::k2764, chip);
+  const JobResult result = rig.Run({"write", "-c", "2764", rig.file("d.bin", AsText(file))});
+  EXPECT_EQ(result.status, kChipNotAsAsked);
+  const std::vector<std::string> lines = ReportLines(result, rig.options);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A");
+  EXPECT_TRUE(rig.card.pulses().empty());
+  EXPECT_EQ(rig.image(), chip);
+}
+
+// A weak cell that never verifies; bytes of other data with bits wrong both ways.
+TEST(RunJob, TheVerifyReportCountsTheBitsBothWays) {
+  cardsim::CardFaults weak;
+  weak.weakCells.push_back(0x40);
+  JobRig weakRig(ChipKind::k2764, {}, weak);
+  const JobResult written = weakRig.Run({"write", "-c", "2764", weakRig.file("z.bin", std::string(0x80, '\0'))});
+  EXPECT_EQ(written.status, kChipNotAsAsked);
+  EXPECT_EQ(ResultName(written), "not programmed");
+  EXPECT_EQ(written.write->address, 0x40);
+  EXPECT_EQ(written.write->pulses.most, chipio::MaxProgramPulses);
+  ASSERT_TRUE(written.pass);
+  EXPECT_EQ(written.pass->different, 0x40u) << "the weak byte and every byte after it";
+  EXPECT_EQ(written.pass->first.front().address, 0x40);
+  EXPECT_EQ(written.pass->bitsNotErased, 0u);
+  EXPECT_GT(written.pass->bitsNotProgrammed, 0u);
+
+  std::vector<std::uint8_t> chip(0x2000, 0x11);
+  std::vector<std::uint8_t> file(0x2000, 0x11);
+  file[0x10] = 0x0F, chip[0x10] = 0xFF;  // 4 bits not programmed
+  file[0x20] = 0xFF, chip[0x20] = 0x00;  // 8 bits not erased
+  file[0x30] = 0xF0, chip[0x30] = 0x0F;  // 4 of each
+  JobRig rig(ChipKind::k2764, chip);
+  const JobResult verified = rig.Run({"verify", "-c", "2764", rig.file("d.bin", AsText(file)), "--list=2"});
+  EXPECT_EQ(verified.status, kChipNotAsAsked);
+  ASSERT_TRUE(verified.pass);
+  EXPECT_EQ(verified.pass->different, 3u);
+  EXPECT_EQ(verified.pass->bitsNotProgrammed, 8u);
+  EXPECT_EQ(verified.pass->bitsNotErased, 12u);
+  const std::vector<std::string> lines = ReportLines(verified, rig.options);
+  const std::vector<std::string> expected = {
+      "verify failed: 3 of 8192 bytes differ",
+      "  0x0010: chip FF, file 0F",
+      "  0x0020: chip 00, file FF",
+      "  ... and 1 more",
+      "bits still 1 that should be 0 (not programmed, a weak cell): 8",
+      "bits 0 that should be 1 (not erased): 12",
+  };
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+  EXPECT_EQ(verified.sums, datafile::ChecksumsOf(chip)) << "the checksums of what the chip holds";
+}
+
+TEST(RunJob, StandardInputAndOutput) {
+  const std::vector<std::uint8_t> data = Pattern(0x800, 5);
+  int in[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::write(in[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  ::close(in[1]);
+  JobRig rig(ChipKind::k2716);
+  const JobResult written = rig.Run({"write", "-c", "2716", "-"}, {in[0], 1});
+  ::close(in[0]);
+  EXPECT_EQ(written.status, kDone);
+  EXPECT_EQ(testing::Bytes(rig.image(), 0x800), AsText(data));
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const JobResult read = rig.Run({"read", "-c", "2716", "-o", "-", "--format=ihex"}, {0, out[1]});
+  ::close(out[1]);
+  EXPECT_EQ(read.status, kDone);
+  std::string text;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  EXPECT_EQ(text.substr(0, 9), ":10000000");
+  EXPECT_EQ(text.substr(text.size() - 13), ":00000001FF\r\n");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 0x800 / 16 + 1);
+}
+
+TEST(RunJob, IntelHexLinkedHighIsTakenWithFileStart) {
+  JobRig rig(ChipKind::k2764);
+  // 4 bytes at 0x08000010, through a type 04 record.
+  const std::string hex = ":020000040800F2\r\n:0400100001020304E2\r\n:00000001FF\r\n";
+  const std::string file = rig.file("fw.hex", hex);
+  const JobResult missed = rig.Run({"write", "-c", "2764", file});
+  EXPECT_EQ(missed.status, kFileError);
+  EXPECT_NE(missed.error.find("see --file-start"), std::string::npos);
+  const JobResult taken = rig.Run({"write", "-c", "2764", file, "--file-start=0x08000000"});
+  EXPECT_EQ(taken.status, kDone);
+  EXPECT_EQ(taken.range.RangeLength, 0x14);
+  EXPECT_EQ(testing::Bytes(rig.image(), 0x16).substr(0x10), std::string("\x01\x02\x03\x04\xFF\xFF", 6));
+}
+
+// A signal while the chip works: the card idles before the next byte, nothing is left
+// under the output's name, and the status is 128 + the signal.
+TEST(RunJob, ASignalIdlesTheCardAtOnce) {
+  JobRig writing(ChipKind::k27256);
+  writing.watch.stopPhase = "writing";
+  writing.watch.stopAfter = 10;
+  writing.watch.stopSignal = SIGTERM;
+  const JobResult stopped = writing.Run({"write", "-c", "27256", writing.file("d.bin", AsText(Pattern(0x8000)))});
+  EXPECT_EQ(stopped.status, 128 + SIGTERM);
+  EXPECT_EQ(ResultName(stopped), "interrupted");
+  EXPECT_TRUE(writing.idle());
+  EXPECT_EQ(stopped.write->programmed, 10);
+  EXPECT_EQ(writing.card.pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
+
+  JobRig reading(ChipKind::k271001);
+  reading.watch.stopPhase = "reading";
+  reading.watch.stopAfter = 1000;
+  const std::string out = reading.dir / "chip.bin";
+  const JobResult read = reading.Run({"read", "-c", "271001", "-o", out});
+  EXPECT_EQ(read.status, 128 + SIGINT);
+  EXPECT_TRUE(reading.idle());
+  EXPECT_TRUE(std::filesystem::is_empty(reading.dir.path())) << "no output, no temporary file";
+}
+
+TEST(RunJob, ProtectLocksThe8751AndSumsAFile) {
+  JobRig rig(ChipKind::k8751);
+  const JobResult locked = rig.Run({"protect", "-c", "8751"});
+  EXPECT_EQ(locked.status, kDone);
+  ASSERT_EQ(rig.image().size(), 0x1001u);
+  EXPECT_EQ(rig.image()[0x1000], 0x00);
+
+  const JobResult sum = rig.Run({"sum", rig.file("d.bin", "123456789")});
+  EXPECT_EQ(sum.status, kDone);
+  EXPECT_EQ(sum.sums, (datafile::Checksums{0x01DD, 0xCBF43926}));
+}
+
+TEST(RunJob, NoCardAnswering) {
+  cardsim::CardFaults faults;
+  faults.noCard = true;
+  JobRig rig(ChipKind::k2764, {}, faults);
+  const JobResult result = rig.Run({"blank", "-c", "2764"});
+  EXPECT_EQ(result.status, kCardError);
+  EXPECT_EQ(result.error, "no card answers on ports 0x340-0x343");
+}
+
+}  // namespace
+}  // namespace q19::q19prog

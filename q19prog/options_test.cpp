@@ -1,0 +1,126 @@
+#include "q19prog/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace q19::q19prog {
+namespace {
+
+ParsedOptions Parse(std::vector<std::string_view> args) { return ParseOptions(args); }
+
+TEST(ParseOptions, UsageErrorsNameWhatIsWrong) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string_view error;  // a part of the line
+  };
+  const Case cases[] = {
+      {{}, "a subcommand is needed"},
+      {{"burn"}, "unknown subcommand 'burn'"},
+      {{"write", "x.bin"}, "write needs the chip: -c KIND"},
+      {{"write", "-c", "2764"}, "write needs a FILE"},
+      {{"write", "-c", "2765", "x"}, "-c 2765: KIND is one of 2716 2732 2764 2764A"},
+      {{"read", "-c", "2764"}, "read needs the output: -o FILE"},
+      {{"read", "-c", "2764", "-o", "-", "--json"}, "--json and -o - both want standard output"},
+      {{"read", "-c", "2764", "-o"}, "--output needs a value"},
+      {{"read", "-c", "2764", "-o", "x", "--chip-start=0x2000"}, "--chip-start=0x2000 is past the 2764's last address 0x1FFF"},
+      {{"read", "-c", "2764", "-o", "x", "--chip-start=0x1000", "--length=4097"}, "runs past the 2764's last address"},
+      {{"read", "-c", "2764", "-o", "x", "--length=12k"}, "--length=12k: N is a number"},
+      {{"read", "-c", "2764", "-o", "x", "--length=-1"}, "--length=-1: N is a number"},
+      {{"read", "-c", "2764", "-o", "x", "--length=0x100000000"}, "N is a number"},
+      {{"read", "-c", "2764", "-o", "x", "--quick"}, "--quick does not apply to read"},
+      {{"write", "-c", "2764", "x", "--vpp=13"}, "--vpp=13: V is 12.5, 21 or 25"},
+      {{"write", "-c", "2764", "x", "--format=srec"}, "FMT is auto, bin or ihex"},
+      {{"write", "-c", "2764", "x", "--quick=yes"}, "--quick takes no value"},
+      {{"write", "-c", "2764", "x", "y"}, "one operand too many: 'y'"},
+      {{"write", "-c", "2764", "-x", "f"}, "unknown option '-x'"},
+      {{"write", "-c", "2764", "f", "--burn"}, "unknown option '--burn'"},
+      {{"write", "-c", "2764", "f", "--card=usb"}, "--card is hw or emu"},
+      {{"write", "-c", "2764", "f", "--card"}, "--card needs a value"},
+      {{"write", "-c", "2764", "f", "--fast"}, "--fast works only with the emulated card"},
+      {{"protect", "-c", "2764"}, "protect is for the 8751 only"},
+      {{"kinds", "--card=emu"}, "--card does not apply to kinds"},
+      {{"kinds", "-c", "2764"}, "--chip does not apply to kinds"},
+      {{"sum", "f.bin", "--socket=2764"}, "--socket does not apply to sum of a file"},
+      {{"sum", "f.bin", "--chip-start=1"}, "--chip-start needs the chip"},
+      {{"sum", "-c", "2764", "--file-start=1"}, "--file-start needs a FILE"},
+      {{"verify", "-c", "2764", "-", "--fault=weak:3000", "--card=emu"}, "cell 3000 is outside the 2764"},
+      {{"sum", ""}, "FILE is an empty name"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = Parse(c.args);
+    EXPECT_NE(parsed.error.find(c.error), std::string::npos)
+        << (c.args.empty() ? "(none)" : std::string(c.args[0])) << ": " << parsed.error;
+  }
+}
+
+TEST(ParseOptions, GnuFormsAndNumbers) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::uint32_t length;
+    std::uint32_t chipStart;
+  };
+  const Case cases[] = {
+      {{"read", "-c", "27512", "-o", "x", "--length=0x100", "--chip-start", "16"}, 0x100, 16},
+      {{"read", "-c27512", "-ox", "--length", "256", "--chip-start=0x10"}, 0x100, 16},
+      {{"read", "-qc", "27512", "--output=x", "--length=0X100", "--chip-start=0"}, 0x100, 0},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = Parse(c.args);
+    ASSERT_EQ(parsed.error, "") << c.args[1];
+    EXPECT_EQ(parsed.options.kind->name, "27512");
+    EXPECT_EQ(parsed.options.output, "x");
+    EXPECT_EQ(parsed.options.length, c.length);
+    EXPECT_EQ(parsed.options.chipStart, c.chipStart);
+  }
+}
+
+TEST(ParseOptions, EmulatedCardWithoutSocketHoldsAnErasedChipOfTheKind) {
+  const ParsedOptions parsed = Parse({"blank", "-c", "2764a", "--card", "emu", "--seed", "5"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.kind->name, "2764A");
+  EXPECT_EQ(parsed.options.card.card, cardsim::CardChoice::Emulated);
+  ASSERT_TRUE(parsed.options.card.socket);
+  EXPECT_EQ(*parsed.options.card.socket, cardsim::ChipKind::k2764A);
+  EXPECT_EQ(parsed.options.card.image, "");
+  EXPECT_EQ(parsed.options.card.seed, 5u);
+
+  const ParsedOptions own = Parse({"blank", "-c", "2764", "--card=emu", "--socket=27256:chip.bin"});
+  ASSERT_EQ(own.error, "");
+  EXPECT_EQ(*own.options.card.socket, cardsim::ChipKind::k27256);
+  EXPECT_EQ(own.options.card.image, "chip.bin");
+}
+
+TEST(ParseOptions, HelpAndOperands) {
+  EXPECT_TRUE(Parse({"--help"}).options.help);
+  const ParsedOptions help = Parse({"write", "--help", "--burn"});
+  EXPECT_TRUE(help.options.help);
+  EXPECT_EQ(help.options.command, Subcommand::Write);
+  const ParsedOptions dash = Parse({"write", "-c", "2764", "--", "-file"});
+  ASSERT_EQ(dash.error, "");
+  EXPECT_EQ(dash.options.file, "-file");
+  const ParsedOptions stdinFile = Parse({"verify", "-", "-c", "2764"});
+  ASSERT_EQ(stdinFile.error, "");
+  EXPECT_EQ(stdinFile.options.file, "-");
+}
+
+TEST(ParseOptions, AnErrorIsOneLineWhateverWasTyped) {
+  const ParsedOptions parsed = Parse({"write", "-c", "27\n64\x1b[2J", "f"});
+  EXPECT_EQ(parsed.error.substr(0, 17), "-c 27?64?[2J: KIN");
+}
+
+TEST(ParseNumber, DecimalOrHex) {
+  EXPECT_EQ(ParseNumber("0"), 0u);
+  EXPECT_EQ(ParseNumber("4096"), 4096u);
+  EXPECT_EQ(ParseNumber("0x1000"), 0x1000u);
+  EXPECT_EQ(ParseNumber("0xFFFFFFFF"), 0xFFFFFFFFu);
+  EXPECT_EQ(ParseNumber("4294967296"), std::nullopt);
+  EXPECT_EQ(ParseNumber("0x"), std::nullopt);
+  EXPECT_EQ(ParseNumber("1000h"), std::nullopt);
+  EXPECT_EQ(ParseNumber("+5"), std::nullopt);
+  EXPECT_EQ(ParseNumber(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace q19::q19prog
