@@ -1,10 +1,14 @@
 """q19prog batch in a real terminal on the emulated card: the prompt before each chip, an
 Enter typed while a chip is programmed dropped rather than taken for the next chip, Ctrl-C
-at a prompt ending the run with the totals and a log of every finished chip, and Ctrl-D
-and q ending it as the end of input does."""
+at a prompt ending the run with the totals and a log of every finished chip, Ctrl-D and q
+ending it as the end of input does; from a pipe, the exit statuses and the JSON log lines
+as python's json module reads them."""
 
+import json
 import os
+import subprocess
 import tempfile
+import zlib
 
 from q19term import Terminal, check, program
 
@@ -68,8 +72,37 @@ def test_ctrl_d_and_q_end_the_run(tmp):
             check("batch: %d passed, 0 failed" % chips in t.display(), "the totals", t)
 
 
+def test_exit_statuses_and_json_lines_from_a_pipe(tmp):
+    with open(os.path.join(tmp, "used.bin"), "wb") as f:
+        f.write(bytes(0x2000))
+    emu = ["-c", "2764", "--card=emu", "--fast"]
+    rows = [
+        (["fw.bin", "--socket=2764:ok-%d.bin", "--json-log=ok.jsonl"] + emu, b"\n\n\n", 0, "batch: 3 passed, 0 failed"),
+        (["fw.bin", "--socket=2764:used.bin"] + emu, b"\n", 1, "not erased: "),
+        (["fw.bin", "--fault=weak:5"] + emu, b"\n\n", 1, "batch: 0 passed, 2 failed"),
+        (["fw.bin", "--count=many"] + emu, b"", 2, "--count=many"),
+        (["missing.bin"] + emu, b"\n", 3, "missing.bin"),
+        (["fw.bin", "--fault=no-card"] + emu, b"\n", 4, "no card answers"),
+    ]
+    for args, stdin, status, line in rows:
+        done = subprocess.run([Q19PROG, "batch"] + args, cwd=tmp, input=stdin, capture_output=True, timeout=120)
+        err = done.stderr.decode("utf-8", "replace")
+        check(done.returncode == status, "%s: status %d, not %d: %s" % (args, done.returncode, status, err))
+        check(line in err, "%s: %r not in %r" % (args, line, err))
+        check(done.stdout == b"", "%s: nothing on standard output" % args)
+        check("put chip" not in err, "%s: no prompt when the answers come from a pipe" % args)
+    with open(os.path.join(tmp, "ok.jsonl")) as f:
+        chips = [json.loads(line) for line in f]
+    check([c["chip"] for c in chips] == [1, 2, 3], "one JSON line per chip: %r" % chips)
+    for c in chips:
+        check(c["kind"] == "2764" and c["result"] == "pass" and c["reason"] is None, c)
+        check(c["crc32"] == zlib.crc32(DATA) and c["sum16"] == sum(DATA) & 0xFFFF, c)
+        check(c["pulses"] >= len(DATA) and c["seconds"] > 0, c)
+
+
 def main():
-    tests = [test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run, test_ctrl_d_and_q_end_the_run]
+    tests = [test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run, test_ctrl_d_and_q_end_the_run,
+             test_exit_statuses_and_json_lines_from_a_pipe]
     for test in tests:
         with tempfile.TemporaryDirectory() as tmp:
             with open(os.path.join(tmp, "fw.bin"), "wb") as f:
