@@ -37,7 +37,7 @@ struct Bench {
         card(cardClock, cardsim::Chip(KindOf(chipIndex), std::move(image), 1)),
         ctx(console, card, RunOptions{}, &cardClock) {
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
-    ctx.settings.ChipIndex = chipIndex;
+    SetChipIndex(ctx, chipIndex);
     ctx.card.CardIdle();
   }
   ChipTestConsole console;

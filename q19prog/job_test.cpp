@@ -1,11 +1,13 @@
 #include "q19prog/job.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chipio/program_chip.h"
@@ -216,6 +218,29 @@ TEST(RunJob, ASignalIdlesTheCardAtOnce) {
   EXPECT_EQ(read.status, 128 + SIGINT);
   EXPECT_TRUE(reading.idle());
   EXPECT_TRUE(std::filesystem::is_empty(reading.dir.path())) << "no output, no temporary file";
+}
+
+// A FIFO or a device is written as it stands: never renamed over, never replaced.
+TEST(RunJob, AFifoOrADeviceIsWrittenInPlace) {
+  const std::vector<std::uint8_t> data = Pattern(0x800, 8);
+  JobRig rig(ChipKind::k2716, data);
+  const std::string fifo = rig.dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] { got = testing::ReadFile(fifo); });
+  const JobResult read = rig.Run({"read", "-c", "2716", "-o", fifo});
+  reader.join();
+  EXPECT_EQ(read.status, kDone);
+  EXPECT_EQ(got, AsText(data));
+  struct stat info {};
+  ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), {}), 1) << "no temporary file";
+
+  // /dev/full as it stands: the write fails and is a file error.
+  const JobResult full = rig.Run({"read", "-c", "2716", "-o", "/dev/full"});
+  EXPECT_EQ(full.status, kFileError);
+  EXPECT_NE(full.error.find("/dev/full"), std::string::npos);
 }
 
 TEST(RunJob, ProtectLocksThe8751AndSumsAFile) {
