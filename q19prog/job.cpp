@@ -61,8 +61,8 @@ class Job {
   bool LoadFile(std::int32_t chipStart, std::int32_t room);
   ChipRange ChipRangeAsked() const;
   bool ReadChip(const ChipRange& range, DataBuffer& into);
+  bool ReadAsked();
   void Read();
-  void SumOfChip();
   void SumOfFile();
   void Write();
   void WriteChip();
@@ -90,7 +90,13 @@ JobResult Job::Run() {
     case Subcommand::Verify: Verify(); break;
     case Subcommand::Blank: Blank(); break;
     case Subcommand::Protect: Protect(); break;
-    case Subcommand::Sum: options_.file.empty() ? SumOfChip() : SumOfFile(); break;
+    case Subcommand::Sum:
+      if (options_.file.empty()) {
+        ReadAsked();
+      } else {
+        SumOfFile();
+      }
+      break;
     case Subcommand::Kinds:
     case Subcommand::Batch:  // chip after chip: LoadWriteData, then WriteLoaded
     case Subcommand::None: break;
@@ -154,33 +160,27 @@ bool Job::ReadChip(const ChipRange& range, DataBuffer& into) {
   return !Stopped();
 }
 
-void Job::Read() {
-  if (!PrepareCard()) return;
+// The range asked of the chip into data_, with its checksums; false when it did not get there.
+bool Job::ReadAsked() {
+  if (!PrepareCard()) return false;
   result_.range = ChipRangeAsked();
   data_ = DataBuffer::AllocateBuffer();
   {
     CardIdleGuard idle(*card_);
     card_->PowerUp(5);
-    if (!ReadChip(result_.range, *data_)) return;
+    if (!ReadChip(result_.range, *data_)) return false;
   }
   result_.sums = ChecksumsOf(RangeBytes(*data_, result_.range));
+  return true;
+}
+
+void Job::Read() {
+  if (!ReadAsked()) return;
   const SaveResult saved =
       SaveData({options_.output, options_.format, io_.stdoutFd}, *data_, result_.range, [this] { return Stopped(); });
   result_.format = saved.format;
   if (result_.signal != 0) return;
   if (!saved.saved) Fail(kFileError, saved.error);
-}
-
-void Job::SumOfChip() {
-  if (!PrepareCard()) return;
-  result_.range = ChipRangeAsked();
-  data_ = DataBuffer::AllocateBuffer();
-  {
-    CardIdleGuard idle(*card_);
-    card_->PowerUp(5);
-    if (!ReadChip(result_.range, *data_)) return;
-  }
-  result_.sums = ChecksumsOf(RangeBytes(*data_, result_.range));
 }
 
 void Job::SumOfFile() {
