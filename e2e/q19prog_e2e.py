@@ -35,6 +35,10 @@ def test_exit_statuses():
             f.write(pattern(0x2000, 3))
         with open(os.path.join(tmp, "other.bin"), "wb") as f:
             f.write(pattern(0x2000, 40))
+        with open(os.path.join(tmp, "high.hex"), "w") as f:  # 16 bytes at 0x08000000
+            f.write(":020000040800F2\n:10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n")
+        with open(os.path.join(tmp, "clash.srec"), "w") as f:
+            f.write("S104001001EA\nS104001002E9\nS9030000FC\n")
         rows = [
             (["kinds"], 0, "2764A"),
             (["write", "data.bin"] + emu("2764A", "chip.bin"), 0, "verified: 8192 bytes as the file"),
@@ -50,6 +54,16 @@ def test_exit_statuses():
             (["read", "-o", "."] + emu("2764"), 3, "Is a directory"),
             (["read", "-o", "/nonexistent-folder/x.bin"] + emu("2764"), 3, "No such file"),
             (["blank", "--fault=no-card"] + emu("2764"), 4, "no card answers"),
+            (["convert", "high.hex", "high.srec"], 0, "loaded high.hex (ihex): 0x08000000-0x0800000F: 16 bytes"),
+            (["convert", "high.srec", "low.bin", "--file-start=0x08000004"], 0, "into low.bin (bin)"),
+            (["verify", "high.hex"] + emu("2764"), 3, "the file's data lies at 0x8000000-0x800000F (see --file-start)"),
+            (["write", "high.srec", "--file-start=0x08000000"] + emu("2764"), 0, "verified: 16 bytes as the file"),
+            (["convert", "clash.srec", "x.bin"], 3, "line 2: address 0x00000010 given twice, 01 and then 02"),
+            (["convert", "clash.srec", "x.bin", "--allow-overlap"], 0, "converted"),
+            (["convert", "high.hex", "x.srec", "--record-size=251"], 2, "an S3 record holds at most 250"),
+            (["convert", "high.hex", "x.hex", "--split=middle"], 2, "HALF is even or odd"),
+            (["convert", "high.hex"], 2, "convert needs IN and OUT"),
+            (["convert", "missing.hex", "x.hex"], 3, "missing.hex"),
         ]
         for args, status, line in rows:
             code, out, err = run(args, tmp)
@@ -104,7 +118,7 @@ def test_standard_output_carries_the_data_and_nothing_else():
         code, out, err = run(["read", "-o", "-"] + emu("2716", "chip.bin"), tmp)
         check(code == 0 and out == data, err)
         code, out, err = run(["read", "-o", "-", "--format=ihex"] + emu("2716", "chip.bin"), tmp)
-        check(out.endswith(b":00000001FF\r\n") and out.count(b"\n") == 0x800 // 16 + 1, out[:80])
+        check(out.endswith(b"\n:00000001FF\n") and b"\r" not in out and out.count(b"\n") == 0x800 // 16 + 1, out[:80])
         code, _, err = run(["verify", "-"] + emu("2716", "chip.bin"), tmp, stdin=out)
         check(code == 0, "the HEX text read back verifies: " + err)
 

@@ -146,12 +146,10 @@ int RunBatchProgram(const Options& options, const ProgramIo& io) {
 }
 
 int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& clock) {
+  // What the load took, said once for the whole run (or why it failed).
   const WriteData data = LoadWriteData(options, {io.stdinFd, io.stdoutFd});
-  for (const std::string& note : data.loaded.notes) std::fprintf(io.err, "q19prog: %s\n", note.c_str());
-  if (!data.data) {
-    std::fprintf(io.err, "q19prog: %s\n", data.loaded.error.c_str());
-    return data.loaded.status;
-  }
+  for (const std::string& line : ReportLines(data.loaded, options)) std::fprintf(io.err, "%s\n", line.c_str());
+  if (!data.data) return data.loaded.status;
   AppendLog log;
   AppendLog jsonLog;
   if (std::string error = OpenLogs(options, log, jsonLog); !error.empty()) {

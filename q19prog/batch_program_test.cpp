@@ -13,8 +13,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cardsim/emulated_card.h"
@@ -120,13 +122,14 @@ std::string Checksums(const std::string& bytes) {
 TEST_F(BatchProgramTest, ThreeErasedChipsAreProgrammedVerifiedAndLogged) {
   const BatchRun run = Batch({Socket(), "--log=" + In("run.log"), "--json-log=" + In("run.jsonl")}, "\n\n\n");
   EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.err.size(), 4u) << ::testing::PrintToString(run.err);
+  ASSERT_EQ(run.err.size(), 5u) << ::testing::PrintToString(run.err);
+  EXPECT_EQ(run.err[0], "loaded " + In("fw.bin") + " (bin): 0x0000-0x003F: 64 bytes");  // once for the run
   for (unsigned n = 1; n <= 3; ++n) {
     EXPECT_EQ(ChipData(n), data_) << "chip " << n;
-    EXPECT_TRUE(run.err[n - 1].starts_with("chip " + std::to_string(n) + ": passed; sum 0x")) << run.err[n - 1];
-    EXPECT_TRUE(run.err[n - 1].ends_with("; " + std::to_string(n) + " passed, 0 failed")) << run.err[n - 1];
+    EXPECT_TRUE(run.err[n].starts_with("chip " + std::to_string(n) + ": passed; sum 0x")) << run.err[n];
+    EXPECT_TRUE(run.err[n].ends_with("; " + std::to_string(n) + " passed, 0 failed")) << run.err[n];
   }
-  EXPECT_EQ(run.err[3], "batch: 3 passed, 0 failed");
+  EXPECT_EQ(run.err[4], "batch: 3 passed, 0 failed");
 
   EXPECT_TRUE(Text(dir_ / "run.log").starts_with("# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"));
   const auto rows = LogRows(dir_ / "run.log");
@@ -146,6 +149,37 @@ TEST_F(BatchProgramTest, ThreeErasedChipsAreProgrammedVerifiedAndLogged) {
   const std::vector<std::string> json = Lines(Text(dir_ / "run.jsonl"));
   ASSERT_EQ(json.size(), 3u);
   EXPECT_NE(json[1].find(R"("chip":2,"kind":"2764","result":"pass","reason":null,"crc32":)"), std::string::npos) << json[1];
+}
+
+TEST_F(BatchProgramTest, TheDataIsReadOnceWithEveryOptionOfAWrite) {
+  // From a FIFO, which gives its bytes once: a second read would wait for ever.
+  const fs::path fifo = dir_ / "fw.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string image;  // a 16-bit image: the odd bytes are the ones asked for
+  for (std::size_t i = 0; i < 2 * kDataBytes; ++i) image.push_back(i % 2 ? data_[i / 2] : '\x5A');
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << image; });
+  std::vector<std::string> all = {"batch", "-c", "2764", fifo.string(), "--card=emu", Socket(), "--format=bin",
+                                  "--split=odd", "--chip-start=0x100", "--quick"};
+  const std::vector<std::string_view> views(all.begin(), all.end());
+  const ParsedOptions parsed = ParseOptions(views);
+  ASSERT_EQ(parsed.error, "");
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "\n\n", 2), 2);
+  ::close(fds[1]);
+  portio::VirtualClock clock;
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunBatchProgram(parsed.options, {fds[0], 1, err, stdout, false}, clock), 0);
+  writer.join();
+  std::fclose(err);
+  ::close(fds[0]);
+  for (unsigned n = 1; n <= 2; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "chip-%03u.bin", n);
+    const std::string chip = Text(dir_ / name);
+    EXPECT_EQ(chip.substr(0x100, kDataBytes), data_) << name;
+    EXPECT_EQ(chip.substr(0, 0x100), std::string(0x100, '\xFF')) << name;
+  }
 }
 
 TEST_F(BatchProgramTest, FailedChipsSayWhyAndTheRunGoesOn) {
@@ -185,9 +219,9 @@ TEST_F(BatchProgramTest, FailedChipsSayWhyAndTheRunGoesOn) {
     args.push_back("--log=" + In("run.log"));
     const BatchRun run = Batch(args, "\n\n\n");
     EXPECT_EQ(run.status, c.status) << c.name;
-    ASSERT_EQ(run.err.size(), c.results.size() + 1) << c.name << ": " << ::testing::PrintToString(run.err);
+    ASSERT_EQ(run.err.size(), c.results.size() + 2) << c.name << ": " << ::testing::PrintToString(run.err);
     for (std::size_t i = 0; i < c.results.size(); ++i) {
-      EXPECT_TRUE(run.err[i].starts_with(c.results[i])) << c.name << ": " << run.err[i];
+      EXPECT_TRUE(run.err[i + 1].starts_with(c.results[i])) << c.name << ": " << run.err[i + 1];
     }
     const auto rows = LogRows(dir_ / "run.log");
     ASSERT_EQ(rows.size(), c.results.size()) << c.name;

@@ -1,6 +1,7 @@
 #include "q19prog/data_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,16 +9,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "datafile/intel_hex_reader.h"
-#include "datafile/intel_hex_writer.h"
-#include "datafile/text_lines.h"
+#include "datafile/file_format_convert.h"
+#include "datafile/image_hex_writer.h"
+#include "datafile/srecord_writer.h"
 #include "q19prog/output_file.h"
 
 namespace q19::q19prog {
 namespace {
 
-using datafile::BufferSize;
 using datafile::DataBuffer;
+using datafile::DataImage;
+using datafile::ImageFormat;
 
 // The largest input taken: far more than any chip's data in any format.
 constexpr std::size_t kLargestInput = std::size_t{64} << 20;
@@ -30,6 +32,13 @@ std::string Hex(std::int64_t value) {
   return text;
 }
 
+template <class... Values>
+std::string Format(const char* format, Values... values) {
+  char text[200];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
 LoadedData Failed(LoadStatus status, std::string error) {
   LoadedData data;
   data.status = status;
@@ -37,12 +46,45 @@ LoadedData Failed(LoadStatus status, std::string error) {
   return data;
 }
 
-// The whole of a file or of standard input; false with `error` set when it cannot be read.
-bool ReadAll(const LoadRequest& request, std::string& bytes, std::string& error) {
-  const bool standardInput = request.path == "-";
-  const int fd = standardInput ? request.stdinFd : ::open(request.path.c_str(), O_RDONLY | O_CLOEXEC);
+// The window's first address in the file for a chip range from `chipStart`.
+std::uint32_t FileStartOf(const FileWindow& window, ImageFormat format, std::int32_t chipStart) {
+  if (window.fileStart) return *window.fileStart;
+  if (format == ImageFormat::Binary) return 0;
+  return static_cast<std::uint32_t>(chipStart) * (window.split == datafile::Split::None ? 1 : 2);
+}
+
+datafile::ImageWindow WindowOf(const FileWindow& window, ImageFormat format, std::int32_t chipStart,
+                               std::optional<std::uint64_t> length) {
+  datafile::ImageWindow image;
+  image.fileStart = FileStartOf(window, format, chipStart);
+  image.length = length;
+  image.split = window.split;
+  image.swap = window.swap;
+  return image;
+}
+
+// A binary file's start must lie inside it, as kestrel asks.
+std::string BinaryStartError(const LoadRequest& request, std::size_t size) {
+  const std::uint32_t offset = request.window.fileStart.value_or(0);
+  if (offset < size || (offset == 0 && request.length)) return {};
+  return "--file-start=" + Hex(offset) + " is not inside " + Named(request.path) + " (" + std::to_string(size) +
+         " bytes)";
+}
+
+std::string NothingTaken(const LoadRequest& request, const DataImage& file, const datafile::ImageWindow& window) {
+  if (file.empty()) return Named(request.path) + ": the file holds no data";
+  const std::uint64_t last = std::uint64_t{window.fileStart} + std::uint64_t{*window.length} - 1;
+  return Named(request.path) + ": no data at load addresses " + Hex(window.fileStart) + "-" + Hex(last) +
+         "; the file's data lies at " + Hex(file.lowest()) + "-" + Hex(file.highest()) + " (see --file-start)";
+}
+
+}  // namespace
+
+bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error) {
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? stdinFd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = request.path + ": " + std::strerror(errno);
+    error = path + ": " + std::strerror(errno);
     return false;
   }
   char chunk[0x10000];
@@ -51,13 +93,13 @@ bool ReadAll(const LoadRequest& request, std::string& bytes, std::string& error)
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = Named(request.path) + ": " + std::strerror(errno);
+      error = Named(path) + ": " + std::strerror(errno);
       ok = false;
       break;
     }
     if (n == 0) break;
     if (bytes.size() + static_cast<std::size_t>(n) > kLargestInput) {
-      error = Named(request.path) + ": more than 64 MiB, not a chip's data";
+      error = Named(path) + ": more than 64 MiB, not a chip's data";
       ok = false;
       break;
     }
@@ -67,68 +109,30 @@ bool ReadAll(const LoadRequest& request, std::string& bytes, std::string& error)
   return ok;
 }
 
-// Intel HEX when the text starts with a record mark and holds nothing but printable
-// characters and line ends; binary otherwise.
-FileFormat TellFormat(const std::string& bytes) {
-  const std::size_t first = bytes.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos || bytes[first] != ':') return FileFormat::Binary;
-  const bool text = std::all_of(bytes.begin(), bytes.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 0x20 && u < 0x7F) || c == '\r' || c == '\n' || c == '\t' || c == 0x1A;
-  });
-  return text ? FileFormat::IntelHex : FileFormat::Binary;
+std::string LoadErrorText(const datafile::LoadResult& r, ImageFormat format) {
+  using datafile::LoadError;
+  const std::size_t line = r.line;
+  switch (r.error) {
+    case LoadError::None: return {};
+    case LoadError::NotARecord:
+      return Format("line %zu: not an %s", line, format == ImageFormat::Srecord ? "S-record" : "Intel HEX record");
+    case LoadError::NotHex: return Format("line %zu: a character that is not a hexadecimal digit, or an odd count", line);
+    case LoadError::WrongLength: return Format("line %zu: the record holds more or fewer bytes than its count says", line);
+    case LoadError::Checksum:
+      return Format("line %zu: checksum %02X, the record's bytes give %02X", line, r.found, r.expected);
+    case LoadError::UnknownType: return Format("line %zu: a record type the format does not define", line);
+    case LoadError::BadRecord: return Format("line %zu: a record with the wrong number of bytes for its type", line);
+    case LoadError::CountMismatch:
+      return Format("line %zu: the count record says %u data records, the file has %u", line, r.found, r.expected);
+    case LoadError::AddressOverflow: return Format("line %zu: data past address 0xFFFFFFFF", line);
+    case LoadError::Overlap:
+      return Format("line %zu: address 0x%08X given twice, %02X and then %02X (--allow-overlap takes the later)", line,
+                    r.overlap.address, r.overlap.earlier, r.overlap.later);
+    case LoadError::NoEndRecord: return "no end record :00000001FF; the file may be cut short";
+    case LoadError::AfterEnd: return Format("line %zu: a record after the end record", line);
+  }
+  return {};
 }
-
-void LoadBinary(const LoadRequest& request, const std::string& bytes, LoadedData& data) {
-  const std::uint32_t offset = request.fileStart.value_or(0);
-  if (offset >= bytes.size() && !(offset == 0 && request.length)) {
-    data = Failed(LoadStatus::BadRequest, "--file-start=" + Hex(offset) + " is not inside " +
-                                              Named(request.path) + " (" + std::to_string(bytes.size()) + " bytes)");
-    return;
-  }
-  const std::size_t available = offset < bytes.size() ? bytes.size() - offset : 0;
-  const std::size_t given = std::min<std::size_t>(available, static_cast<std::size_t>(request.room));
-  data.length = request.length ? static_cast<std::int32_t>(*request.length) : static_cast<std::int32_t>(given);
-  const std::size_t taken = std::min<std::size_t>(given, static_cast<std::size_t>(data.length));
-  std::copy_n(bytes.data() + offset, taken, data.buffer->bytes().data() + request.chipStart);
-  if (!request.length && available > given) {
-    data.note = Named(request.path) + " holds " + std::to_string(available - given) +
-                " bytes more than the chip takes; they are left out";
-  }
-}
-
-void LoadIntelHex(const LoadRequest& request, const std::string& bytes, LoadedData& data) {
-  const std::int64_t fileStart = request.fileStart.value_or(static_cast<std::uint32_t>(request.chipStart));
-  const std::int32_t room = request.length ? static_cast<std::int32_t>(*request.length) : request.room;
-  datafile::MemoryReader source(bytes);
-  datafile::TextLineReader text(source, datafile::LongestHexRecord);
-  datafile::HexLoadExtent extent;
-  const datafile::HexLoadOutcome outcome =
-      datafile::LoadHexRecords(text, {fileStart, request.chipStart, room}, *data.buffer, &extent);
-  switch (outcome) {
-    case datafile::HexLoadOutcome::Loaded: break;
-    case datafile::HexLoadOutcome::InvalidFormat:
-      data = Failed(LoadStatus::FileError, Named(request.path) + ": a line that is no Intel HEX record");
-      return;
-    case datafile::HexLoadOutcome::DataError:
-      data = Failed(LoadStatus::FileError, Named(request.path) + ": a record field that is not hexadecimal");
-      return;
-    case datafile::HexLoadOutcome::ChecksumError:
-      data = Failed(LoadStatus::FileError, Named(request.path) + ": a record whose checksum is wrong");
-      return;
-    case datafile::HexLoadOutcome::ReadFailed:
-      data = Failed(LoadStatus::FileError, Named(request.path) + ": read error");
-      return;
-  }
-  if (extent.taken == 0) {
-    data = Failed(LoadStatus::FileError, Named(request.path) + ": no data at load addresses " + Hex(fileStart) + "-" +
-                                             Hex(fileStart + room - 1) + " (see --file-start)");
-    return;
-  }
-  data.length = request.length ? room : static_cast<std::int32_t>(extent.highest - fileStart + 1);
-}
-
-}  // namespace
 
 LoadedData LoadData(const LoadRequest& request) {
   if (request.length && *request.length > static_cast<std::uint32_t>(request.room)) {
@@ -137,63 +141,178 @@ LoadedData LoadData(const LoadRequest& request) {
   }
   std::string bytes;
   std::string error;
-  if (!ReadAll(request, bytes, error)) return Failed(LoadStatus::FileError, error);
+  if (!ReadInput(request.path, request.stdinFd, bytes, error)) return Failed(LoadStatus::FileError, error);
   LoadedData data;
+  const ImageFormat format =
+      request.format == FileFormat::Auto ? datafile::DetectImageFormat(bytes) : ImageFormatOf(request.format);
+  data.format = FileFormatOf(format);
+  if (format == ImageFormat::Binary) {
+    if (std::string bad = BinaryStartError(request, bytes.size()); !bad.empty()) {
+      return Failed(LoadStatus::BadRequest, std::move(bad));
+    }
+  }
+  DataImage file;
+  datafile::LoadOptions options;
+  if (request.allowOverlap) options.overlap = datafile::OverlapPolicy::TakeLater;
+  const datafile::LoadResult loaded = datafile::LoadImage(bytes, format, file, options);
+  if (!loaded.ok()) return Failed(LoadStatus::FileError, Named(request.path) + ": " + LoadErrorText(loaded, format));
+  // The window reaches as far as there is room; the range ends with the last byte taken.
+  const datafile::ImageWindow window = WindowOf(request.window, format, request.chipStart,
+                                                request.length.value_or(static_cast<std::uint32_t>(request.room)));
+  const datafile::WindowResult taken = datafile::TakeWindow(file, window, static_cast<std::uint32_t>(request.chipStart));
+  if (taken.report.takenBytes == 0) return Failed(LoadStatus::FileError, NothingTaken(request, file, window));
   data.buffer = DataBuffer::AllocateBuffer();
   if (!data.buffer) return Failed(LoadStatus::FileError, "not enough memory");
-  data.format = request.format == FileFormat::Auto ? TellFormat(bytes) : request.format;
-  if (data.format == FileFormat::IntelHex) {
-    LoadIntelHex(request, bytes, data);
-  } else {
-    LoadBinary(request, bytes, data);
+  std::fill(data.buffer->bytes().begin(), data.buffer->bytes().end(), request.fill);
+  for (const datafile::ImageRun& run : taken.image.runs()) {
+    std::copy(run.bytes.begin(), run.bytes.end(), data.buffer->bytes().begin() + run.start);
   }
+  data.length = request.length ? static_cast<std::int32_t>(*request.length)
+                               : static_cast<std::int32_t>(taken.image.highest()) - request.chipStart + 1;
+  data.report = {taken.report.taken, taken.report.takenBytes, taken.report.leftOut, loaded.start};
   return data;
 }
 
 FileFormat FormatForName(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return FileFormat::Binary;
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == "hex" || extension == "ihx" ? FileFormat::IntelHex : FileFormat::Binary;
+  const std::size_t slash = path.rfind('/');
+  return FileFormatOf(datafile::ImageFormatByExtension(slash == std::string::npos ? path : path.substr(slash + 1)));
+}
+
+datafile::ImageFormat ImageFormatOf(FileFormat format) {
+  switch (format) {
+    case FileFormat::IntelHex: return ImageFormat::IntelHex;
+    case FileFormat::Srecord: return ImageFormat::Srecord;
+    case FileFormat::Auto:
+    case FileFormat::Binary: break;
+  }
+  return ImageFormat::Binary;
+}
+
+FileFormat FileFormatOf(datafile::ImageFormat format) {
+  switch (format) {
+    case ImageFormat::IntelHex: return FileFormat::IntelHex;
+    case ImageFormat::Srecord: return FileFormat::Srecord;
+    case ImageFormat::Binary: break;
+  }
+  return FileFormat::Binary;
+}
+
+std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest) {
+  DataImage top;
+  const std::uint8_t byte = 0;
+  top.put(highest, std::span(&byte, 1));
+  const int type = datafile::SrecordType(top, 0);
+  return Format("--record-size=%u: an S%d record holds at most %zu data bytes", recordSize, type,
+                datafile::MaxSrecordSize(type));
+}
+
+std::string SegmentsError(std::uint32_t highest) {
+  return "--hex-segments: 02 records reach 1 MiB, and the data ends at " + Hex(highest);
+}
+
+std::string FillError(std::uint64_t bytes) {
+  return "the output would hold " + std::to_string(bytes >> 20) + " MiB, most of it fill; choose --file-start and --length";
 }
 
 namespace {
 
-class StringSink final : public datafile::TextSink {
- public:
-  bool write(std::string_view text) override {
-    text_.append(text);
+// A split keeps the other half of the file that is there: false with `error` set when the
+// file is there but cannot be read as the format says.
+bool KeepOtherHalf(const SaveRequest& request, ImageFormat format, DataImage& image, std::string& error) {
+  struct stat info {};
+  if (request.window.split == datafile::Split::None || request.path == "-" || ::stat(request.path.c_str(), &info) != 0 ||
+      !S_ISREG(info.st_mode)) {
     return true;
   }
-  std::string& text() { return text_; }
+  std::string bytes;
+  if (!ReadInput(request.path, 0, bytes, error)) return false;
+  const datafile::LoadResult loaded = datafile::LoadImage(bytes, format, image);
+  if (loaded.ok()) return true;
+  error = request.path + ": its other half cannot be kept: " + LoadErrorText(loaded, format);
+  return false;
+}
 
- private:
-  std::string text_;
-};
+// The image as the format writes it; false with `result` telling why not.
+bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std::string& text, SaveResult& result) {
+  const bool filled = request.fill || format == ImageFormat::Binary;
+  const std::uint64_t first = format == ImageFormat::Binary || image.empty() ? 0 : image.lowest();
+  if (filled && !image.empty() && image.highest() - first + 1 > datafile::MaxFilledOutput) {
+    result.error = FillError(image.highest() - first + 1);
+    result.usage = true;
+    return false;
+  }
+  if (request.fill && !image.empty()) {  // the gaps between the lowest and the highest byte
+    const std::uint32_t lowest = image.lowest();
+    image.put(lowest, image.flatten(lowest, image.highest() - lowest + 1, *request.fill));
+  }
+  datafile::StringSink sink(text);
+  datafile::WriteOutcome outcome = datafile::WriteOutcome::Written;
+  switch (format) {
+    case ImageFormat::Binary:
+      outcome = datafile::WriteBinaryImage(image, 0, image.empty() ? 0 : std::uint64_t{image.highest()} + 1,
+                                           request.fill.value_or(0xFF), sink);
+      break;
+    case ImageFormat::IntelHex: {
+      datafile::HexWriteOptions options;
+      options.recordSize = request.recordSize.value_or(options.recordSize);
+      options.segments = request.hexSegments;
+      options.crlf = request.crlf;
+      outcome = datafile::WriteIntelHex(image, options, sink);
+      break;
+    }
+    case ImageFormat::Srecord: {
+      datafile::SrecordWriteOptions options;
+      options.recordSize = request.recordSize.value_or(options.recordSize);
+      options.crlf = request.crlf;
+      const std::size_t slash = request.path.rfind('/');
+      options.header = request.path == "-" ? "q19prog" : request.path.substr(slash == std::string::npos ? 0 : slash + 1);
+      outcome = datafile::WriteSrecords(image, options, sink);
+      break;
+    }
+  }
+  switch (outcome) {
+    case datafile::WriteOutcome::Written: return true;
+    case datafile::WriteOutcome::BadRecordSize:
+      result.error = RecordSizeError(request.recordSize.value_or(0), image.empty() ? 0 : image.highest());
+      break;
+    case datafile::WriteOutcome::AboveSegmentRange: result.error = SegmentsError(image.highest()); break;
+    case datafile::WriteOutcome::SinkFailed: return false;  // not from a string
+  }
+  result.usage = true;
+  return false;
+}
 
 }  // namespace
+
+bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes, const std::function<bool()>& stopped,
+                 std::string& error) {
+  OutputFile out = OutputFile::Open(path, stdoutFd, error);
+  if (!out.isOpen()) return false;
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (!out.Write(data, error)) return false;
+  if (stopped()) return false;  // nothing is left under the name
+  return out.Commit(error);
+}
 
 SaveResult SaveData(const SaveRequest& request, const DataBuffer& buffer, const chipio::ChipRange& range,
                     const std::function<bool()>& stopped) {
   SaveResult result;
   result.format = request.format == FileFormat::Auto ? FormatForName(request.path) : request.format;
-  std::string bytes;
-  if (result.format == FileFormat::IntelHex) {
-    StringSink sink;
-    datafile::HexWriter(sink).WriteRecords(buffer, range.BufferStart, range.RangeLength);
-    bytes = std::move(sink.text());
-  } else if (range.RangeLength > 0) {
-    const auto all = buffer.bytes();
-    bytes.assign(reinterpret_cast<const char*>(all.data()) + range.BufferStart,
-                 static_cast<std::size_t>(range.RangeLength));
+  const ImageFormat format = ImageFormatOf(result.format);
+  DataImage image;
+  if (!KeepOtherHalf(request, format, image, result.error)) return result;
+  const auto all = buffer.bytes();
+  const std::span<const std::uint8_t> bytes =
+      range.RangeLength > 0 ? all.subspan(static_cast<std::size_t>(range.BufferStart), static_cast<std::size_t>(range.RangeLength))
+                            : std::span<const std::uint8_t>();
+  if (!datafile::PlaceWindow(bytes, WindowOf(request.window, format, range.ChipStart, std::nullopt), image)) {
+    result.error = "--file-start=" + Hex(request.window.fileStart.value_or(0)) + ": the data would run past 0xFFFFFFFF";
+    result.usage = true;
+    return result;
   }
-  OutputFile out = OutputFile::Open(request.path, request.stdoutFd, result.error);
-  if (!out.isOpen()) return result;
-  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  if (!out.Write(data, result.error)) return result;
-  if (stopped()) return result;  // nothing is left under the name
-  result.saved = out.Commit(result.error);
+  std::string text;
+  if (!Encode(request, format, std::move(image), text, result)) return result;
+  result.saved = WriteOutput(request.path, request.stdoutFd, text, stopped, result.error);
   return result;
 }
 

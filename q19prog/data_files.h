@@ -1,5 +1,7 @@
 // The data files q19prog reads and writes. Every load goes through LoadData and every save
-// through SaveData, so that a new format is one more case in each.
+// through SaveData, so that a new format is one more case in each. A file is read into a
+// data image at its own addresses (binary: byte i at i), and a window of it goes to the chip;
+// what is read from a chip goes the same way back.
 #pragma once
 
 #include <cstdint>
@@ -7,22 +9,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chipio/chip_range.h"
 #include "datafile/data_buffer.h"
+#include "datafile/data_image.h"
+#include "datafile/data_image_load.h"
+#include "datafile/file_format.h"
+#include "datafile/image_window.h"
 #include "q19prog/options.h"
 
 namespace q19::q19prog {
 
+// Where the file's data lies and how a window of it is taken, for loads and saves alike.
+struct FileWindow {
+  std::optional<std::uint32_t> fileStart;  // HEX, S-records: the load address of chip address
+                                           // chipStart (default: chipStart, twice that with a
+                                           // split); binary: the file offset (default 0)
+  datafile::Split split = datafile::Split::None;
+  bool swap = false;
+};
+
 struct LoadRequest {
   std::string path;                        // "-" is standard input
   FileFormat format = FileFormat::Auto;    // Auto: told by the content
-  std::optional<std::uint32_t> fileStart;  // HEX: the load address of chip address chipStart
-                                           // (default: chipStart); binary: the file offset
+  FileWindow window;
   std::int32_t chipStart = 0;              // where the first byte taken goes
   std::int32_t room = 0;                   // bytes from chipStart that can be taken
   std::optional<std::uint32_t> length;     // bytes to take; else what the file gives
   int stdinFd = 0;
+  std::uint8_t fill = 0xFF;                // bytes of the range that the file does not give
+  bool allowOverlap = false;
 };
 
 enum class LoadStatus : std::uint8_t {
@@ -31,35 +48,71 @@ enum class LoadStatus : std::uint8_t {
   FileError,   // the file cannot be read, or is not what its format says
 };
 
+// What a load took from the file.
+struct LoadReport {
+  std::vector<datafile::AddressRange> taken;  // the file's addresses of the bytes taken
+  std::uint64_t takenBytes = 0;
+  std::uint64_t leftOut = 0;                  // bytes of the file outside the range taken
+  std::optional<datafile::StartAddress> start;
+};
+
 struct LoadedData {
   LoadStatus status = LoadStatus::Loaded;
   std::string error;                         // one line, for everything but Loaded
-  std::unique_ptr<datafile::DataBuffer> buffer;  // the data at chip addresses, 0xFF elsewhere
+  std::unique_ptr<datafile::DataBuffer> buffer;  // the data at chip addresses, the fill elsewhere
   FileFormat format = FileFormat::Binary;    // as read
   std::int32_t length = 0;                   // the range's bytes from chipStart
-  std::string note;                          // a remark for the user, or ""
+  LoadReport report;
 };
 
 LoadedData LoadData(const LoadRequest& request);
+
+// The whole of a file or of standard input ("-"), at most 64 MiB; false with `error` set
+// when it cannot be read.
+bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error);
+
+// One line for a load that failed: what is wrong and on which line.
+std::string LoadErrorText(const datafile::LoadResult& result, datafile::ImageFormat format);
+
+// The lines for outputs that the options cannot give: records too long for the S-record
+// type that data up to `highest` needs, data above 02 records' 1 MiB, a file mostly fill.
+std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest);
+std::string SegmentsError(std::uint32_t highest);
+std::string FillError(std::uint64_t bytes);
 
 struct SaveRequest {
   std::string path;                      // "-" is standard output
   FileFormat format = FileFormat::Auto;  // Auto: told by the name
   int stdoutFd = 1;
+  FileWindow window;                     // with a split, the other half of an existing file is kept
+  std::optional<std::uint8_t> fill;      // bytes the file gets but the chip does not give
+  std::optional<std::uint32_t> recordSize;
+  bool hexSegments = false;
+  bool crlf = false;
 };
 
 struct SaveResult {
   bool saved = false;
+  bool usage = false;  // the options cannot be written in the format (a usage error)
   std::string error;
   FileFormat format = FileFormat::Binary;  // as written
 };
 
-// The format a name asks for: .hex and .ihx Intel HEX, anything else binary.
+// The format a name asks for: .hex, .ihx Intel HEX; .srec, .s19, .s28, .s37, .mot
+// S-records; anything else binary.
 FileFormat FormatForName(const std::string& path);
 
-// Writes the range's bytes (HEX: at their chip addresses). The file appears only whole;
-// `stopped` is asked before it is put under its name, and true leaves nothing.
+datafile::ImageFormat ImageFormatOf(FileFormat format);  // Pre: not Auto
+FileFormat FileFormatOf(datafile::ImageFormat format);
+
+// Writes the range's bytes (HEX, S-records: at their chip addresses, or from --file-start).
+// The file appears only whole; `stopped` is asked before it is put under its name, and true
+// leaves nothing.
 SaveResult SaveData(const SaveRequest& request, const datafile::DataBuffer& buffer,
                     const chipio::ChipRange& range, const std::function<bool()>& stopped);
+
+// Writes `bytes` to `path` ("-": standard output) so that it appears only whole.
+bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes, const std::function<bool()>& stopped,
+                 std::string& error);
 
 }  // namespace q19::q19prog

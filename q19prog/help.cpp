@@ -43,6 +43,11 @@ constexpr Usage kUsages[] = {
      "card at once and fails that chip. On the emulated card a %d or %03d in the --socket\n"
      "IMAGE is the chip's number, so each chip has its own image. Exit status 0 when every\n"
      "chip passed, 1 when any failed."},
+    {Subcommand::Convert, "q19prog convert IN|- OUT|- [OPTION]...",
+     "Converts a data file between binary, Intel HEX and S-records, without a card. IN's\n"
+     "format is told by its content, OUT's by --format or its name. Addresses stay as they\n"
+     "are unless --file-start, --length, --split or --offset move them; records keep their\n"
+     "gaps unless --fill is given, binary output fills them with FF."},
 };
 
 std::string OptionLines(Subcommand command) {
@@ -76,8 +81,8 @@ std::string HelpText(Subcommand command) {
     }
   }
   text += OptionLines(command);
-  if (command != Subcommand::Kinds) {
-    text += "\nThe card (not for kinds, nor for sum of a FILE):\n";
+  if (command != Subcommand::Kinds && command != Subcommand::Convert) {
+    text += "\nThe card (not for kinds or convert, nor for sum of a FILE):\n";
     for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
     text += "  With --card=emu and no --socket the socket holds an erased chip of KIND, not kept.\n";
   }

@@ -8,6 +8,7 @@
 #include "chipio/chip_types.h"
 #include "chipio/program_chip.h"
 #include "chipio/read_range.h"
+#include "datafile/file_format_convert.h"
 #include "q19prog/data_files.h"
 
 namespace q19::q19prog {
@@ -70,6 +71,8 @@ class Job {
   void Verify();
   void Blank();
   void Protect();
+  void Convert();
+  bool ConvertedWell(const datafile::ConvertResult& converted);
   void VerifyAfter(const DataBuffer& file);
 
   const Options& options_;
@@ -97,6 +100,7 @@ JobResult Job::Run() {
         SumOfFile();
       }
       break;
+    case Subcommand::Convert: Convert(); break;
     case Subcommand::Kinds:
     case Subcommand::Batch:  // chip after chip: LoadWriteData, then WriteLoaded
     case Subcommand::None: break;
@@ -132,14 +136,23 @@ ChipRange Job::ChipRangeAsked() const {
 }
 
 bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
-  LoadedData loaded = LoadData({options_.file, options_.format, options_.fileStart, chipStart, room,
-                                options_.length, io_.stdinFd});
+  LoadRequest request;
+  request.path = options_.file;
+  request.format = options_.format;
+  request.window = {options_.fileStart, options_.split, options_.swap};
+  request.chipStart = chipStart;
+  request.room = room;
+  request.length = options_.length;
+  request.stdinFd = io_.stdinFd;
+  request.fill = options_.fill.value_or(0xFF);
+  request.allowOverlap = options_.allowOverlap;
+  LoadedData loaded = LoadData(request);
   if (loaded.status != LoadStatus::Loaded) {
     Fail(loaded.status == LoadStatus::BadRequest ? kUsage : kFileError, loaded.error);
     return false;
   }
-  if (!loaded.note.empty()) result_.notes.push_back(loaded.note);
   result_.format = loaded.format;
+  result_.load = loaded.report;
   result_.range = {chipStart, chipStart, loaded.length};
   data_ = std::move(loaded.buffer);
   file_ = data_.get();
@@ -176,11 +189,19 @@ bool Job::ReadAsked() {
 
 void Job::Read() {
   if (!ReadAsked()) return;
-  const SaveResult saved =
-      SaveData({options_.output, options_.format, io_.stdoutFd}, *data_, result_.range, [this] { return Stopped(); });
+  SaveRequest request;
+  request.path = options_.output;
+  request.format = options_.format;
+  request.stdoutFd = io_.stdoutFd;
+  request.window = {options_.fileStart, options_.split, options_.swap};
+  request.fill = options_.fill;
+  request.recordSize = options_.recordSize;
+  request.hexSegments = options_.hexSegments;
+  request.crlf = options_.crlf;
+  const SaveResult saved = SaveData(request, *data_, result_.range, [this] { return Stopped(); });
   result_.format = saved.format;
   if (result_.signal != 0) return;
-  if (!saved.saved) Fail(kFileError, saved.error);
+  if (!saved.saved) Fail(saved.usage ? kUsage : kFileError, saved.error);
 }
 
 void Job::SumOfFile() {
@@ -304,6 +325,72 @@ void Job::Protect() {
   CardIdleGuard idle(*card_);
   card_->PowerUp(options_.vcc6 ? 6 : 5);
   ProgramChipByte(*card_, chipio::ChipTypeAt(options_.kind->type), kLockAddress, kLockValue);
+}
+
+// What went wrong in a conversion, as the load and the save say it for the other jobs.
+bool Job::ConvertedWell(const datafile::ConvertResult& c) {
+  using datafile::ConvertResult;
+  const std::string in = options_.file == "-" ? std::string("standard input") : options_.file;
+  const std::uint32_t last = static_cast<std::uint32_t>(c.outputStart + (c.report.positions > 0 ? c.report.positions - 1 : 0));
+  char text[160];
+  switch (c.outcome) {
+    case ConvertResult::Converted: return true;
+    case ConvertResult::LoadFailed: Fail(kFileError, in + ": " + LoadErrorText(c.load, c.from)); break;
+    case ConvertResult::EmptyLoad:
+      if (c.fileEmpty) {
+        Fail(kFileError, in + ": the file holds no data");
+        break;
+      }
+      std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at 0x%X-0x%X (see --file-start)",
+                    options_.fileStart.value_or(0), c.lowest, c.highest);
+      Fail(kFileError, in + text);
+      break;
+    case ConvertResult::Overflow:
+      std::snprintf(text, sizeof text, "--offset=0x%X: %llu bytes from there run past 0xFFFFFFFF", c.outputStart,
+                    static_cast<unsigned long long>(c.report.positions));
+      Fail(kUsage, text);
+      break;
+    case ConvertResult::TooLarge: Fail(kUsage, FillError(c.report.positions)); break;
+    case ConvertResult::WriteFailed:
+      Fail(kUsage, c.write == datafile::WriteOutcome::AboveSegmentRange ? SegmentsError(last)
+                                                                        : RecordSizeError(options_.recordSize.value_or(0), last));
+      break;
+  }
+  return false;
+}
+
+// IN to OUT through the data image: no card, and OUT appears only whole.
+void Job::Convert() {
+  std::string in;
+  std::string error;
+  if (!ReadInput(options_.file, io_.stdinFd, in, error)) return Fail(kFileError, error);
+  datafile::ConvertOptions convert;
+  convert.to = ImageFormatOf(options_.format == FileFormat::Auto ? FormatForName(options_.output) : options_.format);
+  if (options_.allowOverlap) convert.load.overlap = datafile::OverlapPolicy::TakeLater;
+  convert.fileStart = options_.fileStart;
+  convert.length = options_.length;
+  convert.split = options_.split;
+  convert.swap = options_.swap;
+  convert.offset = options_.offset;
+  convert.fill = options_.fill;
+  convert.recordSize = options_.recordSize.value_or(0);
+  convert.segments = options_.hexSegments;
+  convert.crlf = options_.crlf;
+  const std::size_t slash = options_.output.rfind('/');
+  convert.header = options_.output == "-" ? "q19prog" : options_.output.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string out;
+  datafile::StringSink sink(out);
+  const datafile::ConvertResult converted = datafile::ConvertImage(in, convert, sink);
+  result_.format = FileFormatOf(converted.from);
+  result_.outputFormat = FileFormatOf(convert.to);
+  if (!ConvertedWell(converted)) return;
+  result_.load = LoadReport{converted.report.taken, converted.report.takenBytes, converted.report.leftOut,
+                            converted.load.start};
+  result_.outputStart = converted.outputStart;
+  result_.outputBytes = converted.report.positions;
+  if (!WriteOutput(options_.output, io_.stdoutFd, out, [this] { return Stopped(); }, error) && result_.signal == 0) {
+    Fail(kFileError, error);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "chipio/program_range.h"
 #include "chipio/verify_pass.h"
 #include "datafile/checksums.h"
+#include "q19prog/data_files.h"
 #include "q19prog/job_watch.h"
 #include "q19prog/options.h"
 
@@ -44,7 +45,11 @@ struct JobResult {
   chipio::ChipRange range;         // chip addresses (BufferStart is ChipStart)
   std::uint8_t vpp = 0;            // the VppIndex programmed with
   bool vcc6 = false;
-  FileFormat format = FileFormat::Binary;  // of the file read or written
+  FileFormat format = FileFormat::Binary;  // of the file read or written (convert: of IN)
+  std::optional<LoadReport> load;          // what a load took from the file
+  FileFormat outputFormat = FileFormat::Binary;  // convert: of OUT
+  std::uint32_t outputStart = 0;           // convert: OUT's address of the first byte
+  std::uint64_t outputBytes = 0;           // convert: the positions written, gaps included
   std::optional<NotErased> notErased;
   std::optional<chipio::WriteResult> write;
   std::optional<chipio::PassResult> pass;        // the verify, or the blank check

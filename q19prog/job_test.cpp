@@ -108,8 +108,9 @@ TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
   const JobResult result = rig.Run({"write", "-c", "2764", rig.file("d.bin", AsText(file))});
   EXPECT_EQ(result.status, kChipNotAsAsked);
   const std::vector<std::string> lines = ReportLines(result, rig.options);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "loaded " + rig.options.file + " (bin): 0x0000-0x1FFF: 8192 bytes");
+  EXPECT_EQ(lines[1], "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A");
   EXPECT_TRUE(rig.card.pulses().empty());
   EXPECT_EQ(rig.image(), chip);
 }
@@ -144,6 +145,7 @@ TEST(RunJob, TheVerifyReportCountsTheBitsBothWays) {
   EXPECT_EQ(verified.pass->bitsNotErased, 12u);
   const std::vector<std::string> lines = ReportLines(verified, rig.options);
   const std::vector<std::string> expected = {
+      "loaded " + rig.options.file + " (bin): 0x0000-0x1FFF: 8192 bytes",
       "verify failed: 3 of 8192 bytes differ",
       "  0x0010: chip FF, file 0F",
       "  0x0020: chip 00, file FF",
@@ -152,7 +154,7 @@ TEST(RunJob, TheVerifyReportCountsTheBitsBothWays) {
       "bits 0 that should be 1 (not erased): 12",
   };
   ASSERT_GE(lines.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), expected);
   EXPECT_EQ(verified.sums, datafile::ChecksumsOf(chip)) << "the checksums of what the chip holds";
 }
 
@@ -178,7 +180,7 @@ TEST(RunJob, StandardInputAndOutput) {
   for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
   ::close(out[0]);
   EXPECT_EQ(text.substr(0, 9), ":10000000");
-  EXPECT_EQ(text.substr(text.size() - 13), ":00000001FF\r\n");
+  EXPECT_EQ(text.substr(text.size() - 12), ":00000001FF\n");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 0x800 / 16 + 1);
 }
 

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "datafile/image_hex_writer.h"
 #include "q19prog/option_table.h"
 
 namespace q19::q19prog {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Subcommand>, 8> kSubcommands = {{
+constexpr std::array<std::pair<std::string_view, Subcommand>, 9> kSubcommands = {{
     {"read", Subcommand::Read},
     {"write", Subcommand::Write},
     {"verify", Subcommand::Verify},
@@ -19,6 +20,7 @@ constexpr std::array<std::pair<std::string_view, Subcommand>, 8> kSubcommands = 
     {"kinds", Subcommand::Kinds},
     {"sum", Subcommand::Sum},
     {"batch", Subcommand::Batch},
+    {"convert", Subcommand::Convert},
 }};
 
 // The card options of the shared parser that take a value, so that "--card emu" can be
@@ -57,8 +59,10 @@ class Parser {
   bool TakeCardOption(std::string_view arg, std::string_view name, bool hasValue);
   bool Set(const OptionSpec& spec, std::string_view value);
   bool SetNumber(const OptionSpec& spec, std::string_view value, std::optional<std::uint32_t>& out);
+  bool SetFill(const OptionSpec& spec, std::string_view value);
   bool NextValue(const OptionSpec& spec, std::string_view& value);
   bool CheckTogether();
+  bool CheckConvert();
   bool CheckRange();
 
   std::span<const std::string_view> args_;
@@ -83,6 +87,17 @@ bool Parser::SetNumber(const OptionSpec& spec, std::string_view value, std::opti
   return true;
 }
 
+// Two hexadecimal digits (or one), as a byte is written in a data file: FF, 0, 5a.
+bool Parser::SetFill(const OptionSpec& spec, std::string_view value) {
+  std::uint32_t byte = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), byte, 16);
+  if (value.empty() || value.size() > 2 || ec != std::errc() || end != value.data() + value.size()) {
+    return Fail(Shown(spec) + "=" + std::string(value) + ": HH is a byte in hexadecimal, 00 to FF");
+  }
+  options_.fill = static_cast<std::uint8_t>(byte);
+  return true;
+}
+
 bool Parser::Set(const OptionSpec& spec, std::string_view value) {
   given_.push_back(&spec);
   switch (spec.id) {
@@ -103,7 +118,8 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
       if (value == "auto") options_.format = FileFormat::Auto;
       else if (value == "bin") options_.format = FileFormat::Binary;
       else if (value == "ihex") options_.format = FileFormat::IntelHex;
-      else return Fail("--format=" + std::string(value) + ": FMT is auto, bin or ihex");
+      else if (value == "srec") options_.format = FileFormat::Srecord;
+      else return Fail("--format=" + std::string(value) + ": FMT is auto, bin, ihex or srec");
       return true;
     case OptionId::FileStart: return SetNumber(spec, value, options_.fileStart);
     case OptionId::ChipStart: return SetNumber(spec, value, options_.chipStart);
@@ -130,6 +146,23 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
       (spec.id == OptionId::Log ? options_.log : options_.jsonLog) = std::string(value);
       return true;
     case OptionId::StopOnFail: options_.stopOnFail = true; return true;
+    case OptionId::RecordSize:
+      if (!SetNumber(spec, value, options_.recordSize)) return false;
+      if (*options_.recordSize < 1 || *options_.recordSize > datafile::MaxHexRecordSize) {
+        return Fail("--record-size=" + std::string(value) + ": N is 1 to 255");
+      }
+      return true;
+    case OptionId::HexSegments: options_.hexSegments = true; return true;
+    case OptionId::Crlf: options_.crlf = true; return true;
+    case OptionId::AllowOverlap: options_.allowOverlap = true; return true;
+    case OptionId::Fill: return SetFill(spec, value);
+    case OptionId::Split:
+      if (value == "even") options_.split = datafile::Split::Even;
+      else if (value == "odd") options_.split = datafile::Split::Odd;
+      else return Fail("--split=" + std::string(value) + ": HALF is even or odd");
+      return true;
+    case OptionId::Swap: options_.swap = true; return true;
+    case OptionId::Offset: return SetNumber(spec, value, options_.offset);
   }
   return Fail("unknown option");
 }
@@ -182,7 +215,7 @@ bool Parser::TakeShorts(std::string_view arg) {
 }
 
 ParsedOptions Parser::Run() {
-  if (args_.empty()) return {options_, "a subcommand is needed: read, write, verify, blank, protect, kinds, sum or batch"};
+  if (args_.empty()) return {options_, "a subcommand is needed: read, write, verify, blank, protect, kinds, sum, convert or batch"};
   const std::string_view first = args_[next_++];
   if (first == "--help" || first == "-h") {
     options_.help = true;
@@ -219,6 +252,7 @@ bool Parser::CheckTogether() {
   for (const OptionSpec* spec : given_) {
     if ((spec->appliesTo & Bit(command)) == 0) return Fail(Shown(*spec) + " does not apply to " + sub);
   }
+  if (command == Subcommand::Convert) return CheckConvert();
   const bool fileSum = command == Subcommand::Sum && !operands_.empty();
   const bool usesCard = command != Subcommand::Kinds && !fileSum;
   if (!usesCard && !firstCardOption_.empty()) return Fail(firstCardOption_ + " does not apply to " + sub + (fileSum ? " of a file" : ""));
@@ -247,6 +281,17 @@ bool Parser::CheckTogether() {
   if (usesCard) {
     if (std::string error = cardsim::checkCardOptions(options_.card); !error.empty()) return Fail(error);
   }
+  return true;
+}
+
+// convert IN OUT: two files and no card; standard input to standard output is a filter.
+bool Parser::CheckConvert() {
+  if (!firstCardOption_.empty()) return Fail(firstCardOption_ + " does not apply to convert");
+  if (operands_.size() < 2) return Fail("convert needs IN and OUT, - for standard input or output");
+  if (operands_.size() > 2) return Fail("one operand too many: '" + operands_.back() + "'");
+  options_.file = operands_[0];
+  options_.output = operands_[1];
+  if (options_.json && options_.output == "-") return Fail("--json and OUT - both want standard output");
   return true;
 }
 
@@ -294,6 +339,7 @@ std::string_view FormatName(FileFormat format) {
     case FileFormat::Auto: return "auto";
     case FileFormat::Binary: return "bin";
     case FileFormat::IntelHex: return "ihex";
+    case FileFormat::Srecord: return "srec";
   }
   return "auto";
 }

@@ -31,7 +31,7 @@ TEST(ParseOptions, UsageErrorsNameWhatIsWrong) {
       {{"read", "-c", "2764", "-o", "x", "--length=0x100000000"}, "N is a number"},
       {{"read", "-c", "2764", "-o", "x", "--quick"}, "--quick does not apply to read"},
       {{"write", "-c", "2764", "x", "--vpp=13"}, "--vpp=13: V is 12.5, 21 or 25"},
-      {{"write", "-c", "2764", "x", "--format=srec"}, "FMT is auto, bin or ihex"},
+      {{"write", "-c", "2764", "x", "--format=elf"}, "FMT is auto, bin, ihex or srec"},
       {{"write", "-c", "2764", "x", "--quick=yes"}, "--quick takes no value"},
       {{"write", "-c", "2764", "x", "y"}, "one operand too many: 'y'"},
       {{"write", "-c", "2764", "-x", "f"}, "unknown option '-x'"},

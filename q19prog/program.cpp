@@ -64,7 +64,7 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
   }
   if (options.command == Subcommand::Batch) return RunBatchProgram(options, io);
   JobResult result;
-  if (options.command == Subcommand::Sum && !options.file.empty()) {
+  if ((options.command == Subcommand::Sum && !options.file.empty()) || options.command == Subcommand::Convert) {
     JobWatch none;
     result = RunJob(options, nullptr, none, {io.stdinFd, io.stdoutFd});
   } else {

@@ -136,6 +136,39 @@ void BlankLines(const JobResult& r, const Options& options, std::vector<std::str
   DifferenceLines(r, options, lines);
 }
 
+std::string Named(const std::string& path, std::string_view standard) {
+  return path == "-" ? std::string(standard) : path;
+}
+
+// "0x0000-0x1FFF, 0x4000-0x40FF: 8448 bytes", four digits while every address fits in them.
+std::string RangesTaken(const LoadReport& load) {
+  constexpr std::size_t kListed = 8;
+  const bool wide = std::any_of(load.taken.begin(), load.taken.end(), [](const auto& r) { return r.last > 0xFFFF; });
+  const char* format = wide ? "0x%08X" : "0x%04X";
+  std::string text;
+  for (std::size_t i = 0; i < std::min(load.taken.size(), kListed); ++i) {
+    if (i > 0) text += ", ";
+    text += Format(format, load.taken[i].first) + "-" + Format(format, load.taken[i].last);
+  }
+  if (load.taken.size() > kListed) text += Format(", ... (%zu ranges)", load.taken.size());
+  return text + Format(": %llu bytes", static_cast<unsigned long long>(load.takenBytes));
+}
+
+void LoadLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
+  const LoadReport& load = *r.load;
+  const std::string file = Named(options.file, "standard input");
+  lines.push_back("loaded " + file + " (" + std::string(FormatName(r.format)) + "): " + RangesTaken(load));
+  if (load.leftOut > 0) {
+    lines.push_back(Format("left out: %llu bytes of ", static_cast<unsigned long long>(load.leftOut)) + file +
+                    " lie outside the range taken (see --file-start and --length)");
+  }
+  if (load.start && load.start->value != 0) {  // 0 is what tools write for none
+    const std::uint32_t v = load.start->value;
+    lines.push_back(load.start->kind == datafile::StartAddress::Segmented ? Format("start address %04X:%04X", v >> 16, v & 0xFFFF)
+                                                                           : Format("start address 0x%08X", v));
+  }
+}
+
 }  // namespace
 
 std::string ChecksumText(const datafile::Checksums& sums) {
@@ -187,6 +220,7 @@ std::vector<std::string> ReportLines(const JobResult& r, const Options& options)
     lines.push_back("q19prog: " + r.error);
     return lines;
   }
+  if (r.load) LoadLines(r, options, lines);
   switch (r.command) {
     case Subcommand::Read:
       lines.push_back("read " + Span(r.range) + " of the " + KindName(r) + " into " +
@@ -203,6 +237,12 @@ std::vector<std::string> ReportLines(const JobResult& r, const Options& options)
     case Subcommand::Blank: BlankLines(r, options, lines); break;
     case Subcommand::Protect:
       lines.push_back("protect: the 8751's lock programmed at Vpp " + Vpp(r.vpp) + " (it cannot be read back)");
+      break;
+    case Subcommand::Convert:
+      lines.push_back("converted " + Named(options.file, "standard input") + " (" + std::string(FormatName(r.format)) +
+                      ") into " + Named(options.output, "standard output") + " (" +
+                      std::string(FormatName(r.outputFormat)) + ") at " + Format("0x%08X", r.outputStart) + "-" +
+                      Format("0x%08X", static_cast<std::uint32_t>(r.outputStart + r.outputBytes - 1)));
       break;
     case Subcommand::Kinds:
     case Subcommand::Batch:  // a production run reports chip by chip (batch_log.h)
@@ -263,7 +303,21 @@ std::string JsonReport(const JobResult& r, const Options& options) {
   if (r.kind != nullptr) json.Member("kind", r.kind->name);
   if (!options.file.empty()) json.Member("file", options.file);
   if (!options.output.empty()) json.Member("output", options.output);
-  if (r.command != Subcommand::Kinds) {
+  if (r.load) {
+    json.Open("load").Member("format", FormatName(r.format)).Member("bytes", static_cast<std::int64_t>(r.load->takenBytes))
+        .Member("left_out", static_cast<std::int64_t>(r.load->leftOut));
+    json.OpenArray("ranges");
+    for (const datafile::AddressRange& range : r.load->taken) {
+      json.Open().Member("first", std::int64_t{range.first}).Member("last", std::int64_t{range.last}).Close();
+    }
+    json.CloseArray();
+    if (r.load->start) json.Member("start_address", std::int64_t{r.load->start->value});
+    json.Close();
+  }
+  if (r.command == Subcommand::Convert) {
+    json.Open("converted").Member("format", FormatName(r.outputFormat)).Member("start", std::int64_t{r.outputStart})
+        .Member("length", static_cast<std::int64_t>(r.outputBytes)).Close();
+  } else if (r.command != Subcommand::Kinds) {
     json.Open("range").Member("start", std::int64_t{r.range.ChipStart}).Member("length", std::int64_t{r.range.RangeLength}).Close();
   }
   if (r.command == Subcommand::Write || r.command == Subcommand::Protect) {

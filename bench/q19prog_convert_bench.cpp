@@ -1,0 +1,134 @@
+// q19prog convert of a 128 KiB image, Intel HEX to S-records and back, as a user runs it
+// (two whole processes), against srec_cat doing the same two conversions in the same run.
+// The figure convert_hex_srec is q19prog's time as a share of srec_cat's (goal: 0.3).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/report_figure.h"
+#include "datafile/data_image.h"
+#include "datafile/image_hex_writer.h"
+
+extern char** environ;
+
+namespace {
+
+// The files of this run, in a folder of its own.
+struct Files {
+  std::string folder =
+      (std::filesystem::temp_directory_path() / ("q19prog-convert-bench-" + std::to_string(::getpid()))).string();
+  std::string hex = folder + "/data.hex";
+  std::string ourSrec = folder + "/ours.srec";
+  std::string ourHex = folder + "/ours.hex";
+  std::string peerSrec = folder + "/peer.srec";
+  std::string peerHex = folder + "/peer.hex";
+};
+
+// Runs `arguments` directly (no shell), its messages thrown away; true on status 0.
+bool Spawn(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return rc == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const Files& TheFiles() {
+  static const Files files = [] {
+    Files f;
+    std::filesystem::create_directories(f.folder);
+    std::string bytes(0x20000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    // The HEX file as linkers write it: 16-byte records, an 04 record at 64 KiB.
+    q19::datafile::DataImage image;
+    image.put(0, bytes);
+    std::string text;
+    q19::datafile::StringSink sink(text);
+    q19::datafile::WriteIntelHex(image, {}, sink);
+    std::ofstream(f.hex, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    return f;
+  }();
+  return files;
+}
+
+bool Ours() {
+  const Files& f = TheFiles();
+  return Spawn({Q19PROG_PATH, "convert", f.hex, f.ourSrec}) && Spawn({Q19PROG_PATH, "convert", f.ourSrec, f.ourHex});
+}
+
+bool Peer() {
+  const Files& f = TheFiles();
+  return Spawn({"srec_cat", f.hex, "-intel", "-o", f.peerSrec, "-motorola"}) &&
+         Spawn({"srec_cat", f.peerSrec, "-motorola", "-o", f.peerHex, "-intel", "-obs=16"});
+}
+
+void BM_Q19progConvert(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!Ours()) state.SkipWithError("q19prog convert failed");
+  }
+}
+
+void BM_SrecCatConvert(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!Peer()) state.SkipWithError("srec_cat failed (is srecord installed?)");
+  }
+}
+
+// Both programs' two conversions in every iteration, each timed on its own.
+void BM_ConvertAgainstSrecCat(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, theirs{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const bool oursOk = Ours();
+    const auto middle = Clock::now();
+    const bool peerOk = Peer();
+    theirs += Clock::now() - middle;
+    ours += middle - start;
+    if (!oursOk || !peerOk) state.SkipWithError(oursOk ? "srec_cat failed (is srecord installed?)" : "q19prog failed");
+  }
+  // The same data both ways: the HEX that comes back is the HEX that went in.
+  std::ifstream in(TheFiles().hex, std::ios::binary), back(TheFiles().ourHex, std::ios::binary);
+  if (std::string(std::istreambuf_iterator<char>(in), {}) != std::string(std::istreambuf_iterator<char>(back), {})) {
+    state.SkipWithError("the HEX file that q19prog gives back differs from the one it was given");
+  }
+  const auto ms = [&](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
+  };
+  q19::bench::ReportFigure(state, {.key = "convert_hex_srec",
+                                   .what = "q19prog convert of 128 KiB HEX -> S-records -> HEX, ms",
+                                   .value = ms(ours),
+                                   .reference = ms(theirs),
+                                   .against = "srec_cat",
+                                   .goal = 0.3});
+}
+
+BENCHMARK(BM_ConvertAgainstSrecCat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Q19progConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SrecCatConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(TheFiles().folder, ignored);
+  return 0;
+}

@@ -1,0 +1,129 @@
+#include "datafile/data_image.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace q19::datafile {
+
+std::uint32_t DataImage::Page::find(bool value, std::uint32_t from, std::uint32_t end) const {
+  while (from < end) {
+    const std::uint64_t word = value ? present[from / 64] : ~present[from / 64];
+    const std::uint64_t ahead = word >> (from % 64);  // bit 0 is `from`
+    if (ahead != 0) return std::min(end, from + static_cast<std::uint32_t>(std::countr_zero(ahead)));
+    from = (from / 64 + 1) * 64;
+  }
+  return end;
+}
+
+std::uint32_t DataImage::Page::markRange(std::uint32_t begin, std::uint32_t end) {
+  std::uint32_t added = 0;
+  while (begin < end) {
+    const std::uint32_t stop = std::min(end, (begin / 64 + 1) * 64);
+    const std::uint32_t width = stop - begin;
+    const std::uint64_t mask = (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1) << (begin % 64);
+    added += static_cast<std::uint32_t>(std::popcount(mask & ~present[begin / 64]));
+    present[begin / 64] |= mask;
+    begin = stop;
+  }
+  return added;
+}
+
+std::optional<Overlap> DataImage::put(std::uint32_t address, std::span<const std::uint8_t> bytes,
+                                      OverlapPolicy policy) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::uint32_t at = address + static_cast<std::uint32_t>(done);
+    Page& page = pages_[at >> kPageBits];
+    const std::uint32_t begin = at & (kPageSize - 1);
+    const std::uint32_t end = static_cast<std::uint32_t>(std::min<std::size_t>(kPageSize, begin + (bytes.size() - done)));
+    std::uint32_t stop = end;  // where a clash stops the store
+    std::optional<Overlap> clash;
+    if (policy == OverlapPolicy::Refuse) {
+      for (std::uint32_t i = page.find(true, begin, end); i < end; i = page.find(true, i + 1, end)) {
+        const std::uint8_t value = bytes[done + (i - begin)];
+        if (page.bytes[i] != value) {
+          clash = Overlap{at + (i - begin), page.bytes[i], value};
+          stop = i;
+          break;
+        }
+      }
+    }
+    std::copy(bytes.begin() + done, bytes.begin() + done + (stop - begin), page.bytes.begin() + begin);
+    count_ += page.markRange(begin, stop);
+    if (clash) return clash;  // the page held the earlier value, so it is not empty
+    done += end - begin;
+  }
+  return std::nullopt;
+}
+
+std::optional<Overlap> DataImage::put(std::uint32_t address, std::string_view bytes, OverlapPolicy policy) {
+  return put(address, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), policy);
+}
+
+std::optional<std::uint8_t> DataImage::at(std::uint32_t address) const {
+  const auto page = pages_.find(address >> kPageBits);
+  if (page == pages_.end() || !page->second.has(address & (kPageSize - 1))) return std::nullopt;
+  return page->second.bytes[address & (kPageSize - 1)];
+}
+
+std::uint32_t DataImage::lowest() const {
+  const auto& [key, page] = *pages_.begin();
+  for (std::uint32_t word = 0; word < page.present.size(); ++word) {
+    if (page.present[word] != 0) {
+      return (key << kPageBits) + word * 64 + static_cast<std::uint32_t>(std::countr_zero(page.present[word]));
+    }
+  }
+  return key << kPageBits;  // not reached: no page is empty
+}
+
+std::uint32_t DataImage::highest() const {
+  const auto& [key, page] = *pages_.rbegin();
+  for (std::uint32_t word = page.present.size(); word-- > 0;) {
+    if (page.present[word] != 0) {
+      return (key << kPageBits) + word * 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(page.present[word]));
+    }
+  }
+  return key << kPageBits;
+}
+
+std::vector<ImageRun> DataImage::runs(std::uint32_t first, std::uint32_t last) const {
+  std::vector<ImageRun> result;
+  if (first > last) return result;
+  std::uint64_t next = AddressSpace + 1;  // the address that would extend the last run
+  for (auto it = pages_.lower_bound(first >> kPageBits); it != pages_.end() && it->first <= (last >> kPageBits); ++it) {
+    const Page& page = it->second;
+    const std::uint32_t base = it->first << kPageBits;
+    const std::uint32_t begin = std::max(first, base) - base;
+    const std::uint32_t end = static_cast<std::uint32_t>(std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base + 1);
+    for (std::uint32_t from = page.find(true, begin, end); from < end;) {
+      const std::uint32_t to = page.find(false, from, end);
+      if (base + from != next) result.push_back({base + from, {}});
+      result.back().bytes.insert(result.back().bytes.end(), page.bytes.begin() + from, page.bytes.begin() + to);
+      next = std::uint64_t{base} + to;
+      from = page.find(true, to, end);
+    }
+  }
+  return result;
+}
+
+std::vector<ImageRun> DataImage::runs() const { return runs(0, 0xFFFFFFFF); }
+
+std::vector<AddressRange> DataImage::ranges() const {
+  std::vector<AddressRange> result;
+  for (const ImageRun& run : runs()) {
+    result.push_back({run.start, run.start + static_cast<std::uint32_t>(run.bytes.size() - 1)});
+  }
+  return result;
+}
+
+std::vector<std::uint8_t> DataImage::flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const {
+  std::vector<std::uint8_t> bytes(length, fill);
+  if (length == 0) return bytes;
+  const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{first} + length - 1, AddressSpace - 1));
+  for (const ImageRun& run : runs(first, last)) {
+    std::copy(run.bytes.begin(), run.bytes.end(), bytes.begin() + (run.start - first));
+  }
+  return bytes;
+}
+
+}  // namespace q19::datafile

@@ -1,0 +1,95 @@
+// A data file's contents as the file gives them: bytes at 32-bit load addresses, with gaps
+// where no record gives a byte. Unlike the 128 KiB buffer it has no size of its own, so a
+// file linked at 0x08000000 keeps its addresses until a window takes bytes from it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q19::datafile {
+
+// The highest address plus one: a store may end exactly here and no further.
+inline constexpr std::uint64_t AddressSpace = std::uint64_t{1} << 32;
+
+struct AddressRange {
+  std::uint32_t first = 0;  // inclusive
+  std::uint32_t last = 0;   // inclusive
+  bool operator==(const AddressRange&) const = default;
+};
+
+// Two records that give one address different values.
+struct Overlap {
+  std::uint32_t address = 0;
+  std::uint8_t earlier = 0;  // the value already stored
+  std::uint8_t later = 0;    // the value that would replace it
+  bool operator==(const Overlap&) const = default;
+};
+
+enum class OverlapPolicy {
+  Refuse,     // a second, different value for an address is an error
+  TakeLater,  // the later value replaces the earlier one
+};
+
+// Bytes at consecutive addresses.
+struct ImageRun {
+  std::uint32_t start = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+class DataImage {
+ public:
+  // Stores `bytes` from `address` on. Pre: address + bytes.size() <= AddressSpace.
+  // With Refuse, the first byte already present with another value stops the store: the
+  // bytes before it are stored, it and the rest are not, and the clash is returned. The same
+  // value given twice is no clash.
+  std::optional<Overlap> put(std::uint32_t address, std::span<const std::uint8_t> bytes,
+                             OverlapPolicy policy = OverlapPolicy::Refuse);
+  std::optional<Overlap> put(std::uint32_t address, std::string_view bytes,
+                             OverlapPolicy policy = OverlapPolicy::Refuse);
+
+  std::optional<std::uint8_t> at(std::uint32_t address) const;
+  bool empty() const { return count_ == 0; }
+  std::uint64_t size() const { return count_; }  // bytes present
+  // Pre: not empty.
+  std::uint32_t lowest() const;
+  std::uint32_t highest() const;
+
+  // The maximal runs of present bytes, lowest first.
+  std::vector<ImageRun> runs() const;
+  std::vector<AddressRange> ranges() const;
+  // The runs clipped to first .. last.
+  std::vector<ImageRun> runs(std::uint32_t first, std::uint32_t last) const;
+
+  // The same bytes at the same addresses.
+  bool operator==(const DataImage&) const = default;
+
+  // The bytes first .. first + length - 1 with every gap as `fill`.
+  std::vector<std::uint8_t> flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const;
+
+ private:
+  static constexpr unsigned kPageBits = 8;  // small pages: a sparse file costs little memory
+  static constexpr std::uint32_t kPageSize = 1u << kPageBits;
+  struct Page {
+    std::array<std::uint8_t, kPageSize> bytes{};
+    std::array<std::uint64_t, kPageSize / 64> present{};  // bit i: bytes[i] was given
+    bool has(std::uint32_t i) const { return (present[i / 64] >> (i % 64)) & 1; }
+    void mark(std::uint32_t i) { present[i / 64] |= std::uint64_t{1} << (i % 64); }
+    bool operator==(const Page&) const = default;  // a byte not present is always 0
+    // The first index from `from` (to `end`) whose bit is `value`; `end` when there is none.
+    std::uint32_t find(bool value, std::uint32_t from, std::uint32_t end) const;
+    // Marks begin .. end - 1; the number that were not marked before.
+    std::uint32_t markRange(std::uint32_t begin, std::uint32_t end);
+  };
+
+  std::map<std::uint32_t, Page> pages_;  // by address >> kPageBits; no page is empty
+  std::uint64_t count_ = 0;
+};
+
+}  // namespace q19::datafile

@@ -1,0 +1,103 @@
+#include "datafile/file_format_convert.h"
+
+#include <algorithm>
+
+#include "datafile/image_hex_writer.h"
+#include "datafile/srecord_writer.h"
+
+namespace q19::datafile {
+namespace {
+
+// The window's first address as TakeWindow moves it for a split.
+std::uint64_t FirstTaken(std::uint32_t fileStart, Split split) {
+  const bool odd = fileStart % 2 == 1;
+  return (split == Split::Even && odd) || (split == Split::Odd && !odd) ? std::uint64_t{fileStart} + 1 : fileStart;
+}
+
+// The start address as the output's addresses move it: shifted with the data, dropped
+// where a split leaves it no place.
+std::optional<StartAddress> MovedStart(const std::optional<StartAddress>& start, const ConvertOptions& options,
+                                       std::uint64_t first, std::uint32_t to) {
+  if (!start) return std::nullopt;
+  if (first == to) return start;
+  if (options.split != Split::None || start->kind == StartAddress::Segmented) return std::nullopt;
+  return StartAddress{StartAddress::Linear, static_cast<std::uint32_t>(start->value + (to - first))};
+}
+
+WriteOutcome WriteOutput(const DataImage& image, const ConvertOptions& options, const ConvertResult& result,
+                         const std::optional<StartAddress>& start, ImageSink& out) {
+  switch (options.to) {
+    case ImageFormat::Binary:
+      return WriteBinaryImage(image, result.outputStart, result.report.positions, options.fill.value_or(0xFF), out);
+    case ImageFormat::IntelHex: {
+      HexWriteOptions hex;
+      if (options.recordSize != 0) hex.recordSize = options.recordSize;
+      hex.segments = options.segments;
+      hex.crlf = options.crlf;
+      hex.start = start;
+      return WriteIntelHex(image, hex, out);
+    }
+    case ImageFormat::Srecord: {
+      SrecordWriteOptions srec;
+      if (options.recordSize != 0) srec.recordSize = options.recordSize;
+      srec.crlf = options.crlf;
+      srec.header = result.load.header.empty() ? options.header : result.load.header;
+      srec.start = start ? start->value : 0;
+      return WriteSrecords(image, srec, out);
+    }
+  }
+  return WriteOutcome::Written;
+}
+
+}  // namespace
+
+ConvertResult ConvertImage(std::string_view content, const ConvertOptions& options, ImageSink& out) {
+  ConvertResult result;
+  result.from = options.from.value_or(DetectImageFormat(content));
+  DataImage file;
+  result.load = LoadImage(content, result.from, file, options.load);
+  if (!result.load.ok()) {
+    result.outcome = ConvertResult::LoadFailed;
+    return result;
+  }
+  result.fileEmpty = file.empty();
+  if (!file.empty()) {
+    result.lowest = file.lowest();
+    result.highest = file.highest();
+  }
+  ImageWindow window;
+  window.fileStart = options.fileStart.value_or(result.lowest);
+  window.length = options.length;
+  window.split = options.split;
+  window.swap = options.swap;
+  const std::uint64_t first = FirstTaken(window.fileStart, options.split);
+  result.outputStart = options.offset.value_or(
+      static_cast<std::uint32_t>(options.split == Split::None ? first : first / 2));
+  WindowResult taken = TakeWindow(file, window, result.outputStart);
+  result.report = taken.report;
+  if (taken.overflow) {
+    result.outcome = ConvertResult::Overflow;
+    return result;
+  }
+  if (result.report.takenBytes == 0) {
+    result.outcome = ConvertResult::EmptyLoad;
+    return result;
+  }
+  const bool filled = options.fill || options.to == ImageFormat::Binary;
+  if (filled && result.report.positions > MaxFilledOutput) {
+    result.outcome = ConvertResult::TooLarge;
+    return result;
+  }
+  if (options.fill && options.to != ImageFormat::Binary) {
+    for (std::uint64_t done = 0; done < result.report.positions; done += 0x10000) {
+      const auto at = static_cast<std::uint32_t>(result.outputStart + done);
+      const auto piece = taken.image.flatten(at, static_cast<std::size_t>(std::min<std::uint64_t>(0x10000, result.report.positions - done)), *options.fill);
+      taken.image.put(at, piece);
+    }
+  }
+  result.write = WriteOutput(taken.image, options, result, MovedStart(result.load.start, options, first, result.outputStart), out);
+  if (result.write != WriteOutcome::Written) result.outcome = ConvertResult::WriteFailed;
+  return result;
+}
+
+}  // namespace q19::datafile

@@ -1,0 +1,116 @@
+// What the two record formats (Intel HEX, S-records) share: the text line by line, the
+// hexadecimal bytes of one record, the state of a load and the line a writer builds. Lines
+// end at LF, CR LF or CR; blank lines and blanks around a record are no part of it, and a
+// Ctrl-Z ends the text as it does in a DOS text file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "datafile/data_image.h"
+#include "datafile/data_image_load.h"
+
+namespace q19::datafile {
+
+class RecordLines {
+ public:
+  explicit RecordLines(std::string_view text) : rest_(text) {}
+
+  // The next line that holds more than blanks, without its line end and its leading and
+  // trailing blanks; false at the end of the text.
+  bool next(std::string_view& line);
+  // The number of the line last returned (or, at the end, of the last line), from 1.
+  std::size_t number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  std::size_t number_ = 0;
+};
+
+// The longest record either format holds: a count byte, a 4-byte address, 255 data bytes
+// and the checksum, with room for Intel HEX's type byte.
+inline constexpr std::size_t LongestRecordBytes = 1 + 4 + 1 + 255 + 1;
+
+enum class DigitsOutcome {
+  Ok,
+  NotHex,    // a character that is not a digit, or an odd count
+  TooLong,   // more bytes than any record holds
+};
+
+// Decodes pairs of hexadecimal digits (either case) into `out`; `count` is the bytes decoded.
+DigitsOutcome DecodeHexBytes(std::string_view digits, std::array<std::uint8_t, LongestRecordBytes>& out,
+                             std::size_t& count);
+
+using RecordBytes = std::array<std::uint8_t, LongestRecordBytes>;
+
+// A load in progress: the image, the result so far, and the steps both readers take.
+struct RecordLoad {
+  DataImage& image;
+  const LoadOptions& options;
+  LoadResult result;
+  bool ended = false;  // the end record has been read
+
+  // Sets the error and its line; false, so that a step can return it.
+  bool fail(LoadError error, std::size_t line);
+  // The record's bytes from its digits: the count byte first, then `framing` bytes more than
+  // it counts (Intel HEX 4: offset, type and checksum; S-records 0), the last the checksum,
+  // which `checksum` computes from the sum of the others.
+  bool decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum), RecordBytes& bytes,
+              std::size_t& count, std::size_t line);
+  // One data record's bytes at `address`.
+  bool store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line);
+};
+
+// Feeds every line to `load.record(line, number)` until it returns false.
+template <class Load>
+void ReadRecordLines(std::string_view text, Load& load, std::size_t& lastLine) {
+  RecordLines lines(text);
+  std::string_view line;
+  while (lines.next(line)) {
+    if (!load.record(line, lines.number())) break;
+  }
+  lastLine = lines.number();
+}
+
+// One record's line as a writer builds it: the mark, then bytes as two upper-case digits
+// each, summed for the checksum that the format computes from them.
+class RecordText {
+ public:
+  void start(std::string_view mark) {
+    length_ = 0;
+    for (const char c : mark) line_[length_++] = c;
+    sum_ = 0;
+  }
+  void byte(std::uint8_t value) {
+    line_[length_++] = kDigits[value >> 4];
+    line_[length_++] = kDigits[value & 0xF];
+    sum_ += value;
+  }
+  void bytes(std::span<const std::uint8_t> values) {
+    for (const std::uint8_t value : values) byte(value);
+  }
+  // The low `count` bytes of `value`, most significant first.
+  void number(std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) byte(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+  std::uint8_t sum() const { return static_cast<std::uint8_t>(sum_); }
+  // Appends the checksum byte (not summed) and the line end; the line is then whole.
+  std::string_view finish(std::uint8_t checksum, bool crlf) {
+    line_[length_++] = kDigits[checksum >> 4];
+    line_[length_++] = kDigits[checksum & 0xF];
+    if (crlf) line_[length_++] = '\r';
+    line_[length_++] = '\n';
+    return {line_.data(), length_};
+  }
+
+ private:
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<char, 2 + 2 * LongestRecordBytes + 2> line_;  // the mark, the digits, CR LF
+  std::size_t length_ = 0;
+  unsigned sum_ = 0;
+};
+
+}  // namespace q19::datafile

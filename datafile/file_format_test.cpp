@@ -1,0 +1,99 @@
+#include "datafile/file_format.h"
+
+#include <gtest/gtest.h>
+
+#include "datafile/data_image_test_support.h"
+
+namespace q19::datafile {
+namespace {
+
+using testing::Contents;
+using testing::ImageOf;
+
+using testing::Bytes;
+using testing::Runs;
+
+TEST(FileFormat, ToldByTheContent) {
+  struct Case {
+    std::string content;
+    ImageFormat format;
+  };
+  const Case cases[] = {
+      {":020000040800F2\n", ImageFormat::IntelHex},
+      {"\r\n  :10000000\r\n", ImageFormat::IntelHex},
+      {":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00\n", ImageFormat::IntelHex},
+      {":1000000G\n", ImageFormat::Binary},  // not a record, whatever the rest
+      {":", ImageFormat::Binary},
+      {"S00600004844521B\nS9030000FC\n", ImageFormat::Srecord},
+      {"S1130000", ImageFormat::Srecord},
+      {"S9", ImageFormat::Binary},
+      {"SX030000FC\n", ImageFormat::Binary},
+      {"Some text\n", ImageFormat::Binary},
+      {std::string("\x00\x01\x02:10", 6), ImageFormat::Binary},
+      {"", ImageFormat::Binary},
+      {"\n\n", ImageFormat::Binary},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DetectImageFormat(c.content), c.format) << c.content;
+}
+
+TEST(FileFormat, ToldByNameAndByExtension) {
+  EXPECT_EQ(ImageFormatByName("bin"), ImageFormat::Binary);
+  EXPECT_EQ(ImageFormatByName("ihex"), ImageFormat::IntelHex);
+  EXPECT_EQ(ImageFormatByName("srec"), ImageFormat::Srecord);
+  EXPECT_EQ(ImageFormatByName("hex"), std::nullopt);
+  EXPECT_EQ(ImageFormatByName(""), std::nullopt);
+  for (const ImageFormat format : {ImageFormat::Binary, ImageFormat::IntelHex, ImageFormat::Srecord}) {
+    EXPECT_EQ(ImageFormatByName(ImageFormatName(format)), format);
+  }
+  for (const char* name : {"fw.hex", "FW.HEX", "a/b.ihx", "x.ihex"}) {
+    EXPECT_EQ(ImageFormatByExtension(name), ImageFormat::IntelHex) << name;
+  }
+  for (const char* name : {"fw.srec", "fw.S19", "fw.s28", "fw.s37", "fw.mot", "fw.mhx"}) {
+    EXPECT_EQ(ImageFormatByExtension(name), ImageFormat::Srecord) << name;
+  }
+  for (const char* name : {"fw.bin", "fw", ".hex", "hex", "fw.hex.bin", "-"}) {
+    EXPECT_EQ(ImageFormatByExtension(name), ImageFormat::Binary) << name;
+  }
+}
+
+TEST(FileFormat, BinaryContentLoadsAtAddressZero) {
+  DataImage image;
+  EXPECT_TRUE(LoadImage(std::string("\x01\x00\xFF", 3), ImageFormat::Binary, image).ok());
+  EXPECT_EQ(Contents(image), (Runs{{0, {1, 0, 0xFF}}}));
+  DataImage empty;
+  EXPECT_TRUE(LoadImage("", ImageFormat::Binary, empty).ok());
+  EXPECT_TRUE(empty.empty());
+}
+
+TEST(FileFormat, LoadImageReadsEachFormat) {
+  DataImage hex, srec;
+  EXPECT_TRUE(LoadImage(":0100100005EA\n:00000001FF\n", ImageFormat::IntelHex, hex).ok());
+  EXPECT_EQ(hex.at(0x10), 5);
+  EXPECT_TRUE(LoadImage("S104001005E6\nS9030000FC\n", ImageFormat::Srecord, srec).ok());
+  EXPECT_EQ(srec.at(0x10), 5);
+}
+
+TEST(FileFormat, BinaryOutputFillsTheGaps) {
+  const DataImage image = ImageOf({{0x10001, {1}}, {0x10003, {2}}});
+  std::string out;
+  StringSink sink(out);
+  EXPECT_EQ(WriteBinaryImage(image, 0x10000, 5, 0xA5, sink), WriteOutcome::Written);
+  EXPECT_EQ(out, std::string("\xA5\x01\xA5\x02\xA5", 5));
+}
+
+TEST(FileFormat, BinaryOutputOfMoreThanOnePieceAndUpToTheTopOfTheAddressSpace) {
+  const DataImage image = ImageOf({{0, {1}}, {0x1FFFF, {2}}, {0xFFFFFFFF, {3}}});
+  std::string out;
+  StringSink sink(out);
+  EXPECT_EQ(WriteBinaryImage(image, 0, 0x20001, 0xFF, sink), WriteOutcome::Written);
+  ASSERT_EQ(out.size(), 0x20001u);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[0x1FFFF], 2);
+  EXPECT_EQ(out[0x20000], '\xFF');
+  out.clear();
+  EXPECT_EQ(WriteBinaryImage(image, 0xFFFFFFFE, 100, 0, sink), WriteOutcome::Written);
+  EXPECT_EQ(out, std::string("\x00\x03", 2));  // the file ends with the address space
+}
+
+}  // namespace
+}  // namespace q19::datafile

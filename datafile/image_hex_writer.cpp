@@ -1,0 +1,78 @@
+#include "datafile/image_hex_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "datafile/file_format_lines.h"
+
+namespace q19::datafile {
+namespace {
+
+constexpr std::uint32_t kBlock = 0x10000;  // what the 16-bit offset of a record reaches
+
+class HexLines {
+ public:
+  HexLines(const HexWriteOptions& options, ImageSink& out) : options_(options), out_(out) {}
+
+  // ":" LL AAAA TT data CC.
+  bool record(std::uint8_t type, std::uint16_t offset, std::span<const std::uint8_t> data) {
+    text_.start(":");
+    text_.byte(static_cast<std::uint8_t>(data.size()));
+    text_.number(offset, 2);
+    text_.byte(type);
+    text_.bytes(data);
+    return out_.write(text_.finish(static_cast<std::uint8_t>(0x100 - text_.sum()), options_.crlf));
+  }
+
+  bool word(std::uint8_t type, std::uint32_t value) {
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    return record(type, 0, bytes);
+  }
+
+  bool start(const StartAddress& start) {
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(start.value >> 24), static_cast<std::uint8_t>(start.value >> 16),
+                                  static_cast<std::uint8_t>(start.value >> 8), static_cast<std::uint8_t>(start.value)};
+    return record(start.kind == StartAddress::Segmented ? 0x03 : 0x05, 0, bytes);
+  }
+
+  // The base record for the 64 KiB block `block`, when it is not the current one.
+  bool base(std::uint32_t block) {
+    if (block == block_) return true;
+    block_ = block;
+    return options_.segments ? word(0x02, block * 0x1000) : word(0x04, block);
+  }
+
+ private:
+  const HexWriteOptions& options_;
+  ImageSink& out_;
+  RecordText text_;
+  std::uint32_t block_ = 0;  // no base record is needed below 64 KiB
+};
+
+}  // namespace
+
+WriteOutcome WriteIntelHex(const DataImage& image, const HexWriteOptions& options, ImageSink& out) {
+  if (options.recordSize < 1 || options.recordSize > MaxHexRecordSize) return WriteOutcome::BadRecordSize;
+  if (options.segments && !image.empty() && image.highest() >= 16 * kBlock) return WriteOutcome::AboveSegmentRange;
+  HexLines lines(options, out);
+  for (const ImageRun& run : image.runs()) {
+    std::span<const std::uint8_t> rest(run.bytes);
+    std::uint32_t address = run.start;
+    while (!rest.empty()) {
+      const std::size_t inBlock = kBlock - (address % kBlock);
+      const std::size_t take = std::min({rest.size(), options.recordSize, inBlock});
+      if (!lines.base(address / kBlock) ||
+          !lines.record(0x00, static_cast<std::uint16_t>(address), rest.first(take))) {
+        return WriteOutcome::SinkFailed;
+      }
+      rest = rest.subspan(take);
+      address += static_cast<std::uint32_t>(take);
+    }
+  }
+  if (options.start && options.start->value != 0 && !lines.start(*options.start)) return WriteOutcome::SinkFailed;
+  return out.write(options.crlf ? ":00000001FF\r\n" : ":00000001FF\n") ? WriteOutcome::Written
+                                                                        : WriteOutcome::SinkFailed;
+}
+
+}  // namespace q19::datafile

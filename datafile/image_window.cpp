@@ -1,0 +1,137 @@
+#include "datafile/image_window.h"
+
+#include <algorithm>
+
+namespace q19::datafile {
+namespace {
+
+// Bytes given one at a time, stored as runs: consecutive addresses go in one store. The
+// last run reaches the image with flush().
+class RunBuilder {
+ public:
+  explicit RunBuilder(DataImage& image) : image_(image) {}
+
+  void add(std::uint32_t address, std::uint8_t value) {
+    if (bytes_.empty() || std::uint64_t{start_} + bytes_.size() != address) {
+      flush();
+      start_ = address;
+    }
+    bytes_.push_back(value);
+  }
+  void flush() {
+    if (!bytes_.empty()) image_.put(start_, bytes_, OverlapPolicy::TakeLater);
+    bytes_.clear();
+  }
+
+ private:
+  DataImage& image_;
+  std::uint32_t start_ = 0;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// The first address of the window and the distance between its positions.
+struct Stride {
+  std::uint64_t first;
+  std::uint64_t step;
+};
+
+Stride StrideOf(const ImageWindow& window) {
+  std::uint64_t first = window.fileStart;
+  if ((window.split == Split::Even && first % 2 == 1) || (window.split == Split::Odd && first % 2 == 0)) ++first;
+  return {first, window.split == Split::None ? 1u : 2u};
+}
+
+// The positions from `first` through the highest address of `image` that the stride takes.
+std::uint64_t DefaultLength(const DataImage& image, const Stride& stride) {
+  if (image.empty()) return 0;
+  std::uint64_t highest = image.highest();
+  if (stride.step == 2 && highest % 2 != stride.first % 2) --highest;
+  return highest < stride.first ? 0 : (highest - stride.first) / stride.step + 1;
+}
+
+void AddTaken(std::vector<AddressRange>& ranges, std::uint32_t address, std::uint64_t step) {
+  if (!ranges.empty() && std::uint64_t{ranges.back().last} + step == address) {
+    ranges.back().last = address;
+  } else {
+    ranges.push_back({address, address});
+  }
+}
+
+}  // namespace
+
+DataImage SwapWords(const DataImage& image) {
+  DataImage swapped;
+  RunBuilder out(swapped);
+  for (const ImageRun& run : image.runs()) {
+    const std::uint64_t end = std::uint64_t{run.start} + run.bytes.size();  // one past the run
+    for (std::uint64_t word = run.start & ~std::uint64_t{1}; word < end; word += 2) {
+      const auto byteAt = [&](std::uint64_t a) -> std::optional<std::uint8_t> {
+        if (a < run.start || a >= end) return std::nullopt;
+        return run.bytes[a - run.start];
+      };
+      if (const auto high = byteAt(word + 1)) out.add(static_cast<std::uint32_t>(word), *high);
+      if (const auto low = byteAt(word)) out.add(static_cast<std::uint32_t>(word + 1), *low);
+    }
+  }
+  out.flush();
+  return swapped;
+}
+
+WindowResult TakeWindow(const DataImage& file, const ImageWindow& window, std::uint32_t to) {
+  if (window.swap) {
+    ImageWindow plain = window;
+    plain.swap = false;
+    return TakeWindow(SwapWords(file), plain, to);
+  }
+  WindowResult result;
+  const Stride stride = StrideOf(window);
+  const std::uint64_t positions = window.length.value_or(DefaultLength(file, stride));
+  result.report.positions = positions;
+  if (positions > 0 && std::uint64_t{to} + positions - 1 >= AddressSpace) {
+    result.overflow = true;
+    return result;
+  }
+  // The last address the window reaches, kept inside the address space.
+  const std::uint64_t last = positions == 0 ? 0 : std::min(stride.first + (positions - 1) * stride.step, AddressSpace - 1);
+  if (stride.step == 1) {  // whole runs at a time
+    if (positions > 0 && stride.first <= last) {
+      for (const ImageRun& run : file.runs(static_cast<std::uint32_t>(stride.first), static_cast<std::uint32_t>(last))) {
+        result.image.put(static_cast<std::uint32_t>(to + (run.start - stride.first)), run.bytes);
+        result.report.taken.push_back({run.start, run.start + static_cast<std::uint32_t>(run.bytes.size() - 1)});
+        result.report.takenBytes += run.bytes.size();
+      }
+    }
+    result.report.leftOut = file.size() - result.report.takenBytes;
+    return result;
+  }
+  RunBuilder out(result.image);
+  for (const ImageRun& run : file.runs()) {
+    for (std::size_t i = 0; i < run.bytes.size(); ++i) {
+      const std::uint32_t address = run.start + static_cast<std::uint32_t>(i);
+      if (address % 2 != stride.first % 2) continue;
+      if (positions == 0 || address < stride.first || address > last) {
+        ++result.report.leftOut;
+        continue;
+      }
+      out.add(static_cast<std::uint32_t>(to + (address - stride.first) / 2), run.bytes[i]);
+      AddTaken(result.report.taken, address, 2);
+      ++result.report.takenBytes;
+    }
+  }
+  out.flush();
+  return result;
+}
+
+bool PlaceWindow(std::span<const std::uint8_t> bytes, const ImageWindow& window, DataImage& file) {
+  const Stride stride = StrideOf(window);
+  if (!bytes.empty() && stride.first + (bytes.size() - 1) * stride.step >= AddressSpace) return false;
+  DataImage placed;
+  RunBuilder out(placed);
+  for (std::size_t i = 0; i < bytes.size(); ++i) out.add(static_cast<std::uint32_t>(stride.first + i * stride.step), bytes[i]);
+  out.flush();
+  if (window.swap) placed = SwapWords(placed);
+  for (const ImageRun& run : placed.runs()) file.put(run.start, run.bytes, OverlapPolicy::TakeLater);
+  return true;
+}
+
+}  // namespace q19::datafile

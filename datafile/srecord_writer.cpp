@@ -1,0 +1,74 @@
+#include "datafile/srecord_writer.h"
+
+#include <algorithm>
+#include <span>
+
+#include "datafile/file_format_lines.h"
+
+namespace q19::datafile {
+namespace {
+
+// The address bytes of data type 1, 2, 3 (and of its end record 9, 8, 7).
+std::size_t AddressBytes(int type) { return static_cast<std::size_t>(type) + 1; }
+
+class SrecordLines {
+ public:
+  SrecordLines(bool crlf, ImageSink& out) : crlf_(crlf), out_(out) {}
+
+  // "S" type, count, address, data, checksum.
+  bool record(char type, std::size_t addressBytes, std::uint32_t address, std::span<const std::uint8_t> data) {
+    const char mark[] = {'S', type};
+    text_.start({mark, 2});
+    text_.byte(static_cast<std::uint8_t>(addressBytes + data.size() + 1));
+    text_.number(address, static_cast<int>(addressBytes));
+    text_.bytes(data);
+    return out_.write(text_.finish(static_cast<std::uint8_t>(~text_.sum()), crlf_));
+  }
+
+ private:
+  bool crlf_;
+  ImageSink& out_;
+  RecordText text_;
+};
+
+}  // namespace
+
+int SrecordType(const DataImage& image, std::uint32_t start) {
+  const std::uint32_t highest = std::max(image.empty() ? 0 : image.highest(), start);
+  return highest <= 0xFFFF ? 1 : highest <= 0xFFFFFF ? 2 : 3;
+}
+
+std::size_t MaxSrecordSize(int type) { return 255 - AddressBytes(type) - 1; }
+
+WriteOutcome WriteSrecords(const DataImage& image, const SrecordWriteOptions& options, ImageSink& out) {
+  const int type = SrecordType(image, options.start);
+  if (options.recordSize < 1 || options.recordSize > MaxSrecordSize(type)) return WriteOutcome::BadRecordSize;
+  SrecordLines lines(options.crlf, out);
+  const auto* header = reinterpret_cast<const std::uint8_t*>(options.header.data());
+  if (!lines.record('0', 2, 0, {header, std::min<std::size_t>(options.header.size(), MaxSrecordSize(1))})) {
+    return WriteOutcome::SinkFailed;
+  }
+  std::uint32_t records = 0;
+  for (const ImageRun& run : image.runs()) {
+    std::span<const std::uint8_t> rest(run.bytes);
+    std::uint32_t address = run.start;
+    while (!rest.empty()) {
+      const std::size_t take = std::min(rest.size(), options.recordSize);
+      if (!lines.record(static_cast<char>('0' + type), AddressBytes(type), address, rest.first(take))) {
+        return WriteOutcome::SinkFailed;
+      }
+      rest = rest.subspan(take);
+      address += static_cast<std::uint32_t>(take);
+      ++records;
+    }
+  }
+  // The count record holds up to 24 bits; a file of more records goes without one.
+  if (records <= 0xFFFFFF && !lines.record(records <= 0xFFFF ? '5' : '6', records <= 0xFFFF ? 2 : 3, records, {})) {
+    return WriteOutcome::SinkFailed;
+  }
+  return lines.record(static_cast<char>('0' + 10 - type), AddressBytes(type), options.start, {})
+             ? WriteOutcome::Written
+             : WriteOutcome::SinkFailed;
+}
+
+}  // namespace q19::datafile
