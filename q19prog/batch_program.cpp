@@ -18,15 +18,6 @@ namespace {
 
 constexpr const char* kNotAnAnswer = "q19prog: not an answer: an empty line (Enter) for the next chip, q to stop";
 
-std::string_view SignalName(int signal) {
-  switch (signal) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "a signal";
-  }
-}
-
 // The program's side of the run: the card and its session, the user at standard input,
 // the result lines and the logs.
 class CardStation final : public BatchStation {
@@ -40,6 +31,9 @@ class CardStation final : public BatchStation {
     card_.SelectChipType(options.kind->type);
     card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
   }
+
+  // The probe before anything else is sent to the ports; it leaves the card idle.
+  bool CardAnswers() { return card_.DetectCard(); }
 
   std::string Release() override {
     card_.CardIdle();
@@ -124,7 +118,7 @@ class CardStation final : public BatchStation {
 void PrintEnd(const BatchOutcome& outcome, const ProgramIo& io) {
   if (!outcome.error.empty()) std::fprintf(io.err, "q19prog: %s\n", outcome.error.c_str());
   if (outcome.end == BatchEnd::Interrupted) {
-    std::fprintf(io.err, "q19prog: stopped by %s; the card is idle\n", std::string(SignalName(*StopSignals::Flag())).c_str());
+    std::fprintf(io.err, "q19prog: stopped by %s; the card is idle\n", SignalName(*StopSignals::Flag()).c_str());
   }
   std::fprintf(io.err, "batch: %s\n", outcome.totals.Text().c_str());
   std::fflush(io.err);
@@ -164,6 +158,10 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
   StopSignals signals;
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
   CardStation station(options, io, data, *open.session, clock, watch, log, jsonLog);
+  if (!station.CardAnswers()) {
+    std::fprintf(io.err, "q19prog: no card answers on ports 0x340-0x343\n");
+    return kCardError;
+  }
   const BatchOutcome outcome = RunBatch({options.count, options.stopOnFail}, station);
   int status = BatchExitStatus(outcome, 128 + *StopSignals::Flag());
   PrintEnd(outcome, io);

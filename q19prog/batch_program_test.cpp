@@ -354,7 +354,7 @@ TEST_F(BatchProgramTest, FileAndCardFailuresHaveTheirStatuses) {
   const Case cases[] = {
       {"a log in no folder", {"--log=" + In("no/such/run.log")}, 3, "q19prog: log " + In("no/such/run.log") + ": No such file or directory"},
       {"a log that is a folder", {"--json-log=" + dir_.string()}, 3, "q19prog: log " + dir_.string() + ": Is a directory"},
-      {"no card", {"--fault=no-card"}, 4, "batch: 0 passed, 1 failed"},
+      {"no card", {"--fault=no-card"}, 4, "q19prog: no card answers on ports 0x340-0x343"},
   };
   for (const Case& c : cases) {
     const BatchRun run = Batch(c.args, "\n\n");

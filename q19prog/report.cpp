@@ -56,15 +56,6 @@ std::string VerifyFailedText(const JobResult& r) {
 
 std::string Vpp(std::uint8_t vpp) { return std::string(chipio::VppAt(vpp).label) + " V"; }
 
-std::string SignalName(int signal) {
-  switch (signal) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "signal " + std::to_string(signal);
-  }
-}
-
 void PulseLines(const chipio::PulseStats& pulses, std::vector<std::string>& lines) {
   std::string at;
   for (std::int32_t address : pulses.mostAt) at += (at.empty() ? "" : ", ") + Address(address);
@@ -170,6 +161,15 @@ void LoadLines(const JobResult& r, const Options& options, std::vector<std::stri
 }
 
 }  // namespace
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signal);
+  }
+}
 
 std::string ChecksumText(const datafile::Checksums& sums) {
   return Format("sum 0x%04X, CRC-32 0x%08X", static_cast<unsigned>(sums.sum16), static_cast<unsigned>(sums.crc32));
