@@ -1,16 +1,18 @@
 """q19prog batch in a real terminal on the emulated card: the prompt before each chip, an
 Enter typed while a chip is programmed dropped rather than taken for the next chip, Ctrl-C
 at a prompt ending the run with the totals and a log of every finished chip, Ctrl-D and q
-ending it as the end of input does; from a pipe, the exit statuses and the JSON log lines
-as python's json module reads them."""
+ending it as the end of input does; from a pipe, the exit statuses, the JSON log lines as
+python's json module reads them, and a signal in the middle of a chip in real time."""
 
 import json
 import os
+import signal
 import subprocess
 import tempfile
+import time
 import zlib
 
-from q19term import Terminal, check, program
+from q19term import Terminal, card_writes, check, program
 
 Q19PROG = program("q19prog")
 DATA = bytes((i * 37 + 11) % 0xF0 for i in range(256))
@@ -100,9 +102,47 @@ def test_exit_statuses_and_json_lines_from_a_pipe(tmp):
         check(c["pulses"] >= len(DATA) and c["seconds"] > 0, c)
 
 
+def wait_for_trace(path, text, more, process, timeout=60):
+    """Until the trace holds `text` and `more` bytes after it; the program must still run."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        check(process.poll() is None, "the run ended before the signal")
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                trace = f.read()
+            at = trace.find(text)
+            if at >= 0 and len(trace) - at >= more:
+                return
+        time.sleep(0.01)
+    raise AssertionError("the trace did not reach %r" % text)
+
+
+def test_a_signal_during_a_chip_idles_the_card_and_fails_it(tmp):
+    with open(os.path.join(tmp, "big.bin"), "wb") as f:
+        f.write(DATA * 8)  # 2 KiB: at least two seconds of pulses in real time
+    trace = os.path.join(tmp, "run.trace")
+    run = subprocess.Popen([Q19PROG, "batch", "-c", "2764", "big.bin", "--card=emu", "--socket=2764:chip-%03d.bin",
+                            "--log=run.log", "--trace=" + trace], cwd=tmp, stdin=subprocess.PIPE, stderr=subprocess.PIPE)
+    run.stdin.write(b"\n\n\n")
+    run.stdin.close()
+    wait_for_trace(trace, b"chip 2 in the socket", 200000, run)
+    run.send_signal(signal.SIGTERM)
+    err = run.stderr.read().decode("utf-8", "replace")
+    run.wait(timeout=60)
+    check(run.returncode == 143, "status %d: %s" % (run.returncode, err))
+    check("chip 2: failed, interrupted;" in err and err.endswith("batch: 1 passed, 1 failed\n"), err)
+    check("stopped by SIGTERM; the card is idle" in err, err)
+    rows = log_rows(tmp)
+    check([(r[1], r[3], r[4]) for r in rows] == [("1", "pass", "-"), ("2", "fail", "interrupted")], rows)
+    writes = card_writes(trace)
+    check(writes[-2:] == [("342", "00"), ("342", "00")], "the trace ends with the card idle: %s" % writes[-12:])
+    with open(trace) as f:
+        check("warning" not in f.read(), "no emulator warning")
+
+
 def main():
     tests = [test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run, test_ctrl_d_and_q_end_the_run,
-             test_exit_statuses_and_json_lines_from_a_pipe]
+             test_exit_statuses_and_json_lines_from_a_pipe, test_a_signal_during_a_chip_idles_the_card_and_fails_it]
     for test in tests:
         with tempfile.TemporaryDirectory() as tmp:
             with open(os.path.join(tmp, "fw.bin"), "wb") as f:
