@@ -1,7 +1,6 @@
 #include "q19prog/batch_program.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <set>
 #include <string>
 

@@ -5,13 +5,42 @@
 namespace q19::q19prog {
 namespace {
 
-// Ends the run the way every end must: the card idle, the socket empty.
-BatchOutcome finish(BatchStation& station, BatchOutcome outcome) {
-  if (std::string error = station.Release(); !error.empty() && outcome.error.empty()) {
-    outcome.end = BatchEnd::CardError;
-    outcome.error = std::move(error);
-  }
+BatchOutcome& End(BatchOutcome& outcome, BatchEnd end, std::string error = {}) {
+  outcome.end = end;
+  outcome.error = std::move(error);
   return outcome;
+}
+
+BatchEnd EndOfWait(ChipWait wait) {
+  switch (wait) {
+    case ChipWait::Stop: return BatchEnd::Stopped;
+    case ChipWait::EndOfInput: return BatchEnd::EndOfInput;
+    case ChipWait::Interrupted: return BatchEnd::Interrupted;
+    case ChipWait::Failed:
+    case ChipWait::ChipIn: break;
+  }
+  return BatchEnd::FileError;
+}
+
+// The run ends after a chip: false, for OneChip to return.
+bool EndsHere(BatchOutcome& outcome, BatchEnd end, std::string error = {}) {
+  End(outcome, end, std::move(error));
+  return false;
+}
+
+// Chip `number` from the moment it is in the socket to its report. Returns true when the
+// run goes on; otherwise `outcome` says why it ends.
+bool OneChip(unsigned number, const BatchLimits& limits, BatchStation& station, BatchOutcome& outcome) {
+  if (std::string error = station.Insert(number); !error.empty()) return EndsHere(outcome, BatchEnd::CardError, error);
+  const ChipRecord chip = station.Program(number);
+  outcome.totals.Count(chip);
+  if (std::string error = station.Report(chip, outcome.totals); !error.empty()) {
+    return EndsHere(outcome, BatchEnd::FileError, error);
+  }
+  if (std::string error = station.CardError(); !error.empty()) return EndsHere(outcome, BatchEnd::CardError, error);
+  if (station.Interrupted()) return EndsHere(outcome, BatchEnd::Interrupted);
+  if (!chip.passed && limits.stopOnFail) return EndsHere(outcome, BatchEnd::FailedChip);
+  return true;
 }
 
 }  // namespace
@@ -19,49 +48,17 @@ BatchOutcome finish(BatchStation& station, BatchOutcome outcome) {
 BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
   BatchOutcome outcome;
   for (unsigned number = 1;; ++number) {
-    if (std::string error = station.Release(); !error.empty()) {
-      outcome.end = BatchEnd::CardError;
-      outcome.error = std::move(error);
+    if (std::string error = station.Release(); !error.empty()) return End(outcome, BatchEnd::CardError, error);
+    if (limits.count && number > *limits.count) return End(outcome, BatchEnd::CountReached);
+    const ChipWait wait = station.WaitForChip(number);
+    if (wait == ChipWait::Failed) return End(outcome, BatchEnd::FileError, "standard input cannot be read");
+    if (wait != ChipWait::ChipIn) return End(outcome, EndOfWait(wait));
+    if (!OneChip(number, limits, station, outcome)) {
+      // Every end after a chip leaves the card idle and the socket empty.
+      if (std::string error = station.Release(); !error.empty() && outcome.error.empty()) {
+        End(outcome, BatchEnd::CardError, error);
+      }
       return outcome;
-    }
-    if (limits.count && number > *limits.count) {
-      outcome.end = BatchEnd::CountReached;
-      return outcome;
-    }
-    switch (station.WaitForChip(number)) {
-      case ChipWait::ChipIn: break;
-      case ChipWait::Stop: outcome.end = BatchEnd::Stopped; return outcome;
-      case ChipWait::EndOfInput: outcome.end = BatchEnd::EndOfInput; return outcome;
-      case ChipWait::Interrupted: outcome.end = BatchEnd::Interrupted; return outcome;
-      case ChipWait::Failed:
-        outcome.end = BatchEnd::FileError;
-        outcome.error = "standard input cannot be read";
-        return outcome;
-    }
-    if (std::string error = station.Insert(number); !error.empty()) {
-      outcome.end = BatchEnd::CardError;
-      outcome.error = std::move(error);
-      return finish(station, std::move(outcome));
-    }
-    const ChipRecord chip = station.Program(number);
-    outcome.totals.Count(chip);
-    if (std::string error = station.Report(chip, outcome.totals); !error.empty()) {
-      outcome.end = BatchEnd::FileError;
-      outcome.error = std::move(error);
-      return finish(station, std::move(outcome));
-    }
-    if (std::string error = station.CardError(); !error.empty()) {
-      outcome.end = BatchEnd::CardError;
-      outcome.error = std::move(error);
-      return finish(station, std::move(outcome));
-    }
-    if (station.Interrupted()) {
-      outcome.end = BatchEnd::Interrupted;
-      return finish(station, std::move(outcome));
-    }
-    if (!chip.passed && limits.stopOnFail) {
-      outcome.end = BatchEnd::FailedChip;
-      return finish(station, std::move(outcome));
     }
   }
 }
