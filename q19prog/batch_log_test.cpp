@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "q19prog/report.h"
+
 namespace q19::q19prog {
 namespace {
 
-ChipRecord Passed() {
+ChipRecord PassedChip() {
   ChipRecord chip;
   chip.number = 3;
   chip.kind = "27256";
@@ -20,8 +23,8 @@ ChipRecord Passed() {
   return chip;
 }
 
-ChipRecord NotErased() {
-  ChipRecord chip = Passed();
+ChipRecord NotErasedChip() {
+  ChipRecord chip = PassedChip();
   chip.passed = false;
   chip.reason = "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A";
   chip.pulses = 0;
@@ -29,8 +32,8 @@ ChipRecord NotErased() {
   return chip;
 }
 
-ChipRecord Interrupted() {
-  ChipRecord chip = Passed();
+ChipRecord InterruptedChip() {
+  ChipRecord chip = PassedChip();
   chip.passed = false;
   chip.reason = "interrupted";
   chip.sums.reset();
@@ -61,18 +64,18 @@ TEST(BatchLog, EachChipIsOneLineInEachForm) {
   };
   const BatchTotals totals{12, 1};
   const Case cases[] = {
-      {Passed(), "chip 3: passed; sum 0x0F1E, CRC-32 0x1A2B3C4D, 32768 pulses, 41.2 s; 12 passed, 1 failed",
+      {PassedChip(), "chip 3: passed; sum 0x0F1E, CRC-32 0x1A2B3C4D, 32768 pulses, 41.2 s; 12 passed, 1 failed",
        "T\t3\t27256\tpass\t-\t0x1A2B3C4D\t0x0F1E\t32768\t41.2\n",
        R"({"time":"T","chip":3,"kind":"27256","result":"pass","reason":null,"crc32":439041101,"sum16":3870,"pulses":32768,"seconds":41.250000})"
        "\n"},
-      {NotErased(),
+      {NotErasedChip(),
        "chip 3: failed, not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A; "
        "sum 0x0F1E, CRC-32 0x1A2B3C4D, 0 pulses, 0.0 s; 12 passed, 1 failed",
        "T\t3\t27256\tfail\tnot erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A\t"
        "0x1A2B3C4D\t0x0F1E\t0\t0.0\n",
        R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A","crc32":439041101,"sum16":3870,"pulses":0,"seconds":0.040000})"
        "\n"},
-      {Interrupted(), "chip 3: failed, interrupted; 1 pulse, 41.2 s; 12 passed, 1 failed",
+      {InterruptedChip(), "chip 3: failed, interrupted; 1 pulse, 41.2 s; 12 passed, 1 failed",
        "T\t3\t27256\tfail\tinterrupted\t-\t-\t1\t41.2\n",
        R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"interrupted","crc32":null,"sum16":null,"pulses":1,"seconds":41.250000})"
        "\n"},
@@ -85,7 +88,7 @@ TEST(BatchLog, EachChipIsOneLineInEachForm) {
 }
 
 TEST(BatchLog, AReasonStaysInItsFieldAndItsString) {
-  ChipRecord chip = NotErased();
+  ChipRecord chip = NotErasedChip();
   chip.reason = "a\tb\nc \"d\" \\ \x01";
   EXPECT_EQ(LogLine("T", chip), "T\t3\t27256\tfail\ta b c \"d\" \\ \x01\t0x1A2B3C4D\t0x0F1E\t0\t0.0\n");
   const std::string json = JsonLogLine("T", chip);
@@ -131,6 +134,47 @@ TEST_F(AppendLogTest, ALogThatCannotBeWrittenIsSaid) {
   AppendLog full;
   ASSERT_EQ(full.Open("/dev/full", LogHeader()), "");
   EXPECT_EQ(full.Append("line\n"), "log /dev/full: No space left on device");
+}
+
+TEST(BatchLog, EachWayAWriteFailsHasItsReason) {
+  const auto with = [](auto change) {
+    JobResult r;
+    r.command = Subcommand::Batch;
+    r.range = {0, 0, 64};
+    change(r);
+    return r;
+  };
+  chipio::WriteResult blocked;
+  blocked.end = chipio::WriteEnd::BitsBlocked;
+  blocked.address = 0x20;
+  blocked.chipByte = 0x00;
+  blocked.value = 0x5A;
+  chipio::WriteResult weak = blocked;
+  weak.end = chipio::WriteEnd::NotVerified;
+  weak.chipByte = 0xFF;
+  chipio::PassResult differs;
+  differs.different = 3;
+  differs.first = {{0x10, 0x00, 0xFF}, {0x11, 0x01, 0xFF}};
+  struct Case {
+    JobResult result;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {with([](JobResult&) {}), ""},
+      {with([](JobResult& r) { r.signal = SIGINT; }), "interrupted"},
+      {with([](JobResult& r) { r.error = "no card answers on ports 0x340-0x343"; }), "no card answers on ports 0x340-0x343"},
+      {with([](JobResult& r) { r.notErased = NotErased{37, 0x100, 0x00, 0x5A}; }),
+       "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A"},
+      {with([&](JobResult& r) { r.write = blocked; }),
+       "write stopped at 0x0020: the chip holds 00 where the file has 5A, a 0 bit only erasing sets"},
+      {with([&](JobResult& r) { r.write = weak; }), "write stopped at 0x0020: the byte does not program (chip FF, file 5A)"},
+      {with([&](JobResult& r) {
+         r.write = chipio::WriteResult{};
+         r.pass = differs;
+       }),
+       "verify failed: 3 of 64 bytes differ, first at 0x0010: chip FF, file 00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WriteFailure(c.result), c.reason);
 }
 
 }  // namespace
