@@ -48,6 +48,27 @@ double CpuMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// kestrel's context straight on the emulated card (seed 7, as q19prog's --seed=7), the data
+// in the buffer and the keys of a whole-chip write at 12.5 V typed; the first complete pass
+// of the comparison (its count 1 on the screen) ends the command.
+struct KestrelOnCard {
+  explicit KestrelOnCard(const std::vector<std::uint8_t>& data)
+      : card(console.virtualClock(), cardsim::Chip(cardsim::ChipKind::k271001, {}, 7)),
+        ctx(console, card, kestrel::RunOptions{}, &console.virtualClock()) {
+    ctx.dataBuffer = datafile::DataBuffer::AllocateBuffer();
+    kestrel::SetChipIndex(ctx, chipio::Chip271001);
+    ctx.card.CardIdle();
+    for (std::int32_t i = 0; i < 0x20000; ++i) ctx.buffer().PutBufferByte(i, data[static_cast<std::size_t>(i)]);
+    ctx.CommandCode = 20;
+    kestrel::testing::ArrivingKeyboard& keys = console.keyboard();
+    keys.type("\r\r\r1");
+    keys.arriveWhen([this] { return console.screen().cell(14, 32).ch == '1'; }, textui::keys::kEsc);
+  }
+  kestrel::testing::ChipTestConsole console{true};
+  cardsim::EmulatedCard card;
+  kestrel::KestrelContext ctx;
+};
+
 void BM_Q19progWrite271001(benchmark::State& state) {
   const std::vector<std::uint8_t> data = kestrel::testing::RandomImage(chipio::Chip271001, 3);
   const DataFile data271001(data, 0x20000);
@@ -62,11 +83,7 @@ void BM_Q19progWrite271001(benchmark::State& state) {
     q19progMs += CpuMs() - start;
     if (status != 0) state.SkipWithError("q19prog failed");
 
-    kestrel::testing::ChipRig rig(chipio::Chip271001);
-    for (std::int32_t i = 0; i < 0x20000; ++i) rig.ctx.buffer().PutBufferByte(i, data[static_cast<std::size_t>(i)]);
-    rig.ctx.CommandCode = 20;
-    for (char c : std::string("\r\r\r1")) rig.keys().push(c == '\r' ? textui::keys::kEnter : textui::keys::character(c));
-    kestrel::testing::StopComparisonAfter(rig, 1, 0x20000);
+    KestrelOnCard rig(data);
     start = CpuMs();
     kestrel::WriteChip(rig.ctx);
     kestrelMs += CpuMs() - start;

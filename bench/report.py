@@ -24,6 +24,7 @@ EXPECTED = [
     ("hex_save_load", "Intel HEX save and load of 128 KiB, ms", "srec_cat", 0.5),
     ("q19prog_write_cpu", "CPU time of a 271001 written and verified by q19prog --fast, ms", "kestrel's write", 1.0),
     ("q19prog_real_time", "4 KiB of a 27512 written by q19prog in real time, ms", "sum of pulse widths", 1.01),
+    ("convert_hex_srec", "q19prog convert of 128 KiB HEX -> S-records -> HEX, CPU ms", "srec_cat", 0.3),
 ]
 
 

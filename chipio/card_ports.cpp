@@ -168,6 +168,28 @@ std::uint8_t CardPorts::ReadChipByte(std::int32_t address) {
   return value;
 }
 
+// The outputs stay on while the low latch steps through a run of 256; a new high part is
+// latched as ReadChipByte latches it, with the outputs off.
+void CardPorts::ReadChipBytes(std::int32_t address, std::span<std::uint8_t> bytes) {
+  if (is8755A()) {
+    for (std::uint8_t& byte : bytes) byte = ReadChipByte(address++);
+    return;
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i, ++address) {
+    if (i == 0 || low(address) == 0) {
+      if (i != 0) SetPortCBits(OutputEnableLine);
+      LatchAddress(address);
+      ClearPortCBits(OutputEnableLine);
+    } else {
+      out(portio::kPortA, low(address));
+      out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));
+      out(portio::kPortC, portCImage_);
+    }
+    bytes[i] = in(portio::kPortB);
+  }
+  if (!bytes.empty()) SetPortCBits(OutputEnableLine);
+}
+
 void CardPorts::ProgramPulse(unsigned ms, std::uint8_t value) {
   const PulseLine line = ChipTypeAt(chipType_).pulse;
   SetControlBits(ChipEnableLine);

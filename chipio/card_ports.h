@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "chipio/card_observer.h"
 #include "portio/clock.h"
@@ -65,6 +66,11 @@ class CardPorts {
   // Pre: address < 0x20000; chip types 0 to 7.
   void LatchAddress(std::int32_t address);
   std::uint8_t ReadChipByte(std::int32_t address);
+  // `bytes` from `address` on, as ReadChipByte gives them, in fewer accesses: the chip
+  // stays selected with its outputs on, and only the low address latch is loaded until the
+  // high part changes (types 0 to 7; the 8755A is read byte by byte). Pre: powered, and
+  // the range below 0x20000. kestrel's commands keep to ReadChipByte.
+  void ReadChipBytes(std::int32_t address, std::span<std::uint8_t> bytes);
   // One pulse of `ms` for types 0 to 7 with `value` on the data bus; the address is latched.
   void ProgramPulse(unsigned ms, std::uint8_t value);
   // The byte at the latched address in program-verify conditions (types 0 to 7).

@@ -54,6 +54,45 @@ TEST(CardPorts, TellsTheObserverOfEverySupplyChange) {
   EXPECT_EQ(rig.observer.supplies, (std::vector<int>{0, 5, 0, 6, 0}));
 }
 
+// The fast read gives what ReadChipByte gives, across the high address latch's steps and
+// AddressLine16, for every kind.
+TEST(CardPorts, ReadChipBytesReadsWhatReadChipByteReads) {
+  for (const cardsim::ChipKindInfo& info : cardsim::allChipKinds()) {
+    std::vector<std::uint8_t> image(cardsim::imageSize(info.kind));
+    for (std::size_t i = 0; i < info.size; ++i) image[i] = static_cast<std::uint8_t>(i * 13 + i / 251);
+    if (image.size() > info.size) image.back() = 0xFF;  // the 8751's lock cell unprogrammed
+    CardRig rig(info.kind, image);
+    rig.ports.PowerUp(5);
+    const auto size = static_cast<std::int32_t>(info.size);
+    for (std::int32_t start : {0, 0xF0, size / 2 - 0x90, size - 0x120}) {
+      std::vector<std::uint8_t> got(0x120);
+      rig.ports.ReadChipBytes(start, got);
+      for (std::int32_t i = 0; i < 0x120; ++i) {
+        ASSERT_EQ(got[static_cast<std::size_t>(i)], image[static_cast<std::size_t>(start + i)]) << info.name << " at " << start + i;
+        ASSERT_EQ(rig.ports.ReadChipByte(start + i), got[static_cast<std::size_t>(i)]) << info.name;
+      }
+    }
+    rig.ports.CardIdle();
+    rig.card.finish();
+    EXPECT_TRUE(rig.card.warnings().empty()) << info.name << ": " << rig.card.warnings().front().text;
+  }
+}
+
+TEST(VerifyPass, CompareImagesCountsAsAPassDoes) {
+  auto wanted = datafile::DataBuffer::AllocateBuffer();
+  auto chip = datafile::DataBuffer::AllocateBuffer();
+  wanted->PutBufferByte(0x12, 0x0F);  // the chip keeps FF: 4 bits not programmed
+  chip->PutBufferByte(0x13, 0x7E);    // 2 bits not erased
+  const PassResult pass = CompareImages({0x1000, 0x10, 8}, *wanted, *chip, 5);
+  EXPECT_EQ(pass.same, 6u);
+  EXPECT_EQ(pass.different, 2u);
+  EXPECT_EQ(pass.bitsNotProgrammed, 4u);
+  EXPECT_EQ(pass.bitsNotErased, 2u);
+  ASSERT_EQ(pass.first.size(), 2u);
+  EXPECT_EQ(pass.first[0].address, 0x1002) << "chip addresses";
+  EXPECT_EQ(pass.first[1].chipByte, 0x7E);
+}
+
 TEST(ReadRange, StoresEveryByteAndTellsTheProgress) {
   std::vector<std::uint8_t> image(0x800);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 3);

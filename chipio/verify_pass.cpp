@@ -48,6 +48,16 @@ PassResult ComparePass(CardPorts& card, const ChipRange& range, const datafile::
       listLimit);
 }
 
+PassResult CompareImages(const ChipRange& range, const datafile::DataBuffer& wanted,
+                         const datafile::DataBuffer& chip, std::size_t listLimit) {
+  PassResult pass;
+  for (std::int32_t offset = 0; offset < range.RangeLength; ++offset) {
+    const std::int32_t at = range.BufferStart + offset;
+    CountByte(pass, {range.ChipStart + offset, wanted.GetBufferByte(at), chip.GetBufferByte(at)}, listLimit);
+  }
+  return pass;
+}
+
 PassResult BlankPass(CardPorts& card, std::int32_t size, CardObserver& observer, std::size_t listLimit) {
   return RunPass(card, 0, size, [](std::int32_t) { return ErasedByte; }, observer, listLimit);
 }

@@ -37,6 +37,11 @@ struct PassResult {
 PassResult ComparePass(CardPorts& card, const ChipRange& range, const datafile::DataBuffer& buffer,
                        CardObserver& observer, std::size_t listLimit = 0);
 
+// The same counts for bytes already read from the chip: `chip` holds them at the range's
+// buffer addresses, as `wanted` holds what they should be.
+PassResult CompareImages(const ChipRange& range, const datafile::DataBuffer& wanted,
+                         const datafile::DataBuffer& chip, std::size_t listLimit = 0);
+
 // The same over chip addresses 0 .. size - 1 against 0xFF.
 PassResult BlankPass(CardPorts& card, std::int32_t size, CardObserver& observer,
                      std::size_t listLimit = 0);

@@ -49,6 +49,16 @@ WriteOutcome WriteOutput(const DataImage& image, const ConvertOptions& options, 
   return WriteOutcome::Written;
 }
 
+// What TakeWindow gives for a window from `first` through the file's last byte, unmoved.
+WindowResult WholeFile(DataImage&& file, std::uint32_t first) {
+  WindowResult result;
+  result.report.taken = file.ranges();
+  result.report.takenBytes = file.size();
+  result.report.positions = std::uint64_t{file.highest()} - first + 1;
+  result.image = std::move(file);
+  return result;
+}
+
 }  // namespace
 
 ConvertResult ConvertImage(std::string_view content, const ConvertOptions& options, ImageSink& out) {
@@ -73,7 +83,11 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
   const std::uint64_t first = FirstTaken(window.fileStart, options.split);
   result.outputStart = options.offset.value_or(
       static_cast<std::uint32_t>(options.split == Split::None ? first : first / 2));
-  WindowResult taken = TakeWindow(file, window, result.outputStart);
+  // A window that takes the whole file where it lies needs no copy of it.
+  const bool whole = !file.empty() && !options.length && options.split == Split::None && !options.swap &&
+                     first <= file.lowest() && result.outputStart == first;
+  WindowResult taken = whole ? WholeFile(std::move(file), static_cast<std::uint32_t>(first))
+                             : TakeWindow(file, window, result.outputStart);
   result.report = taken.report;
   if (taken.overflow) {
     result.outcome = ConvertResult::Overflow;

@@ -56,7 +56,7 @@ def test_exit_statuses():
             (["blank", "--fault=no-card"] + emu("2764"), 4, "no card answers"),
             (["convert", "high.hex", "high.srec"], 0, "loaded high.hex (ihex): 0x08000000-0x0800000F: 16 bytes"),
             (["convert", "high.srec", "low.bin", "--file-start=0x08000004"], 0, "into low.bin (bin)"),
-            (["verify", "high.hex"] + emu("2764"), 3, "the file's data lies at 0x8000000-0x800000F (see --file-start)"),
+            (["verify", "high.hex"] + emu("2764"), 3, "the file's data lies at 0x08000000-0x0800000F (see --file-start)"),
             (["write", "high.srec", "--file-start=0x08000000"] + emu("2764"), 0, "verified: 16 bytes as the file"),
             (["convert", "clash.srec", "x.bin"], 3, "line 2: address 0x00000010 given twice, 01 and then 02"),
             (["convert", "clash.srec", "x.bin", "--allow-overlap"], 0, "converted"),
@@ -184,6 +184,59 @@ def test_a_signal_idles_the_card_and_leaves_no_output():
         check(not os.path.exists(out), "no output file")
         check(not [n for n in os.listdir(tmp) if ".q19prog-" in n], "no temporary file: %s" % os.listdir(tmp))
         check(idle_at_end(trace), "the trace ends with the card idle")
+
+
+def waiting_to_read_standard_input(pid):
+    """The process sits in read(0, ...): /proc/PID/syscall starts with read's number and fd 0."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    return len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == 0
+
+
+def test_a_signal_while_waiting_for_standard_input():
+    with tempfile.TemporaryDirectory() as tmp:
+        write = subprocess.Popen([Q19PROG, "write", "-"] + emu("2764"), cwd=tmp, stdin=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        end = time.monotonic() + 30
+        while not waiting_to_read_standard_input(write.pid):
+            check(time.monotonic() < end and write.poll() is None, "q19prog never waited for its input")
+            time.sleep(0.01)
+        write.send_signal(signal.SIGHUP)
+        _, err = write.communicate(timeout=30)
+        check(write.returncode == 129, "status %d: %s" % (write.returncode, err))
+
+
+def waiting_for_standard_input(process, timeout=60):
+    """Until the process sits in a read of file descriptor 0 (x86-64 syscall 0)."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        check(process.poll() is None, "the program ended before the signal")
+        try:
+            with open("/proc/%d/syscall" % process.pid) as f:
+                if f.read().split()[:2] == ["0", "0x0"]:
+                    return
+        except OSError:
+            pass
+        time.sleep(0.01)
+    raise AssertionError("the program never waited for standard input")
+
+
+def test_a_signal_ends_a_conversion_and_leaves_no_output():
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out.srec")
+        convert = subprocess.Popen([Q19PROG, "convert", "-", out], cwd=tmp, stdin=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        convert.stdin.write(b":0100000001FE\n")  # a first record; the rest never comes
+        convert.stdin.flush()
+        waiting_for_standard_input(convert)
+        convert.send_signal(signal.SIGINT)
+        _, err = convert.communicate(timeout=30)
+        check(convert.returncode == 130, "status %d: %s" % (convert.returncode, err))
+        check(b"stopped by SIGINT; no output written" in err, err)
+        check(not os.listdir(tmp), "no output and no temporary file: %s" % os.listdir(tmp))
 
 
 if __name__ == "__main__":

@@ -73,25 +73,35 @@ std::string BinaryStartError(const LoadRequest& request, std::size_t size) {
 
 std::string NothingTaken(const LoadRequest& request, const DataImage& file, const datafile::ImageWindow& window) {
   if (file.empty()) return Named(request.path) + ": the file holds no data";
-  const std::uint64_t last = std::uint64_t{window.fileStart} + std::uint64_t{*window.length} - 1;
-  return Named(request.path) + ": no data at load addresses " + Hex(window.fileStart) + "-" + Hex(last) +
-         "; the file's data lies at " + Hex(file.lowest()) + "-" + Hex(file.highest()) + " (see --file-start)";
+  const auto last = static_cast<std::uint32_t>(
+      std::min(std::uint64_t{window.fileStart} + std::uint64_t{*window.length} - 1, datafile::AddressSpace - 1));
+  return Named(request.path) + ": no data at load addresses " + AddressSpan(window.fileStart, last) +
+         "; the file's data lies at " + AddressSpan(file.lowest(), file.highest()) + " (see --file-start)";
 }
 
 }  // namespace
 
-bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error) {
+std::string AddressSpan(std::uint32_t first, std::uint32_t last) {
+  return last > 0xFFFF ? Format("0x%08X-0x%08X", first, last) : Format("0x%04X-0x%04X", first, last);
+}
+
+bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error,
+               const std::function<bool()>& stopped) {
   const bool standardInput = path == "-";
   const int fd = standardInput ? stdinFd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kLargestInput) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));  // one allocation for a file
+  }
   char chunk[0x10000];
   bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !(stopped && stopped())) continue;
     if (n < 0) {
       error = Named(path) + ": " + std::strerror(errno);
       ok = false;
@@ -141,7 +151,7 @@ LoadedData LoadData(const LoadRequest& request) {
   }
   std::string bytes;
   std::string error;
-  if (!ReadInput(request.path, request.stdinFd, bytes, error)) return Failed(LoadStatus::FileError, error);
+  if (!ReadInput(request.path, request.stdinFd, bytes, error, request.stopped)) return Failed(LoadStatus::FileError, error);
   LoadedData data;
   const ImageFormat format =
       request.format == FileFormat::Auto ? datafile::DetectImageFormat(bytes) : ImageFormatOf(request.format);
@@ -283,6 +293,20 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
 }
 
 }  // namespace
+
+bool OutputSink::write(std::string_view bytes) {
+  if (!error_.empty()) return false;
+  pending_.append(bytes);
+  return pending_.size() < kPiece || flush();
+}
+
+bool OutputSink::flush() {
+  if (!error_.empty()) return false;
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size());
+  const bool written = out_.Write(data, error_);
+  pending_.clear();
+  return written;
+}
 
 bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes, const std::function<bool()>& stopped,
                  std::string& error) {

@@ -15,9 +15,11 @@
 #include "datafile/data_buffer.h"
 #include "datafile/data_image.h"
 #include "datafile/data_image_load.h"
+#include "datafile/data_image_sink.h"
 #include "datafile/file_format.h"
 #include "datafile/image_window.h"
 #include "q19prog/options.h"
+#include "q19prog/output_file.h"
 
 namespace q19::q19prog {
 
@@ -38,6 +40,7 @@ struct LoadRequest {
   std::int32_t room = 0;                   // bytes from chipStart that can be taken
   std::optional<std::uint32_t> length;     // bytes to take; else what the file gives
   int stdinFd = 0;
+  std::function<bool()> stopped;           // asked when a signal breaks a wait for input
   std::uint8_t fill = 0xFF;                // bytes of the range that the file does not give
   bool allowOverlap = false;
 };
@@ -68,8 +71,12 @@ struct LoadedData {
 LoadedData LoadData(const LoadRequest& request);
 
 // The whole of a file or of standard input ("-"), at most 64 MiB; false with `error` set
-// when it cannot be read.
-bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error);
+// when it cannot be read, or when a signal breaks the wait and `stopped` says so.
+bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error,
+               const std::function<bool()>& stopped = {});
+
+// "0x0000-0x1FFF", or eight digits when the last address needs them, as the load report shows.
+std::string AddressSpan(std::uint32_t first, std::uint32_t last);
 
 // One line for a load that failed: what is wrong and on which line.
 std::string LoadErrorText(const datafile::LoadResult& result, datafile::ImageFormat format);
@@ -110,6 +117,22 @@ FileFormat FileFormatOf(datafile::ImageFormat format);
 // leaves nothing.
 SaveResult SaveData(const SaveRequest& request, const datafile::DataBuffer& buffer,
                     const chipio::ChipRange& range, const std::function<bool()>& stopped);
+
+// A writer's output sent on to an OutputFile a piece at a time, so that a large file is
+// never held whole; the first failed write is kept in `error`.
+class OutputSink final : public datafile::ImageSink {
+ public:
+  explicit OutputSink(OutputFile& out) : out_(out) { pending_.reserve(kPiece); }
+  bool write(std::string_view bytes) override;
+  bool flush();
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kPiece = 0x10000;
+  OutputFile& out_;
+  std::string pending_;
+  std::string error_;
+};
 
 // Writes `bytes` to `path` ("-": standard output) so that it appears only whole.
 bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes, const std::function<bool()>& stopped,

@@ -75,7 +75,7 @@ TEST(DataFiles, AFileLinkedHighTakesNoByteUntilFileStartPointsAtIt) {
   const std::string file = rig.file("fw.hex", HexOf(ImageOf({{0x08000000, Pattern(0x1000)}})));
   const JobResult missed = rig.Run({"verify", "-c", "2764", file});
   EXPECT_EQ(missed.status, kFileError);
-  EXPECT_EQ(missed.error, file + ": no data at load addresses 0x0-0x1FFF; the file's data lies at 0x8000000-0x8000FFF "
+  EXPECT_EQ(missed.error, file + ": no data at load addresses 0x0000-0x1FFF; the file's data lies at 0x08000000-0x08000FFF "
                                  "(see --file-start)");
   const JobResult taken = rig.Run({"write", "-c", "2764", file, "--file-start=0x08000000"});
   ASSERT_EQ(taken.status, kDone) << taken.error;
@@ -214,7 +214,7 @@ TEST(DataFiles, ConvertNamesWhatItCannotDo) {
   const Case cases[] = {
       {{in, dir / "out.bin"}, kUsage, "the output would hold 128 MiB, most of it fill; choose --file-start and --length"},
       {{in, dir / "out.hex", "--file-start=0x10", "--length=0x100"}, kFileError,
-       in + ": no data from load address 0x10 on; the file's data lies at 0x0-0x8000000 (see --file-start)"},
+       in + ": no data from load address 0x10 on; the file's data lies at 0x00000000-0x08000000 (see --file-start)"},
       {{in, dir / "out.hex", "--offset=0xFFFFFFFF"}, kUsage, "--offset=0xFFFFFFFF: 134217729 bytes from there run past 0xFFFFFFFF"},
       {{in, dir / "out.hex", "--hex-segments"}, kUsage, "--hex-segments: 02 records reach 1 MiB, and the data ends at 0x8000000"},
       {{in, dir / "out.srec", "--record-size=251"}, kUsage, "--record-size=251: an S3 record holds at most 250 data bytes"},

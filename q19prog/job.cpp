@@ -1,15 +1,15 @@
 #include "q19prog/job.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <limits>
 #include <memory>
+#include <span>
 
 #include "chipio/chip_types.h"
 #include "chipio/program_chip.h"
-#include "chipio/read_range.h"
 #include "datafile/file_format_convert.h"
 #include "q19prog/data_files.h"
+#include "q19prog/output_file.h"
 
 namespace q19::q19prog {
 namespace {
@@ -61,7 +61,7 @@ class Job {
   bool PrepareCard();
   bool LoadFile(std::int32_t chipStart, std::int32_t room);
   ChipRange ChipRangeAsked() const;
-  bool ReadChip(const ChipRange& range, DataBuffer& into);
+  bool ReadChip(const ChipRange& range, DataBuffer& into, std::string_view phase = "reading");
   bool ReadAsked();
   void Read();
   void SumOfFile();
@@ -144,9 +144,11 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   request.room = room;
   request.length = options_.length;
   request.stdinFd = io_.stdinFd;
+  request.stopped = [this] { return watch_.Signal() != 0; };
   request.fill = options_.fill.value_or(0xFF);
   request.allowOverlap = options_.allowOverlap;
   LoadedData loaded = LoadData(request);
+  if (Stopped()) return false;
   if (loaded.status != LoadStatus::Loaded) {
     Fail(loaded.status == LoadStatus::BadRequest ? kUsage : kFileError, loaded.error);
     return false;
@@ -160,13 +162,14 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
 }
 
 // Pre: powered. In pieces, so that a signal idles the card within a few milliseconds.
-bool Job::ReadChip(const ChipRange& range, DataBuffer& into) {
-  watch_.BeginPhase("reading", range.RangeLength);
+bool Job::ReadChip(const ChipRange& range, DataBuffer& into, std::string_view phase) {
+  watch_.BeginPhase(phase, range.RangeLength);
+  const std::span<std::uint8_t> bytes = into.bytes();
   for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
     if (Stopped()) return false;
     const std::int32_t piece = std::min(kReadPiece, range.RangeLength - done);
-    chipio::CardObserver quiet;
-    ReadRange(*card_, {range.ChipStart + done, range.BufferStart + done, piece}, into, quiet);
+    card_->ReadChipBytes(range.ChipStart + done,
+                         bytes.subspan(static_cast<std::size_t>(range.BufferStart + done), static_cast<std::size_t>(piece)));
     watch_.Progress(done + piece, range.RangeLength);
   }
   watch_.EndPhase();
@@ -279,19 +282,15 @@ JobResult Job::WriteInto(const WriteData& data) {
   return std::move(result_);
 }
 
-// The chip compared with `file` over the range; the chip's checksums from what it holds.
+// The chip read and compared with `file` over the range; the checksums of what it holds.
 void Job::VerifyAfter(const DataBuffer& file) {
+  const auto chip = DataBuffer::AllocateBuffer();
   {
     CardIdleGuard idle(*card_);
     card_->PowerUp(5);
-    watch_.BeginPhase("verifying", result_.range.RangeLength);
-    result_.pass = ComparePass(*card_, result_.range, file, watch_, std::numeric_limits<std::size_t>::max());
-    watch_.EndPhase();
+    if (!ReadChip(result_.range, *chip, "verifying")) return;
   }
-  if (Stopped()) return;
-  auto chip = DataBuffer::AllocateBuffer();
-  std::copy_n(file.bytes().begin(), datafile::BufferSize, chip->bytes().begin());
-  for (const chipio::Difference& d : result_.pass->first) chip->PutBufferByte(d.address, d.chipByte);
+  result_.pass = CompareImages(result_.range, file, *chip, options_.list);
   result_.sums = ChecksumsOf(RangeBytes(*chip, result_.range));
   if (!result_.pass->Ok()) result_.status = kChipNotAsAsked;
 }
@@ -341,9 +340,8 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
         Fail(kFileError, in + ": the file holds no data");
         break;
       }
-      std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at 0x%X-0x%X (see --file-start)",
-                    options_.fileStart.value_or(0), c.lowest, c.highest);
-      Fail(kFileError, in + text);
+      std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at ", options_.fileStart.value_or(0));
+      Fail(kFileError, in + text + AddressSpan(c.lowest, c.highest) + " (see --file-start)");
       break;
     case ConvertResult::Overflow:
       std::snprintf(text, sizeof text, "--offset=0x%X: %llu bytes from there run past 0xFFFFFFFF", c.outputStart,
@@ -363,7 +361,9 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
 void Job::Convert() {
   std::string in;
   std::string error;
-  if (!ReadInput(options_.file, io_.stdinFd, in, error)) return Fail(kFileError, error);
+  const bool read = ReadInput(options_.file, io_.stdinFd, in, error, [this] { return watch_.Signal() != 0; });
+  if (Stopped()) return;
+  if (!read) return Fail(kFileError, error);
   datafile::ConvertOptions convert;
   convert.to = ImageFormatOf(options_.format == FileFormat::Auto ? FormatForName(options_.output) : options_.format);
   if (options_.allowOverlap) convert.load.overlap = datafile::OverlapPolicy::TakeLater;
@@ -378,19 +378,23 @@ void Job::Convert() {
   convert.crlf = options_.crlf;
   const std::size_t slash = options_.output.rfind('/');
   convert.header = options_.output == "-" ? "q19prog" : options_.output.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string out;
-  datafile::StringSink sink(out);
+  OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
+  if (!out.isOpen()) return Fail(kFileError, error);
+  OutputSink sink(out);  // nothing is written before the whole input has loaded
   const datafile::ConvertResult converted = datafile::ConvertImage(in, convert, sink);
   result_.format = FileFormatOf(converted.from);
   result_.outputFormat = FileFormatOf(convert.to);
-  if (!ConvertedWell(converted)) return;
+  if (converted.outcome == datafile::ConvertResult::WriteFailed && converted.write == datafile::WriteOutcome::SinkFailed) {
+    return Fail(kFileError, sink.error());
+  }
+  if (!ConvertedWell(converted)) return;  // the output is left out
   result_.load = LoadReport{converted.report.taken, converted.report.takenBytes, converted.report.leftOut,
                             converted.load.start};
   result_.outputStart = converted.outputStart;
   result_.outputBytes = converted.report.positions;
-  if (!WriteOutput(options_.output, io_.stdoutFd, out, [this] { return Stopped(); }, error) && result_.signal == 0) {
-    Fail(kFileError, error);
-  }
+  if (!sink.flush()) return Fail(kFileError, sink.error());
+  if (Stopped()) return;  // nothing is left under the name
+  if (!out.Commit(error)) Fail(kFileError, error);
 }
 
 }  // namespace

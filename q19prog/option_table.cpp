@@ -15,7 +15,7 @@ constexpr std::uint16_t kLoads = kFileData | Bit(S::Convert);        // a file r
 constexpr std::uint16_t kWritten = Bit(S::Read) | Bit(S::Convert);   // a file written
 
 constexpr std::array kTable = {
-    OptionSpec{Chip, "chip", 'c', "KIND", kChipJobs, "the chip: 2716 2732 2764 2764A 27128 27128A 27256 27512 271001 8751 8755A"},
+    OptionSpec{Chip, "chip", 'c', "KIND", kChipJobs, "the chip, one of those q19prog kinds lists"},
     OptionSpec{Output, "output", 'o', "FILE", Bit(S::Read), "the file to write, - for standard output"},
     OptionSpec{Format, "format", 0, "FMT", kFiles, "auto (default), bin, ihex or srec; for read and convert the output's"},
     OptionSpec{FileStart, "file-start", 0, "A", kFiles,

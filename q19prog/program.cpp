@@ -65,8 +65,10 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
   if (options.command == Subcommand::Batch) return RunBatchProgram(options, io);
   JobResult result;
   if ((options.command == Subcommand::Sum && !options.file.empty()) || options.command == Subcommand::Convert) {
-    JobWatch none;
-    result = RunJob(options, nullptr, none, {io.stdinFd, io.stdoutFd});
+    // No card, but a signal still ends the job without leaving a file half written.
+    StopSignals signals;
+    ProgressLine watch(io.err, false, StopSignals::Flag());
+    result = RunJob(options, nullptr, watch, {io.stdinFd, io.stdoutFd});
   } else {
     result = RunOnCard(options, io);
   }

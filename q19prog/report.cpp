@@ -212,8 +212,10 @@ std::vector<std::string> ReportLines(const JobResult& r, const Options& options)
   std::vector<std::string> lines;
   for (const std::string& note : r.notes) lines.push_back("q19prog: " + note);
   if (r.signal != 0) {
-    lines.push_back("q19prog: stopped by " + SignalName(r.signal) + "; the card is idle" +
-                    (r.command == Subcommand::Read ? ", no output written" : ""));
+    const bool card = r.kind != nullptr && r.command != Subcommand::Convert;
+    const bool output = r.command == Subcommand::Read || r.command == Subcommand::Convert;
+    lines.push_back("q19prog: stopped by " + SignalName(r.signal) + (card ? "; the card is idle" : "") +
+                    (output ? (card ? ", no output written" : "; no output written") : ""));
     return lines;
   }
   if (!r.error.empty()) {
