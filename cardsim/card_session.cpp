@@ -19,15 +19,13 @@ struct SessionBuilder {
 CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) {
   if (std::string error = checkCardOptions(options); !error.empty()) return {nullptr, error};
   std::unique_ptr<CardSession> session(new CardSession());
+  bool imageCreated = false;
   if (options.card == CardChoice::Hardware) {
     portio::HardwareOpen hardware = portio::openHardwarePorts();
     if (!hardware.bus) return {nullptr, hardware.error};
     session->base_ = std::move(hardware.bus);
-  }
-  bool imageCreated = false;
-  if (options.card == CardChoice::Emulated) {
-    if (std::string error = openEmulator(*session, options, clock, imageCreated); !error.empty())
-      return {nullptr, error};
+  } else if (std::string error = openEmulator(*session, options, clock, imageCreated); !error.empty()) {
+    return {nullptr, error};
   }
   if (!options.trace.empty()) {
     if (std::string error = openTrace(*session, options.trace, clock); !error.empty()) {

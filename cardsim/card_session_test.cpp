@@ -40,6 +40,14 @@ class CardSessionTest : public ::testing::Test {
     return options;
   }
   std::string path(const char* name) const { return (dir_ / name).string(); }
+  // The programmer's sequences on the session's card, powered at 5 V with `vpp` chosen.
+  TestProgrammer powered(CardSession& session, ChipKind kind, Vpp vpp) {
+    TestProgrammer programmer(session.bus(), clock_, kind);
+    programmer.vpp = vppBits(vpp);
+    programmer.cardIdle();
+    programmer.powerUp(5);
+    return programmer;
+  }
 
   std::filesystem::path dir_;
   portio::VirtualClock clock_;
@@ -51,10 +59,7 @@ TEST_F(CardSessionTest, TheImageKeepsWhatWasProgrammedAcrossTwoRuns) {
     CardOpen open = openCard(options, clock_);
     ASSERT_TRUE(open.session) << open.error;
     ASSERT_EQ(std::filesystem::file_size(path("chip.bin")), 0x2000u);  // created erased
-    TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2764);
-    programmer.vpp = vppBits(Vpp::V21);
-    programmer.cardIdle();
-    programmer.powerUp(5);
+    TestProgrammer programmer = powered(*open.session, ChipKind::k2764, Vpp::V21);
     EXPECT_EQ(programmer.programChipByte(0x1234, 0xA5), ProgramResult::Ok);
     programmer.cardIdle();
     EXPECT_EQ(open.session->close(), "");
@@ -75,10 +80,7 @@ TEST_F(CardSessionTest, An8751ImageIsItsProgramMemoryUntilTheLockIsProgrammed) {
   const auto run = [&](std::uint32_t address, std::uint8_t value) {
     CardOpen open = openCard(options, clock_);
     ASSERT_TRUE(open.session) << open.error;
-    TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k8751);
-    programmer.vpp = vppBits(Vpp::V21);
-    programmer.cardIdle();
-    programmer.powerUp(5);
+    TestProgrammer programmer = powered(*open.session, ChipKind::k8751, Vpp::V21);
     programmer.programChipByte(address, value);
     programmer.cardIdle();
     EXPECT_EQ(open.session->close(), "");
@@ -109,10 +111,7 @@ TEST_F(CardSessionTest, EveryProgrammedByteIsInTheFileAtOnce) {
   // middle of a write leaves every byte it programmed in the image.
   CardOpen open = openCard(emulated({"--socket=2764:" + path("chip.bin")}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2764);
-  programmer.vpp = vppBits(Vpp::V21);
-  programmer.cardIdle();
-  programmer.powerUp(5);
+  TestProgrammer programmer = powered(*open.session, ChipKind::k2764, Vpp::V21);
   ASSERT_EQ(programmer.programChipByte(0x0100, 0x3C), ProgramResult::Ok);
   std::vector<char> bytes = FileBytes(path("chip.bin"));
   ASSERT_EQ(bytes.size(), 0x2000u);
@@ -134,10 +133,7 @@ TEST_F(CardSessionTest, AnImageThroughALinkIsWrittenInPlaceKeepingItsMode) {
   {
     CardOpen open = openCard(emulated({"--socket=2716:" + path("link.bin")}), clock_);
     ASSERT_TRUE(open.session) << open.error;
-    TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2716);
-    programmer.vpp = vppBits(Vpp::V25);
-    programmer.cardIdle();
-    programmer.powerUp(5);
+    TestProgrammer programmer = powered(*open.session, ChipKind::k2716, Vpp::V25);
     programmer.programChipByte(0x0010, 0x00);
     programmer.cardIdle();
     EXPECT_EQ(open.session->close(), "");

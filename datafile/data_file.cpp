@@ -104,6 +104,7 @@ void DataFile::dropReplacement() {
 IoResult DataFile::read(std::span<char> out, std::size_t& got) {
   got = 0;
   for (;;) {
+    if (stop_ && stop_()) return {IoResult::Stopped, EINTR};
     const ssize_t n = ::read(fd_, out.data(), out.size());
     if (n >= 0) {
       got = static_cast<std::size_t>(n);

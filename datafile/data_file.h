@@ -45,8 +45,9 @@ class DataFile final : public ByteReader {
   DataFile& operator=(const DataFile&) = delete;
   ~DataFile();  // closes without a report, and drops a replacement not yet in place
 
-  // Asked before every write: once it says so, writing stops with Stopped (a slow
-  // reader at the other end of a FIFO must not hold the program's end up).
+  // Asked before every write and every read of the text: once it says so, they stop with
+  // Stopped (a slow reader at the other end of a FIFO, or the endless line of a hostile
+  // text file, must not hold the program's end up).
   void stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
   bool isOpen() const { return fd_ >= 0; }

@@ -84,6 +84,23 @@ TEST(DataFileSave, AStopLeavesTheOldFileAsItWas) {
   EXPECT_EQ(Entries(dir), 1);
 }
 
+TEST(DataFileRead, AStopEndsReadingTheText) {
+  ScratchDir dir;
+  WriteFile(dir / "long.hex", std::string(100, 'x'));
+  int error = 0;
+  DataFile file = DataFile::OpenForReading(dir / "long.hex", error);
+  ASSERT_TRUE(file.isOpen()) << error;
+  bool stop = false;
+  file.stopWhen([&stop] { return stop; });
+  char piece[10];
+  std::size_t got = 0;
+  ASSERT_TRUE(file.read(piece, got));
+  EXPECT_EQ(got, 10u);
+  stop = true;
+  EXPECT_EQ(file.read(piece, got).kind, IoResult::Stopped);
+  EXPECT_EQ(got, 0u);
+}
+
 TEST(DataFileSave, ALinkKeepsNamingTheFileItReplaces) {
   ScratchDir dir;
   fs::create_directory(dir / "real");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,6 +50,15 @@ Loaded Load(std::string_view text, HexLoadRange range = {0, 0, BufferSize}) {
 }
 
 const std::string kEnd = ":00000001FF\r\n";
+
+TEST(LoadHexRecords, AnEndlessFirstLineIsJudgedByItsStart) {
+  // A sparse file of 40 GB of NUL bytes: "Invalid file format" after one piece is read.
+  testing::EndlessReader source;
+  TextLineReader reader(source, LongestHexRecord);
+  const auto buffer = DataBuffer::AllocateBuffer();
+  EXPECT_EQ(LoadHexRecords(reader, {0, 0, BufferSize}, *buffer), HexLoadOutcome::InvalidFormat);
+  EXPECT_LE(source.delivered, 0x10000u);
+}
 
 TEST(LoadHexRecords, PlacesRecordsByOffsetFileStartAndBufferStart) {
   const std::string record0100 = Record(0, 0x0100, Counting(16, 0x40)) + "\r\n" + kEnd;

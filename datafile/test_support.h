@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafile/data_buffer.h"
+#include "datafile/data_file.h"
 
 namespace q19::datafile::testing {
 
@@ -36,6 +39,18 @@ class ScratchDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// An endless text: NUL bytes for ever, counted as they are read (the 40 GB sparse file).
+class EndlessReader final : public ByteReader {
+ public:
+  IoResult read(std::span<char> out, std::size_t& got) override {
+    std::fill(out.begin(), out.end(), '\0');
+    got = out.size();
+    delivered += got;
+    return {};
+  }
+  std::size_t delivered = 0;
 };
 
 inline void WriteFile(const std::string& name, std::string_view bytes) {

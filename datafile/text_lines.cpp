@@ -31,13 +31,40 @@ bool TextLineReader::fill() {
   return got > 0;
 }
 
-bool TextLineReader::atEnd() { return begin_ == end_ && !fill(); }
+bool TextLineReader::atEnd() {
+  finishLine();
+  return begin_ == end_ && !fill();
+}
 
 void TextLineReader::keep(std::string_view part) {
   if (long_.size() < longest_) long_.append(part.substr(0, longest_ - long_.size()));
 }
 
+void TextLineReader::finishLine() {
+  const auto isEnd = [](char c) { return c == '\n' || c == '\r'; };
+  while (skipping_) {
+    if (begin_ == end_ && !fill()) {
+      skipping_ = false;
+      return;
+    }
+    const char* first = buffer_.data() + begin_;
+    const char* last = buffer_.data() + end_;
+    const char* stop = std::find_if(first, last, isEnd);
+    begin_ = static_cast<std::size_t>(stop - buffer_.data());
+    if (begin_ == end_) continue;
+    afterCr_ = *stop == '\r';
+    ++begin_;
+    skipping_ = false;
+  }
+  // CR LF is one line end, even when the LF opens the next piece of the file.
+  if (afterCr_) {
+    afterCr_ = false;
+    if ((begin_ < end_ || fill()) && buffer_[begin_] == '\n') ++begin_;
+  }
+}
+
 bool TextLineReader::next(std::string_view& line) {
+  finishLine();
   long_.clear();
   bool spanning = false;  // part of the line is already in long_
   for (;;) {
@@ -47,33 +74,31 @@ bool TextLineReader::next(std::string_view& line) {
       return true;
     }
     const char* first = buffer_.data() + begin_;
-    const char* last = buffer_.data() + end_;
-    const char* stop = std::find_if(first, last, [](char c) { return c == '\n' || c == '\r'; });
-    const std::string_view part(first, static_cast<std::size_t>(stop - first));
-    if (stop == last) {  // the line goes on in the next piece of the file
-      keep(part);
+    const std::size_t room = longest_ - long_.size();  // characters the line may still take
+    // Looked at: the room and one more, where a line end may close a line of full length.
+    const std::size_t seen = std::min(end_ - begin_, room + 1);
+    const char* stop = std::find_if(first, first + seen, [](char c) { return c == '\n' || c == '\r'; });
+    const std::size_t length = static_cast<std::size_t>(stop - first);
+    if (length > room) {  // longer than a line can be: given now, its rest skipped later
+      keep({first, room});
+      begin_ += room;
+      skipping_ = true;
+      line = long_;
+      return true;
+    }
+    if (stop == first + seen) {  // the line goes on in the next piece of the file
+      keep({first, length});
       spanning = true;
       begin_ = end_;
       continue;
     }
-    begin_ = static_cast<std::size_t>(stop - buffer_.data()) + 1;
+    begin_ += length + 1;
+    afterCr_ = *stop == '\r';
     if (spanning) {
-      keep(part);
+      keep({first, length});
       line = long_;
     } else {
-      line = part.substr(0, longest_);
-    }
-    // CR LF is one line end, even when the LF opens the next piece of the file. The line
-    // is copied first: the refill reuses the buffer it points into.
-    if (*stop == '\r') {
-      if (begin_ == end_) {
-        if (!spanning) {
-          long_.assign(line);
-          line = long_;
-        }
-        if (!fill()) return true;
-      }
-      if (buffer_[begin_] == '\n') ++begin_;
+      line = {first, length};
     }
     return true;
   }

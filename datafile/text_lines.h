@@ -15,6 +15,9 @@ namespace q19::datafile {
 class TextLineReader {
  public:
   // A line longer than `longest` characters keeps its first `longest`; the rest is skipped.
+  // The line is given as soon as its first `longest` are there: the rest is skipped only
+  // when the next line is asked for, so a reader that judges a line by its start need not
+  // wait for the end of an endless one. Nothing of the skipped rest is held.
   TextLineReader(ByteReader& source, std::size_t longest);
 
   // The next line, valid until the next call; false at the end of the text (or after a
@@ -29,6 +32,7 @@ class TextLineReader {
  private:
   bool fill();  // Pre: the buffer is used up. False at the end of the text.
   void keep(std::string_view part);
+  void finishLine();  // skips what is left of the line given last, and its line end
 
   ByteReader& source_;
   std::size_t longest_;
@@ -36,6 +40,8 @@ class TextLineReader {
   std::size_t begin_ = 0, end_ = 0;  // the unread part of buffer_
   bool ended_ = false;               // the source has no more text
   std::string long_;                 // a line that runs over a refill of the buffer
+  bool skipping_ = false;            // the line given last goes on: skip to its end
+  bool afterCr_ = false;             // the line given last ended in CR: an LF is its too
   IoResult result_;
 };
 

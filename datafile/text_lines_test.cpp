@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "datafile/test_support.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,7 @@ TEST(TextLineReader, SplitsAtEveryLineEndInAnyPieceSize) {
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {1u, 2u, 3u, 0x10000u}) {
-      EXPECT_EQ(Lines(c.text, chunk), c.lines) << testing::PrintToString(std::string(c.text)) << " in pieces of " << chunk;
+      EXPECT_EQ(Lines(c.text, chunk), c.lines) << ::testing::PrintToString(std::string(c.text)) << " in pieces of " << chunk;
     }
   }
 }
@@ -45,6 +48,27 @@ TEST(TextLineReader, KeepsTheFirstCharactersOfALongLine) {
   for (std::size_t chunk : {7u, 0x10000u}) {
     EXPECT_EQ(Lines(text, chunk, 255), (std::vector<std::string>{std::string(255, 'x'), "next"})) << chunk;
   }
+}
+
+TEST(TextLineReader, LinesOfTheLongestLengthAndOneMore) {
+  for (std::size_t chunk : {1u, 3u, 5u, 0x10000u}) {
+    EXPECT_EQ(Lines("abcd\r\nabcde\r\nabcdef\r\n\r\nz", chunk, 5),
+              (std::vector<std::string>{"abcd", "abcde", "abcde", "", "z"}))
+        << chunk;
+    EXPECT_EQ(Lines("abcdef\r", chunk, 5), (std::vector<std::string>{"abcde"})) << chunk;
+    EXPECT_EQ(Lines("abcdef", chunk, 5), (std::vector<std::string>{"abcde"})) << chunk;
+  }
+}
+
+TEST(TextLineReader, ALineIsGivenFromItsFirstCharactersWithoutReadingOn) {
+  // A 40 GB first line is judged at once by its start; its rest is skipped, unheld, only
+  // when the next line is asked for.
+  testing::EndlessReader source;
+  TextLineReader reader(source, 521);
+  std::string_view line;
+  ASSERT_TRUE(reader.next(line));
+  EXPECT_EQ(line, std::string(521, '\0'));
+  EXPECT_LE(source.delivered, 0x10000u);
 }
 
 TEST(TextLineReader, LinesLongerThanTheBufferStayWhole) {

@@ -151,17 +151,26 @@ class Terminal:
         end = time.monotonic() + timeout
         while time.monotonic() < end and self.process.poll() is None:
             self.pump()
+        if self.process.poll() is None:
+            raise AssertionError("timed out waiting for the program's end; the screen shows:\n%s" % self.display())
         while self.pump(0.05):  # the last bytes
-            if self.process.poll() is not None and not select.select([self.master], [], [], 0)[0]:
+            if not select.select([self.master], [], [], 0)[0]:
                 break
-        self.exit_code = self.process.wait(timeout=max(0.1, end - time.monotonic()))
+        self.exit_code = self.process.wait()
         return self.exit_code
+
+    def hang_up(self):
+        """Closes the terminal's side of the pty, as closing a terminal window does: the
+        session gets SIGHUP and the program's writes to the terminal fail."""
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
 
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        os.close(self.master)
+        self.hang_up()
 
 
 def card_writes(trace):

@@ -20,7 +20,7 @@ void LoadRange(KestrelContext& ctx, DataFile& file, LoadMode mode, const BinaryR
     TextLineReader text(file, LongestHexRecord);
     const HexLoadOutcome outcome = LoadHexRecords(
         text, {static_cast<std::int32_t>(range.FileStart), range.BufferStart, range.RangeLength}, ctx.buffer());
-    if (outcome != HexLoadOutcome::Loaded) {
+    if (outcome != HexLoadOutcome::Loaded && !ctx.ending()) {
       ctx.Cancelled = true;
       ShowErrorBox(ctx, HexLoadMessage(outcome));
     }
@@ -59,6 +59,7 @@ void LoadDataFile(KestrelContext& ctx, LoadMode mode) {
     ShowErrorBox(ctx, FileReadError);
     return;
   }
+  file.stopWhen([&ctx] { return ctx.ending(); });  // a signal ends a long skip at once
   const bool hex = ctx.settings.FileFormat != 0;
 
   const HexAnswer fileStart =
