@@ -32,7 +32,8 @@ struct DataFile {
     std::string pattern = (std::filesystem::temp_directory_path() / "q19prog-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) folder = pattern;
     path = (folder / "data.bin").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
   }
   ~DataFile() {
     std::error_code ignored;
@@ -58,7 +59,8 @@ struct KestrelOnCard {
     ctx.dataBuffer = datafile::DataBuffer::AllocateBuffer();
     kestrel::SetChipIndex(ctx, chipio::Chip271001);
     ctx.card.CardIdle();
-    for (std::int32_t i = 0; i < 0x20000; ++i) ctx.buffer().PutBufferByte(i, data[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < 0x20000; ++i)
+      ctx.buffer().PutBufferByte(i, data[static_cast<std::size_t>(i)]);
     ctx.CommandCode = 20;
     kestrel::testing::ArrivingKeyboard& keys = console.keyboard();
     keys.type("\r\r\r1");
@@ -77,7 +79,8 @@ void BM_Q19progWrite271001(benchmark::State& state) {
   double q19progMs = 0;
   double kestrelMs = 0;
   for (auto _ : state) {
-    const std::vector<std::string_view> args = {"write", "-c", "271001", file, "--card=emu", "--fast", "--seed=7"};
+    const std::vector<std::string_view> args = {"write",      "-c",     "271001",  file,
+                                                "--card=emu", "--fast", "--seed=7"};
     double start = CpuMs();
     const int status = q19prog::RunProgram(args, {0, 1, quiet, quiet, false});
     q19progMs += CpuMs() - start;
@@ -92,7 +95,9 @@ void BM_Q19progWrite271001(benchmark::State& state) {
   const auto n = static_cast<double>(state.iterations());
   q19::bench::ReportFigure(state, {.key = "q19prog_write_cpu",
                                    .what = "CPU time of a 271001 written and verified by q19prog --fast, ms",
-                                   .value = q19progMs / n, .reference = kestrelMs / n, .against = "kestrel's write",
+                                   .value = q19progMs / n,
+                                   .reference = kestrelMs / n,
+                                   .against = "kestrel's write",
                                    .goal = 1.0});
   std::printf("q19prog_write_cpu: %.1f ms against %.1f ms, ratio %.3f\n", q19progMs / n, kestrelMs / n,
               kestrelMs > 0 ? q19progMs / kestrelMs : 0.0);
@@ -107,7 +112,8 @@ class PhaseTimer final : public q19prog::JobWatch {
     if (writing_) start_ = std::chrono::steady_clock::now();
   }
   void EndPhase() override {
-    if (writing_) ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    if (writing_)
+      ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
     writing_ = false;
   }
   double ms = 0;
@@ -136,16 +142,21 @@ void BM_Q19prog4KiBOf27512InRealTime(benchmark::State& state) {
     jobMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (result.status != 0) state.SkipWithError("the write failed");
     writeMs += timer.ms;
-    for (const cardsim::PulseRecord& pulse : card.pulses()) pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
+    for (const cardsim::PulseRecord& pulse : card.pulses())
+      pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
   }
   const auto n = static_cast<double>(state.iterations());
-  q19::bench::ReportFigure(state, {.key = "q19prog_real_time", .what = "4 KiB of a 27512 written by q19prog in real time, ms",
-                                   .value = writeMs / n, .reference = pulseMs / n, .against = "sum of pulse widths",
+  q19::bench::ReportFigure(state, {.key = "q19prog_real_time",
+                                   .what = "4 KiB of a 27512 written by q19prog in real time, ms",
+                                   .value = writeMs / n,
+                                   .reference = pulseMs / n,
+                                   .against = "sum of pulse widths",
                                    .goal = 1.01});
-  std::printf("q19prog_real_time: the write %.1f ms, the whole job %.1f ms (erased check and verify with it), "
-              "against %.1f ms of pulses: ratios %.4f and %.4f\n",
-              writeMs / n, jobMs / n, pulseMs / n, pulseMs > 0 ? writeMs / pulseMs : 0.0,
-              pulseMs > 0 ? jobMs / pulseMs : 0.0);
+  std::printf(
+      "q19prog_real_time: the write %.1f ms, the whole job %.1f ms (erased check and verify with it), "
+      "against %.1f ms of pulses: ratios %.4f and %.4f\n",
+      writeMs / n, jobMs / n, pulseMs / n, pulseMs > 0 ? writeMs / pulseMs : 0.0,
+      pulseMs > 0 ? jobMs / pulseMs : 0.0);
 }
 BENCHMARK(BM_Q19prog4KiBOf27512InRealTime)->Unit(benchmark::kMillisecond)->Iterations(1);
 

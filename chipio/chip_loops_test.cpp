@@ -22,7 +22,7 @@ TEST(ChipKinds, TheTableNamesEachKindWithItsTypeAndVoltage) {
     std::uint8_t vpp;
   };
   const Case cases[] = {
-      {"2716", "2716", 0, Vpp25},      {"2764", "2764", 2, Vpp21},       {"2764a", "2764A", 2, Vpp12_5},
+      {"2716", "2716", 0, Vpp25},       {"2764", "2764", 2, Vpp21},       {"2764a", "2764A", 2, Vpp12_5},
       {"27128A", "27128A", 3, Vpp12_5}, {"271001", "271001", 6, Vpp12_5}, {"8755a", "8755A", 8, Vpp25},
   };
   for (const Case& c : cases) {
@@ -68,7 +68,8 @@ TEST(CardPorts, ReadChipBytesReadsWhatReadChipByteReads) {
       std::vector<std::uint8_t> got(0x120);
       rig.ports.ReadChipBytes(start, got);
       for (std::int32_t i = 0; i < 0x120; ++i) {
-        ASSERT_EQ(got[static_cast<std::size_t>(i)], image[static_cast<std::size_t>(start + i)]) << info.name << " at " << start + i;
+        ASSERT_EQ(got[static_cast<std::size_t>(i)], image[static_cast<std::size_t>(start + i)])
+            << info.name << " at " << start + i;
         ASSERT_EQ(rig.ports.ReadChipByte(start + i), got[static_cast<std::size_t>(i)]) << info.name;
       }
     }

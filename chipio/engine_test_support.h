@@ -17,11 +17,11 @@ namespace q19::chipio::testing {
 
 class RecordingObserver final : public CardObserver {
  public:
-  std::vector<int> supplies;                  // every SupplyChanged
-  std::vector<std::int32_t> progress;         // every done
-  std::vector<std::int32_t> differences;      // every Differs address
-  std::int32_t stopAtByte = -1;               // StopRequested true once this many were asked
-  int retries = 0;                            // RetryByte answers true this many times
+  std::vector<int> supplies;              // every SupplyChanged
+  std::vector<std::int32_t> progress;     // every done
+  std::vector<std::int32_t> differences;  // every Differs address
+  std::int32_t stopAtByte = -1;           // StopRequested true once this many were asked
+  int retries = 0;                        // RetryByte answers true this many times
   int retriesAsked = 0;
   int stopsAsked = 0;
 
@@ -34,7 +34,8 @@ class RecordingObserver final : public CardObserver {
 
 // A powered-down card with one chip of `kind` in the socket.
 struct CardRig {
-  explicit CardRig(cardsim::ChipKind kind, std::vector<std::uint8_t> image = {}, cardsim::CardFaults faults = {})
+  explicit CardRig(cardsim::ChipKind kind, std::vector<std::uint8_t> image = {},
+                   cardsim::CardFaults faults = {})
       : card(clock, cardsim::Chip(kind, std::move(image), 7), std::move(faults)),
         ports(card, clock, observer),
         buffer(datafile::DataBuffer::AllocateBuffer()) {

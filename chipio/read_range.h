@@ -11,7 +11,6 @@ namespace q19::chipio {
 // Pre: the chip is powered. Stores whatever the card returns, byte by byte, and tells
 // `observer` the progress after each; a read is never stopped (nothing is verified, and
 // no error is possible).
-void ReadRange(CardPorts& card, const ChipRange& range, datafile::DataBuffer& buffer,
-               CardObserver& observer);
+void ReadRange(CardPorts& card, const ChipRange& range, datafile::DataBuffer& buffer, CardObserver& observer);
 
 }  // namespace q19::chipio

@@ -11,10 +11,10 @@ void CountByte(PassResult& pass, const Difference& byte, std::size_t listLimit) 
     return;
   }
   ++pass.different;
-  pass.bitsNotProgrammed += static_cast<std::uint32_t>(
-      std::popcount(static_cast<std::uint8_t>(byte.chipByte & ~byte.wanted)));
-  pass.bitsNotErased += static_cast<std::uint32_t>(
-      std::popcount(static_cast<std::uint8_t>(byte.wanted & ~byte.chipByte)));
+  pass.bitsNotProgrammed +=
+      static_cast<std::uint32_t>(std::popcount(static_cast<std::uint8_t>(byte.chipByte & ~byte.wanted)));
+  pass.bitsNotErased +=
+      static_cast<std::uint32_t>(std::popcount(static_cast<std::uint8_t>(byte.wanted & ~byte.chipByte)));
   if (pass.first.size() < listLimit) pass.first.push_back(byte);
 }
 
@@ -59,7 +59,8 @@ PassResult CompareImages(const ChipRange& range, const datafile::DataBuffer& wan
 }
 
 PassResult BlankPass(CardPorts& card, std::int32_t size, CardObserver& observer, std::size_t listLimit) {
-  return RunPass(card, 0, size, [](std::int32_t) { return ErasedByte; }, observer, listLimit);
+  return RunPass(
+      card, 0, size, [](std::int32_t) { return ErasedByte; }, observer, listLimit);
 }
 
 }  // namespace q19::chipio

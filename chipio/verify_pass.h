@@ -22,12 +22,12 @@ struct Difference {
 };
 
 struct PassResult {
-  bool complete = true;                // false: the observer stopped it before its end
-  std::uint32_t same = 0;              // bytes as wanted
-  std::uint32_t different = 0;         // bytes not as wanted
+  bool complete = true;                 // false: the observer stopped it before its end
+  std::uint32_t same = 0;               // bytes as wanted
+  std::uint32_t different = 0;          // bytes not as wanted
   std::uint32_t bitsNotProgrammed = 0;  // bits 1 in the chip that should be 0 (a weak cell)
   std::uint32_t bitsNotErased = 0;      // bits 0 in the chip that should be 1
-  std::vector<Difference> first;       // the first differences, up to the limit asked for
+  std::vector<Difference> first;        // the first differences, up to the limit asked for
 
   bool Ok() const { return complete && different == 0; }
 };
@@ -43,7 +43,6 @@ PassResult CompareImages(const ChipRange& range, const datafile::DataBuffer& wan
                          const datafile::DataBuffer& chip, std::size_t listLimit = 0);
 
 // The same over chip addresses 0 .. size - 1 against 0xFF.
-PassResult BlankPass(CardPorts& card, std::int32_t size, CardObserver& observer,
-                     std::size_t listLimit = 0);
+PassResult BlankPass(CardPorts& card, std::int32_t size, CardObserver& observer, std::size_t listLimit = 0);
 
 }  // namespace q19::chipio

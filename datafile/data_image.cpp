@@ -28,12 +28,20 @@ std::uint32_t DataImage::Page::markRange(std::uint32_t begin, std::uint32_t end)
   return added;
 }
 
+DataImage::Page& DataImage::pageAt(std::uint32_t key) {
+  if (last_.page == nullptr || last_.key != key) {
+    last_.page = &pages_[key];
+    last_.key = key;
+  }
+  return *last_.page;
+}
+
 std::optional<Overlap> DataImage::put(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                       OverlapPolicy policy) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::uint32_t at = address + static_cast<std::uint32_t>(done);
-    Page& page = pages_[at >> kPageBits];
+    Page& page = pageAt(at >> kPageBits);
     const std::uint32_t begin = at & (kPageSize - 1);
     const std::uint32_t end = static_cast<std::uint32_t>(std::min<std::size_t>(kPageSize, begin + (bytes.size() - done)));
     std::uint32_t stop = end;  // where a clash stops the store

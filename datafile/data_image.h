@@ -88,8 +88,30 @@ class DataImage {
     std::uint32_t markRange(std::uint32_t begin, std::uint32_t end);
   };
 
+  // The page the last store went to, since records mostly follow one another; a copy or a
+  // move of the image starts without it. Pages are never removed, so it stays valid.
+  struct LastPage {
+    Page* page = nullptr;
+    std::uint32_t key = 0;
+    LastPage() = default;
+    LastPage(const LastPage&) {}
+    LastPage(LastPage&& from) noexcept { from.page = nullptr; }
+    LastPage& operator=(const LastPage&) {
+      page = nullptr;
+      return *this;
+    }
+    LastPage& operator=(LastPage&& from) noexcept {
+      page = from.page = nullptr;
+      return *this;
+    }
+    bool operator==(const LastPage&) const { return true; }  // no part of the contents
+  };
+
+  Page& pageAt(std::uint32_t key);
+
   std::map<std::uint32_t, Page> pages_;  // by address >> kPageBits; no page is empty
   std::uint64_t count_ = 0;
+  LastPage last_;
 };
 
 }  // namespace q19::datafile

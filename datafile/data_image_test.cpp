@@ -72,6 +72,19 @@ TEST(DataImage, TakeLaterReplacesTheEarlierValue) {
   EXPECT_EQ(image.size(), 4u);
 }
 
+TEST(DataImage, CopiesAndMovesKeepTheirStoresApart) {
+  DataImage image = ImageOf({{0x100, {1}}});
+  DataImage copy = image;
+  copy.put(0x101, Bytes{2});
+  EXPECT_EQ(image.size(), 1u);
+  DataImage moved = std::move(copy);
+  copy = DataImage{};
+  copy.put(0x102, Bytes{3});
+  EXPECT_EQ(Contents(moved), (Runs{{0x100, {1, 2}}}));
+  EXPECT_EQ(Contents(copy), (Runs{{0x102, {3}}}));
+  EXPECT_EQ(moved, ImageOf({{0x100, {1, 2}}}));
+}
+
 TEST(DataImage, TheTopOfTheAddressSpaceIsAnAddressLikeAnyOther) {
   DataImage image;
   EXPECT_FALSE(image.put(0xFFFFFFFE, Bytes{1, 2}));

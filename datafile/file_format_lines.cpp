@@ -31,7 +31,10 @@ std::string_view Trimmed(std::string_view line) {
 bool RecordLines::next(std::string_view& line) {
   while (!rest_.empty()) {
     std::size_t end = 0;
-    while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r' && rest_[end] != kCtrlZ) ++end;
+    for (;; ++end) {  // printable characters are passed with one test each
+      while (end < rest_.size() && static_cast<unsigned char>(rest_[end]) >= 0x20) ++end;
+      if (end == rest_.size() || rest_[end] == '\n' || rest_[end] == '\r' || rest_[end] == kCtrlZ) break;
+    }
     const std::string_view raw = rest_.substr(0, end);
     ++number_;
     if (end < rest_.size() && rest_[end] == kCtrlZ) {

@@ -36,6 +36,7 @@ TEST(ImageHexReader, LoadsEveryRecordTypeOrNamesTheFaultAndItsLine) {
        LoadError::None, 0, {{0x2FFFF, {1, 2}}}},
       {"CR LF, blank lines, blanks around a record, lower case",
        "\r\n  :0300100001aBcD74 \r\n\r\n:00000001ff\r\n\r\n", LoadError::None, 0, {{0x10, {1, 0xAB, 0xCD}}}},
+      {"tabs around records keep the line count", "\t:0100000001FE\t\n\t\nX\n", LoadError::NotARecord, 3, {{0, {1}}}},
       {"an empty data record", Lines({HexRecord(0, 0x1234, {}), kEnd}), LoadError::None, 0, {}},
       {"Ctrl-Z after the end record", Lines({HexRecord(0, 0, {1}), kEnd}) + "\x1A garbage", LoadError::None, 0, {{0, {1}}}},
       {"a line without the colon", Lines({HexRecord(0, 0, {1}), " garbage", kEnd}), LoadError::NotARecord, 2, {{0, {1}}}},

@@ -64,13 +64,15 @@ def test_exit_statuses():
             (["convert", "high.hex", "x.hex", "--split=middle"], 2, "HALF is even or odd"),
             (["convert", "high.hex"], 2, "convert needs IN and OUT"),
             (["convert", "missing.hex", "x.hex"], 3, "missing.hex"),
-        ]
+        ] + [([sub, "--help"], 0, "Usage: q19prog " + sub) for sub in
+             ("read", "write", "verify", "blank", "protect", "kinds", "sum", "convert")]
         for args, status, line in rows:
             code, out, err = run(args, tmp)
             check(code == status, "%s: status %d, not %d: %s" % (args, code, status, err))
-            where = out.decode() if args[0] == "kinds" else err
+            on_stdout = args[0] == "kinds" or "--help" in args
+            where = out.decode() if on_stdout else err
             check(line in where, "%s: %r not in %r" % (args, line, where))
-            if args[0] != "kinds":
+            if not on_stdout:
                 check(out == b"", "%s: nothing on standard output without --json or -o -" % args)
         check(not [n for n in os.listdir(tmp) if ".q19prog-" in n], "no temporary file left")
 

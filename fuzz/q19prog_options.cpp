@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (o.help) {
     ok = !HelpText(o.command).empty();
   } else if (!o.version) {
-    const bool chipJob = o.command != Subcommand::Kinds && !(o.command == Subcommand::Sum && !o.file.empty());
+    const bool chipJob = o.command != Subcommand::Kinds && o.command != Subcommand::Convert &&
+                         !(o.command == Subcommand::Sum && !o.file.empty());
     if (chipJob) {
       ok = o.kind != nullptr && q19::cardsim::checkCardOptions(o.card).empty();
       if (ok) {
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ok = start < chipSize && start + o.length.value_or(0) <= chipSize;
       }
     }
+    if (o.command == Subcommand::Convert) ok = !o.file.empty() && !o.output.empty() && o.kind == nullptr;
     ok = ok && o.command != Subcommand::None && !(o.json && o.output == "-");
   }
   if (!ok) __builtin_trap();

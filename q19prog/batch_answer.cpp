@@ -1,11 +1,11 @@
 #include "q19prog/batch_answer.h"
 
-#include <cerrno>
-
 #include <poll.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace q19::q19prog {
 

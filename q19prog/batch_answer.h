@@ -34,9 +34,9 @@ class AnswerLines {
   void Clear();
 
  private:
-  std::string pending_;       // the part of a line still being collected, at most kLongestAnswer
-  std::string lines_;         // whole lines, each ending in LF
-  bool truncating_ = false;   // the line being collected was cut: drop bytes until its LF
+  std::string pending_;      // the part of a line still being collected, at most kLongestAnswer
+  std::string lines_;        // whole lines, each ending in LF
+  bool truncating_ = false;  // the line being collected was cut: drop bytes until its LF
 };
 
 enum class AnswerStatus : std::uint8_t { Line, EndOfInput, Interrupted, Failed };

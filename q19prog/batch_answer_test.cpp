@@ -1,14 +1,13 @@
 #include "q19prog/batch_answer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace q19::q19prog {
 namespace {
@@ -19,10 +18,17 @@ TEST(BatchAnswer, EnterIsTheNextChipAndQStops) {
     Answer answer;
   };
   const Case cases[] = {
-      {"", Answer::NextChip},     {" \t", Answer::NextChip}, {"\r", Answer::NextChip},
-      {"q", Answer::Stop},        {"Q", Answer::Stop},       {"  q\r", Answer::Stop},
-      {"quit", Answer::Stop},     {"qq", Answer::Unclear},   {"y", Answer::Unclear},
-      {"q x", Answer::Unclear},   {std::string("\0", 1), Answer::Unclear},
+      {"", Answer::NextChip},
+      {" \t", Answer::NextChip},
+      {"\r", Answer::NextChip},
+      {"q", Answer::Stop},
+      {"Q", Answer::Stop},
+      {"  q\r", Answer::Stop},
+      {"quit", Answer::Stop},
+      {"qq", Answer::Unclear},
+      {"y", Answer::Unclear},
+      {"q x", Answer::Unclear},
+      {std::string("\0", 1), Answer::Unclear},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseAnswer(c.line), c.answer) << "\"" << c.line << "\"";
 }
@@ -93,9 +99,9 @@ volatile std::sig_atomic_t gAlarmed = 0;
 TEST(BatchAnswer, ASignalWhileWaitingIsTheInterruptWhenTheRunWasAskedToEnd) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = [](int) { gAlarmed = 1; };
-  struct sigaction old{};
+  struct sigaction old {};
   ASSERT_EQ(::sigaction(SIGALRM, &action, &old), 0);  // no SA_RESTART: the read is cut short
   // Again and again, so one that comes before the read starts does not leave it waiting.
   itimerval every20ms{{0, 20000}, {0, 20000}};

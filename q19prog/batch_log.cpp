@@ -1,12 +1,12 @@
 #include "q19prog/batch_log.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "q19prog/json_writer.h"
 #include "q19prog/report.h"
@@ -80,12 +80,19 @@ std::string LogLine(const std::string& time, const ChipRecord& chip) {
 
 std::string JsonLogLine(const std::string& time, const ChipRecord& chip) {
   JsonWriter json;
-  json.Open().Member("time", time).Member("chip", std::int64_t{chip.number}).Member("kind", chip.kind)
+  json.Open()
+      .Member("time", time)
+      .Member("chip", std::int64_t{chip.number})
+      .Member("kind", chip.kind)
       .Member("result", chip.passed ? "pass" : "fail");
-  if (chip.reason.empty()) json.Null("reason");
-  else json.Member("reason", chip.reason);
-  if (chip.sums) json.Member("crc32", std::int64_t{chip.sums->crc32}).Member("sum16", std::int64_t{chip.sums->sum16});
-  else json.Null("crc32").Null("sum16");
+  if (chip.reason.empty())
+    json.Null("reason");
+  else
+    json.Member("reason", chip.reason);
+  if (chip.sums)
+    json.Member("crc32", std::int64_t{chip.sums->crc32}).Member("sum16", std::int64_t{chip.sums->sum16});
+  else
+    json.Null("crc32").Null("sum16");
   json.Member("pulses", static_cast<std::int64_t>(chip.pulses)).Member("seconds", chip.seconds);
   return json.Close().text() + "\n";
 }
@@ -98,7 +105,7 @@ std::string AppendLog::Open(const std::string& path, const std::string& header) 
   path_ = path;
   fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) return "log " + path + ": " + std::strerror(errno);
-  struct stat status{};
+  struct stat status {};
   if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 && !header.empty()) {
     return Append(header);
   }
@@ -114,7 +121,8 @@ std::string AppendLog::Append(const std::string& line) {
     done += static_cast<std::size_t>(n);
   }
   // A log on a pipe or a terminal has no disk to wait for.
-  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) return "log " + path_ + ": " + std::strerror(errno);
+  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+    return "log " + path_ + ": " + std::strerror(errno);
   return {};
 }
 

@@ -13,13 +13,13 @@
 namespace q19::q19prog {
 
 struct ChipRecord {
-  unsigned number = 0;                 // counted from 1
-  std::string kind;                    // as -c takes it
+  unsigned number = 0;  // counted from 1
+  std::string kind;     // as -c takes it
   bool passed = false;
-  std::string reason;                  // why it failed; "" when it passed
+  std::string reason;                       // why it failed; "" when it passed
   std::optional<datafile::Checksums> sums;  // of what the chip holds; none when it was not read
-  std::uint64_t pulses = 0;            // programming pulses given
-  double seconds = 0;                  // from the chip's start to its end
+  std::uint64_t pulses = 0;                 // programming pulses given
+  double seconds = 0;                       // from the chip's start to its end
 };
 
 struct BatchTotals {

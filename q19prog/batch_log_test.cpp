@@ -64,20 +64,25 @@ TEST(BatchLog, EachChipIsOneLineInEachForm) {
   };
   const BatchTotals totals{12, 1};
   const Case cases[] = {
-      {PassedChip(), "chip 3: passed; sum 0x0F1E, CRC-32 0x1A2B3C4D, 32768 pulses, 41.2 s; 12 passed, 1 failed",
+      {PassedChip(),
+       "chip 3: passed; sum 0x0F1E, CRC-32 0x1A2B3C4D, 32768 pulses, 41.2 s; 12 passed, 1 failed",
        "T\t3\t27256\tpass\t-\t0x1A2B3C4D\t0x0F1E\t32768\t41.2\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"pass","reason":null,"crc32":439041101,"sum16":3870,"pulses":32768,"seconds":41.250000})"
+       R"({"time":"T","chip":3,"kind":"27256","result":"pass","reason":null,)"
+       R"("crc32":439041101,"sum16":3870,"pulses":32768,"seconds":41.250000})"
        "\n"},
       {NotErasedChip(),
        "chip 3: failed, not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A; "
        "sum 0x0F1E, CRC-32 0x1A2B3C4D, 0 pulses, 0.0 s; 12 passed, 1 failed",
        "T\t3\t27256\tfail\tnot erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A\t"
        "0x1A2B3C4D\t0x0F1E\t0\t0.0\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A","crc32":439041101,"sum16":3870,"pulses":0,"seconds":0.040000})"
+       R"({"time":"T","chip":3,"kind":"27256","result":"fail",)"
+       R"("reason":"not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A",)"
+       R"("crc32":439041101,"sum16":3870,"pulses":0,"seconds":0.040000})"
        "\n"},
       {InterruptedChip(), "chip 3: failed, interrupted; 1 pulse, 41.2 s; 12 passed, 1 failed",
        "T\t3\t27256\tfail\tinterrupted\t-\t-\t1\t41.2\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"interrupted","crc32":null,"sum16":null,"pulses":1,"seconds":41.250000})"
+       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"interrupted",)"
+       R"("crc32":null,"sum16":null,"pulses":1,"seconds":41.250000})"
        "\n"},
   };
   for (const Case& c : cases) {
@@ -162,12 +167,16 @@ TEST(BatchLog, EachWayAWriteFailsHasItsReason) {
   const Case cases[] = {
       {with([](JobResult&) {}), ""},
       {with([](JobResult& r) { r.signal = SIGINT; }), "interrupted"},
-      {with([](JobResult& r) { r.error = "no card answers on ports 0x340-0x343"; }), "no card answers on ports 0x340-0x343"},
-      {with([](JobResult& r) { r.notErased = NotErased{37, 0x100, 0x00, 0x5A}; }),
+      {with([](JobResult& r) { r.error = "no card answers on ports 0x340-0x343"; }),
+       "no card answers on ports 0x340-0x343"},
+      {with([](JobResult& r) {
+         r.notErased = NotErased{37, 0x100, 0x00, 0x5A};
+       }),
        "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A"},
       {with([&](JobResult& r) { r.write = blocked; }),
        "write stopped at 0x0020: the chip holds 00 where the file has 5A, a 0 bit only erasing sets"},
-      {with([&](JobResult& r) { r.write = weak; }), "write stopped at 0x0020: the byte does not program (chip FF, file 5A)"},
+      {with([&](JobResult& r) { r.write = weak; }),
+       "write stopped at 0x0020: the byte does not program (chip FF, file 5A)"},
       {with([&](JobResult& r) {
          r.write = chipio::WriteResult{};
          r.pass = differs;

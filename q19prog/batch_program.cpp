@@ -15,15 +15,23 @@
 namespace q19::q19prog {
 namespace {
 
-constexpr const char* kNotAnAnswer = "q19prog: not an answer: an empty line (Enter) for the next chip, q to stop";
+constexpr const char* kNotAnAnswer =
+    "q19prog: not an answer: an empty line (Enter) for the next chip, q to stop";
 
 // The program's side of the run: the card and its session, the user at standard input,
 // the result lines and the logs.
 class CardStation final : public BatchStation {
  public:
-  CardStation(const Options& options, const ProgramIo& io, const WriteData& data, cardsim::CardSession& session,
-              portio::Clock& clock, ProgressLine& watch, AppendLog& log, AppendLog& jsonLog)
-      : options_(options), io_(io), data_(data), session_(session), clock_(clock), watch_(watch), log_(log),
+  CardStation(const Options& options, const ProgramIo& io, const WriteData& data,
+              cardsim::CardSession& session, portio::Clock& clock, ProgressLine& watch, AppendLog& log,
+              AppendLog& jsonLog)
+      : options_(options),
+        io_(io),
+        data_(data),
+        session_(session),
+        clock_(clock),
+        watch_(watch),
+        log_(log),
         jsonLog_(jsonLog),
         card_(session.bus(), clock, watch),
         answers_(io.stdinFd, StopSignals::Signals(), [] { return *StopSignals::Flag() != 0; }) {
@@ -117,7 +125,8 @@ class CardStation final : public BatchStation {
 void PrintEnd(const BatchOutcome& outcome, const ProgramIo& io) {
   if (!outcome.error.empty()) std::fprintf(io.err, "q19prog: %s\n", outcome.error.c_str());
   if (outcome.end == BatchEnd::Interrupted) {
-    std::fprintf(io.err, "q19prog: stopped by %s; the card is idle\n", SignalName(*StopSignals::Flag()).c_str());
+    std::fprintf(io.err, "q19prog: stopped by %s; the card is idle\n",
+                 SignalName(*StopSignals::Flag()).c_str());
   }
   std::fprintf(io.err, "batch: %s\n", outcome.totals.Text().c_str());
   std::fflush(io.err);
@@ -141,7 +150,8 @@ int RunBatchProgram(const Options& options, const ProgramIo& io) {
 int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& clock) {
   // What the load took, said once for the whole run (or why it failed).
   const WriteData data = LoadWriteData(options, {io.stdinFd, io.stdoutFd});
-  for (const std::string& line : ReportLines(data.loaded, options)) std::fprintf(io.err, "%s\n", line.c_str());
+  for (const std::string& line : ReportLines(data.loaded, options))
+    std::fprintf(io.err, "%s\n", line.c_str());
   if (!data.data) return data.loaded.status;
   AppendLog log;
   AppendLog jsonLog;

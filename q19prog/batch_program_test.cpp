@@ -4,6 +4,8 @@
 #include "q19prog/batch_program.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -15,9 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "cardsim/emulated_card.h"
 #include "datafile/checksums.h"
@@ -115,7 +114,8 @@ std::string Checksums(const std::string& bytes) {
   const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const datafile::Checksums sums = datafile::ChecksumsOf({begin, bytes.size()});
   char text[64];
-  std::snprintf(text, sizeof text, "0x%08X 0x%04X", static_cast<unsigned>(sums.crc32), static_cast<unsigned>(sums.sum16));
+  std::snprintf(text, sizeof text, "0x%08X 0x%04X", static_cast<unsigned>(sums.crc32),
+                static_cast<unsigned>(sums.sum16));
   return text;
 }
 
@@ -131,7 +131,8 @@ TEST_F(BatchProgramTest, ThreeErasedChipsAreProgrammedVerifiedAndLogged) {
   }
   EXPECT_EQ(run.err[4], "batch: 3 passed, 0 failed");
 
-  EXPECT_TRUE(Text(dir_ / "run.log").starts_with("# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"));
+  EXPECT_TRUE(Text(dir_ / "run.log")
+                  .starts_with("# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"));
   const auto rows = LogRows(dir_ / "run.log");
   ASSERT_EQ(rows.size(), 3u);
   for (unsigned n = 1; n <= 3; ++n) {
@@ -148,7 +149,9 @@ TEST_F(BatchProgramTest, ThreeErasedChipsAreProgrammedVerifiedAndLogged) {
   }
   const std::vector<std::string> json = Lines(Text(dir_ / "run.jsonl"));
   ASSERT_EQ(json.size(), 3u);
-  EXPECT_NE(json[1].find(R"("chip":2,"kind":"2764","result":"pass","reason":null,"crc32":)"), std::string::npos) << json[1];
+  EXPECT_NE(json[1].find(R"("chip":2,"kind":"2764","result":"pass","reason":null,"crc32":)"),
+            std::string::npos)
+      << json[1];
 }
 
 TEST_F(BatchProgramTest, TheDataIsReadOnceWithEveryOptionOfAWrite) {
@@ -158,8 +161,8 @@ TEST_F(BatchProgramTest, TheDataIsReadOnceWithEveryOptionOfAWrite) {
   std::string image;  // a 16-bit image: the odd bytes are the ones asked for
   for (std::size_t i = 0; i < 2 * kDataBytes; ++i) image.push_back(i % 2 ? data_[i / 2] : '\x5A');
   std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << image; });
-  std::vector<std::string> all = {"batch", "-c", "2764", fifo.string(), "--card=emu", Socket(), "--format=bin",
-                                  "--split=odd", "--chip-start=0x100", "--quick"};
+  std::vector<std::string> all = {"batch",  "-c",           "2764",        fifo.string(),        "--card=emu",
+                                  Socket(), "--format=bin", "--split=odd", "--chip-start=0x100", "--quick"};
   const std::vector<std::string_view> views(all.begin(), all.end());
   const ParsedOptions parsed = ParseOptions(views);
   ASSERT_EQ(parsed.error, "");
@@ -195,19 +198,34 @@ TEST_F(BatchProgramTest, FailedChipsSayWhyAndTheRunGoesOn) {
   };
   const auto none = [](const fs::path&) {};
   const Case cases[] = {
-      {"a chip not erased", {}, chip2Programmed,
-       {"chip 1: passed;", "chip 2: failed, not erased: 64 bytes need a 0 bit set to 1, first at 0x0000: chip 00, file 0B;",
-        "chip 3: passed;"}, 1},
-      {"a weak cell in every chip", {"--fault=weak:20"}, none,
+      {"a chip not erased",
+       {},
+       chip2Programmed,
+       {"chip 1: passed;",
+        "chip 2: failed, not erased: 64 bytes need a 0 bit set to 1, first at 0x0000: chip 00, file 0B;",
+        "chip 3: passed;"},
+       1},
+      {"a weak cell in every chip",
+       {"--fault=weak:20"},
+       none,
        {"chip 1: failed, write stopped at 0x0020: the byte does not program (chip FF, file EB);",
         "chip 2: failed, write stopped at 0x0020: the byte does not program (chip FF, file EB);",
-        "chip 3: failed, write stopped at 0x0020: the byte does not program (chip FF, file EB);"}, 1},
-      {"not erased and forced", {"--force"}, chip2Programmed,
+        "chip 3: failed, write stopped at 0x0020: the byte does not program (chip FF, file EB);"},
+       1},
+      {"not erased and forced",
+       {"--force"},
+       chip2Programmed,
        {"chip 1: passed;",
-        "chip 2: failed, write stopped at 0x0000: the chip holds 00 where the file has 0B, a 0 bit only erasing sets;",
-        "chip 3: passed;"}, 1},
-      {"stop on fail", {"--stop-on-fail"}, chip2Programmed,
-       {"chip 1: passed;", "chip 2: failed, not erased: 64 bytes need a 0 bit set to 1, first at 0x0000: chip 00, file 0B;"}, 1},
+        "chip 2: failed, write stopped at 0x0000: the chip holds 00 where the file has 0B, a 0 bit only "
+        "erasing sets;",
+        "chip 3: passed;"},
+       1},
+      {"stop on fail",
+       {"--stop-on-fail"},
+       chip2Programmed,
+       {"chip 1: passed;",
+        "chip 2: failed, not erased: 64 bytes need a 0 bit set to 1, first at 0x0000: chip 00, file 0B;"},
+       1},
   };
   for (const Case& c : cases) {
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -266,8 +284,10 @@ TEST_F(BatchProgramTest, TheRunEndsAtTheCountAtQAndAtTheEndOfInput) {
     EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_EQ(run.err.back(), "batch: " + std::to_string(c.chips) + " passed, 0 failed") << c.name;
     EXPECT_EQ(LogRows(dir_ / (std::string(c.name) + ".log")).size(), c.chips) << c.name;
-    const bool noted = std::find(run.err.begin(), run.err.end(),
-                                 "q19prog: not an answer: an empty line (Enter) for the next chip, q to stop") != run.err.end();
+    const bool noted =
+        std::find(run.err.begin(), run.err.end(),
+                  "q19prog: not an answer: an empty line (Enter) for the next chip, q to stop") !=
+        run.err.end();
     EXPECT_EQ(noted, c.notAnAnswer) << c.name;
   }
 }
@@ -290,7 +310,8 @@ TEST_F(BatchProgramTest, TheCardIsIdleAndTheSocketEmptyDuringEveryWait) {
       unsigned port = 0, value = 0;
       fields >> std::hex >> port >> value;
       card.out(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(value));
-      EXPECT_FALSE(empty && (card.lines().control & cardsim::kVccOnBit)) << "Vcc on with no chip in: " << line;
+      EXPECT_FALSE(empty && (card.lines().control & cardsim::kVccOnBit))
+          << "Vcc on with no chip in: " << line;
     } else if (what == "in") {
       continue;
     } else if (line.ends_with(" socket empty")) {
@@ -323,8 +344,9 @@ TEST_F(BatchProgramTest, AnInterruptDuringAChipIdlesTheCardAndTheLogHoldsEveryFi
       std::raise(SIGINT);
     }
   });
-  const BatchRun run = Batch({Socket(), "--log=" + log.string(), "--json-log=" + In("run.jsonl"), "--trace=" + In("run.trace")},
-                        "\n\n\n\n\n", &clock);
+  const BatchRun run = Batch(
+      {Socket(), "--log=" + log.string(), "--json-log=" + In("run.jsonl"), "--trace=" + In("run.trace")},
+      "\n\n\n\n\n", &clock);
   ASSERT_TRUE(sent);
   EXPECT_EQ(run.status, 130);
   const auto rows = LogRows(log);
@@ -352,8 +374,14 @@ TEST_F(BatchProgramTest, FileAndCardFailuresHaveTheirStatuses) {
     std::string lastLine;
   };
   const Case cases[] = {
-      {"a log in no folder", {"--log=" + In("no/such/run.log")}, 3, "q19prog: log " + In("no/such/run.log") + ": No such file or directory"},
-      {"a log that is a folder", {"--json-log=" + dir_.string()}, 3, "q19prog: log " + dir_.string() + ": Is a directory"},
+      {"a log in no folder",
+       {"--log=" + In("no/such/run.log")},
+       3,
+       "q19prog: log " + In("no/such/run.log") + ": No such file or directory"},
+      {"a log that is a folder",
+       {"--json-log=" + dir_.string()},
+       3,
+       "q19prog: log " + dir_.string() + ": Is a directory"},
       {"no card", {"--fault=no-card"}, 4, "q19prog: no card answers on ports 0x340-0x343"},
   };
   for (const Case& c : cases) {
@@ -374,21 +402,26 @@ TEST(BatchOptions, ARunNeedsAFileNotStandardInputAndTakesItsOwnOptions) {
   };
   const Case cases[] = {
       {{"batch", "-c", "2764"}, "batch needs a FILE: standard input brings the answers between the chips"},
-      {{"batch", "-c", "2764", "-"}, "batch needs a FILE: standard input brings the answers between the chips"},
+      {{"batch", "-c", "2764", "-"},
+       "batch needs a FILE: standard input brings the answers between the chips"},
       {{"batch", "fw.bin"}, "batch needs the chip: -c KIND"},
       {{"batch", "-c", "2764", "fw.bin", "--json"}, "--json does not apply to batch"},
       {{"batch", "-c", "2764", "fw.bin", "--list=3"}, "--list does not apply to batch"},
       {{"batch", "-c", "2764", "fw.bin", "--count=x"}, "--count=x: N is a number, decimal or with 0x"},
-      {{"batch", "-c", "2764", "fw.bin", "--log=a", "--json-log=a"}, "--log and --json-log name the same file"},
+      {{"batch", "-c", "2764", "fw.bin", "--log=a", "--json-log=a"},
+       "--log and --json-log name the same file"},
       {{"batch", "-c", "2764", "fw.bin", "--log="}, "--log needs a file name"},
       {{"write", "-c", "2764", "fw.bin", "--count=3"}, "--count does not apply to write"},
-      {{"batch", "-c", "2764", "fw.bin", "--count", "3", "--log", "r.log", "--stop-on-fail", "--quick", "--vpp=21"}, ""},
+      {{"batch", "-c", "2764", "fw.bin", "--count", "3", "--log", "r.log", "--stop-on-fail", "--quick",
+        "--vpp=21"},
+       ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseOptions(c.args).error, c.error) << ::testing::PrintToString(c.args);
   }
-  const ParsedOptions parsed = ParseOptions(std::vector<std::string_view>{"batch", "-c", "2764", "fw.bin", "--count", "3",
-                                                                           "--log", "r.log", "--json-log=r.jsonl", "--stop-on-fail"});
+  const ParsedOptions parsed =
+      ParseOptions(std::vector<std::string_view>{"batch", "-c", "2764", "fw.bin", "--count", "3", "--log",
+                                                 "r.log", "--json-log=r.jsonl", "--stop-on-fail"});
   EXPECT_EQ(parsed.options.count, 3u);
   EXPECT_EQ(parsed.options.log, "r.log");
   EXPECT_EQ(parsed.options.jsonLog, "r.jsonl");

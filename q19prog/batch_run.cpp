@@ -31,13 +31,15 @@ bool EndsHere(BatchOutcome& outcome, BatchEnd end, std::string error = {}) {
 // Chip `number` from the moment it is in the socket to its report. Returns true when the
 // run goes on; otherwise `outcome` says why it ends.
 bool OneChip(unsigned number, const BatchLimits& limits, BatchStation& station, BatchOutcome& outcome) {
-  if (std::string error = station.Insert(number); !error.empty()) return EndsHere(outcome, BatchEnd::CardError, error);
+  if (std::string error = station.Insert(number); !error.empty())
+    return EndsHere(outcome, BatchEnd::CardError, error);
   const ChipRecord chip = station.Program(number);
   outcome.totals.Count(chip);
   if (std::string error = station.Report(chip, outcome.totals); !error.empty()) {
     return EndsHere(outcome, BatchEnd::FileError, error);
   }
-  if (std::string error = station.CardError(); !error.empty()) return EndsHere(outcome, BatchEnd::CardError, error);
+  if (std::string error = station.CardError(); !error.empty())
+    return EndsHere(outcome, BatchEnd::CardError, error);
   if (station.Interrupted()) return EndsHere(outcome, BatchEnd::Interrupted);
   if (!chip.passed && limits.stopOnFail) return EndsHere(outcome, BatchEnd::FailedChip);
   return true;
@@ -48,7 +50,8 @@ bool OneChip(unsigned number, const BatchLimits& limits, BatchStation& station, 
 BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
   BatchOutcome outcome;
   for (unsigned number = 1;; ++number) {
-    if (std::string error = station.Release(); !error.empty()) return End(outcome, BatchEnd::CardError, error);
+    if (std::string error = station.Release(); !error.empty())
+      return End(outcome, BatchEnd::CardError, error);
     if (limits.count && number > *limits.count) return End(outcome, BatchEnd::CountReached);
     const ChipWait wait = station.WaitForChip(number);
     if (wait == ChipWait::Failed) return End(outcome, BatchEnd::FileError, "standard input cannot be read");

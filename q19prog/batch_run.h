@@ -48,10 +48,10 @@ enum class BatchEnd : std::uint8_t {
   CountReached,  // --count chips done
   Stopped,       // the user answered q
   EndOfInput,
-  FailedChip,    // --stop-on-fail after a failed chip
-  Interrupted,   // a signal, waiting or during a chip
-  CardError,     // the card or a chip image failed
-  FileError,     // a log that cannot be written, an input that cannot be read
+  FailedChip,   // --stop-on-fail after a failed chip
+  Interrupted,  // a signal, waiting or during a chip
+  CardError,    // the card or a chip image failed
+  FileError,    // a log that cannot be written, an input that cannot be read
 };
 
 struct BatchOutcome {

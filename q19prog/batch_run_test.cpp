@@ -13,12 +13,12 @@ namespace {
 // down every call.
 class ScriptedStation final : public BatchStation {
  public:
-  std::deque<ChipWait> waits;        // the user's answers, one per wait
-  std::deque<bool> results;          // pass or fail of each chip programmed; pass when empty
-  unsigned interruptDuring = 0;      // the chip during which a signal comes; 0 = none
-  std::string insertError;           // for every insert
-  std::string reportError;           // for every report
-  std::string cardError;             // after every chip
+  std::deque<ChipWait> waits;    // the user's answers, one per wait
+  std::deque<bool> results;      // pass or fail of each chip programmed; pass when empty
+  unsigned interruptDuring = 0;  // the chip during which a signal comes; 0 = none
+  std::string insertError;       // for every insert
+  std::string reportError;       // for every report
+  std::string cardError;         // after every chip
   std::vector<std::string> calls;
 
   std::string Release() override {
@@ -70,10 +70,10 @@ TEST(BatchRun, TheCardIsReleasedBeforeEveryWaitAndTheTotalsRun) {
   EXPECT_EQ(outcome.end, BatchEnd::Stopped);
   EXPECT_EQ(outcome.totals.Text(), "2 passed, 1 failed");
   EXPECT_EQ(BatchExitStatus(outcome, 130), 1);
-  EXPECT_EQ(station.calls, (Calls{"release", "wait 1", "insert 1", "program 1", "report 1 1 passed, 0 failed",
-                                  "release", "wait 2", "insert 2", "program 2", "report 2 1 passed, 1 failed",
-                                  "release", "wait 3", "insert 3", "program 3", "report 3 2 passed, 1 failed",
-                                  "release", "wait 4"}));
+  EXPECT_EQ(station.calls,
+            (Calls{"release", "wait 1", "insert 1", "program 1", "report 1 1 passed, 0 failed", "release",
+                   "wait 2", "insert 2", "program 2", "report 2 1 passed, 1 failed", "release", "wait 3",
+                   "insert 3", "program 3", "report 3 2 passed, 1 failed", "release", "wait 4"}));
 }
 
 TEST(BatchRun, EachWayToEnd) {
@@ -95,11 +95,33 @@ TEST(BatchRun, EachWayToEnd) {
       {"q first", {}, {ChipWait::Stop}, {}, 0, BatchEnd::Stopped, 0, 0, "wait 1"},
       {"end of input", {}, {in}, {}, 0, BatchEnd::EndOfInput, 1, 0, "wait 2"},
       {"end of input after a failure", {}, {in}, {false}, 0, BatchEnd::EndOfInput, 1, 1, "wait 2"},
-      {"stop on fail", {std::nullopt, true}, {in, in, in}, {true, false}, 0, BatchEnd::FailedChip, 2, 1,
+      {"stop on fail",
+       {std::nullopt, true},
+       {in, in, in},
+       {true, false},
+       0,
+       BatchEnd::FailedChip,
+       2,
+       1,
        "release"},
-      {"a failure goes on", {3, false}, {in, in, in}, {false, true, true}, 0, BatchEnd::CountReached, 3, 1,
+      {"a failure goes on",
+       {3, false},
+       {in, in, in},
+       {false, true, true},
+       0,
+       BatchEnd::CountReached,
+       3,
+       1,
        "release"},
-      {"signal while waiting", {}, {in, ChipWait::Interrupted}, {}, 0, BatchEnd::Interrupted, 1, 130, "wait 2"},
+      {"signal while waiting",
+       {},
+       {in, ChipWait::Interrupted},
+       {},
+       0,
+       BatchEnd::Interrupted,
+       1,
+       130,
+       "wait 2"},
       {"signal during a chip", {}, {in, in, in}, {}, 2, BatchEnd::Interrupted, 2, 130, "release"},
       {"input unreadable", {}, {ChipWait::Failed}, {}, 0, BatchEnd::FileError, 0, 3, "wait 1"},
   };
@@ -142,7 +164,8 @@ TEST(BatchRun, ACardOrLogErrorEndsTheRunWithTheCardReleased) {
   outcome = RunBatch({}, gone);
   EXPECT_EQ(outcome.end, BatchEnd::CardError);
   EXPECT_EQ(BatchExitStatus(outcome, 130), 4);
-  EXPECT_EQ(gone.calls, (Calls{"release", "wait 1", "insert 1", "program 1", "report 1 0 passed, 1 failed", "release"}));
+  EXPECT_EQ(gone.calls,
+            (Calls{"release", "wait 1", "insert 1", "program 1", "report 1 0 passed, 1 failed", "release"}));
 }
 
 }  // namespace

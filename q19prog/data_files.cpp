@@ -63,18 +63,20 @@ datafile::ImageWindow WindowOf(const FileWindow& window, ImageFormat format, std
   return image;
 }
 
-// A binary file's start must lie inside it, as kestrel asks.
+// A binary file's start, when one is given, must lie inside it, as kestrel asks.
 std::string BinaryStartError(const LoadRequest& request, std::size_t size) {
   const std::uint32_t offset = request.window.fileStart.value_or(0);
-  if (offset < size || (offset == 0 && request.length)) return {};
-  return "--file-start=" + Hex(offset) + " is not inside " + Named(request.path) + " (" + std::to_string(size) +
-         " bytes)";
+  if (!request.window.fileStart || offset < size) return {};
+  return "--file-start=" + Hex(offset) + " is not inside " + Named(request.path) + " (" +
+         std::to_string(size) + " bytes)";
 }
 
-std::string NothingTaken(const LoadRequest& request, const DataImage& file, const datafile::ImageWindow& window) {
+std::string NothingTaken(const LoadRequest& request, std::size_t size, const DataImage& file,
+                         const datafile::ImageWindow& window) {
+  if (size == 0) return Named(request.path) + ": no data (an empty file)";
   if (file.empty()) return Named(request.path) + ": the file holds no data";
-  const auto last = static_cast<std::uint32_t>(
-      std::min(std::uint64_t{window.fileStart} + std::uint64_t{*window.length} - 1, datafile::AddressSpace - 1));
+  const auto last = static_cast<std::uint32_t>(std::min(
+      std::uint64_t{window.fileStart} + std::uint64_t{*window.length} - 1, datafile::AddressSpace - 1));
   return Named(request.path) + ": no data at load addresses " + AddressSpan(window.fileStart, last) +
          "; the file's data lies at " + AddressSpan(file.lowest(), file.highest()) + " (see --file-start)";
 }
@@ -94,7 +96,8 @@ bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::st
     return false;
   }
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kLargestInput) {
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::size_t>(info.st_size) <= kLargestInput) {
     bytes.reserve(static_cast<std::size_t>(info.st_size));  // one allocation for a file
   }
   char chunk[0x10000];
@@ -125,19 +128,25 @@ std::string LoadErrorText(const datafile::LoadResult& r, ImageFormat format) {
   switch (r.error) {
     case LoadError::None: return {};
     case LoadError::NotARecord:
-      return Format("line %zu: not an %s", line, format == ImageFormat::Srecord ? "S-record" : "Intel HEX record");
-    case LoadError::NotHex: return Format("line %zu: a character that is not a hexadecimal digit, or an odd count", line);
-    case LoadError::WrongLength: return Format("line %zu: the record holds more or fewer bytes than its count says", line);
+      return Format("line %zu: not an %s", line,
+                    format == ImageFormat::Srecord ? "S-record" : "Intel HEX record");
+    case LoadError::NotHex:
+      return Format("line %zu: a character that is not a hexadecimal digit, or an odd count", line);
+    case LoadError::WrongLength:
+      return Format("line %zu: the record holds more or fewer bytes than its count says", line);
     case LoadError::Checksum:
       return Format("line %zu: checksum %02X, the record's bytes give %02X", line, r.found, r.expected);
     case LoadError::UnknownType: return Format("line %zu: a record type the format does not define", line);
-    case LoadError::BadRecord: return Format("line %zu: a record with the wrong number of bytes for its type", line);
+    case LoadError::BadRecord:
+      return Format("line %zu: a record with the wrong number of bytes for its type", line);
     case LoadError::CountMismatch:
-      return Format("line %zu: the count record says %u data records, the file has %u", line, r.found, r.expected);
+      return Format("line %zu: the count record says %u data records, the file has %u", line, r.found,
+                    r.expected);
     case LoadError::AddressOverflow: return Format("line %zu: data past address 0xFFFFFFFF", line);
     case LoadError::Overlap:
-      return Format("line %zu: address 0x%08X given twice, %02X and then %02X (--allow-overlap takes the later)", line,
-                    r.overlap.address, r.overlap.earlier, r.overlap.later);
+      return Format(
+          "line %zu: address 0x%08X given twice, %02X and then %02X (--allow-overlap takes the later)", line,
+          r.overlap.address, r.overlap.earlier, r.overlap.later);
     case LoadError::NoEndRecord: return "no end record :00000001FF; the file may be cut short";
     case LoadError::AfterEnd: return Format("line %zu: a record after the end record", line);
   }
@@ -151,7 +160,8 @@ LoadedData LoadData(const LoadRequest& request) {
   }
   std::string bytes;
   std::string error;
-  if (!ReadInput(request.path, request.stdinFd, bytes, error, request.stopped)) return Failed(LoadStatus::FileError, error);
+  if (!ReadInput(request.path, request.stdinFd, bytes, error, request.stopped))
+    return Failed(LoadStatus::FileError, error);
   LoadedData data;
   const ImageFormat format =
       request.format == FileFormat::Auto ? datafile::DetectImageFormat(bytes) : ImageFormatOf(request.format);
@@ -165,12 +175,16 @@ LoadedData LoadData(const LoadRequest& request) {
   datafile::LoadOptions options;
   if (request.allowOverlap) options.overlap = datafile::OverlapPolicy::TakeLater;
   const datafile::LoadResult loaded = datafile::LoadImage(bytes, format, file, options);
-  if (!loaded.ok()) return Failed(LoadStatus::FileError, Named(request.path) + ": " + LoadErrorText(loaded, format));
+  if (!loaded.ok())
+    return Failed(LoadStatus::FileError, Named(request.path) + ": " + LoadErrorText(loaded, format));
   // The window reaches as far as there is room; the range ends with the last byte taken.
-  const datafile::ImageWindow window = WindowOf(request.window, format, request.chipStart,
-                                                request.length.value_or(static_cast<std::uint32_t>(request.room)));
-  const datafile::WindowResult taken = datafile::TakeWindow(file, window, static_cast<std::uint32_t>(request.chipStart));
-  if (taken.report.takenBytes == 0) return Failed(LoadStatus::FileError, NothingTaken(request, file, window));
+  const datafile::ImageWindow window =
+      WindowOf(request.window, format, request.chipStart,
+               request.length.value_or(static_cast<std::uint32_t>(request.room)));
+  const datafile::WindowResult taken =
+      datafile::TakeWindow(file, window, static_cast<std::uint32_t>(request.chipStart));
+  if (taken.report.takenBytes == 0)
+    return Failed(LoadStatus::FileError, NothingTaken(request, bytes.size(), file, window));
   data.buffer = DataBuffer::AllocateBuffer();
   if (!data.buffer) return Failed(LoadStatus::FileError, "not enough memory");
   std::fill(data.buffer->bytes().begin(), data.buffer->bytes().end(), request.fill);
@@ -185,7 +199,8 @@ LoadedData LoadData(const LoadRequest& request) {
 
 FileFormat FormatForName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  return FileFormatOf(datafile::ImageFormatByExtension(slash == std::string::npos ? path : path.substr(slash + 1)));
+  return FileFormatOf(
+      datafile::ImageFormatByExtension(slash == std::string::npos ? path : path.substr(slash + 1)));
 }
 
 datafile::ImageFormat ImageFormatOf(FileFormat format) {
@@ -221,7 +236,8 @@ std::string SegmentsError(std::uint32_t highest) {
 }
 
 std::string FillError(std::uint64_t bytes) {
-  return "the output would hold " + std::to_string(bytes >> 20) + " MiB, most of it fill; choose --file-start and --length";
+  return "the output would hold " + std::to_string(bytes >> 20) +
+         " MiB, most of it fill; choose --file-start and --length";
 }
 
 namespace {
@@ -230,8 +246,8 @@ namespace {
 // file is there but cannot be read as the format says.
 bool KeepOtherHalf(const SaveRequest& request, ImageFormat format, DataImage& image, std::string& error) {
   struct stat info {};
-  if (request.window.split == datafile::Split::None || request.path == "-" || ::stat(request.path.c_str(), &info) != 0 ||
-      !S_ISREG(info.st_mode)) {
+  if (request.window.split == datafile::Split::None || request.path == "-" ||
+      ::stat(request.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return true;
   }
   std::string bytes;
@@ -243,7 +259,8 @@ bool KeepOtherHalf(const SaveRequest& request, ImageFormat format, DataImage& im
 }
 
 // The image as the format writes it; false with `result` telling why not.
-bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std::string& text, SaveResult& result) {
+bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std::string& text,
+            SaveResult& result) {
   const bool filled = request.fill || format == ImageFormat::Binary;
   const std::uint64_t first = format == ImageFormat::Binary || image.empty() ? 0 : image.lowest();
   if (filled && !image.empty() && image.highest() - first + 1 > datafile::MaxFilledOutput) {
@@ -275,7 +292,8 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
       options.recordSize = request.recordSize.value_or(options.recordSize);
       options.crlf = request.crlf;
       const std::size_t slash = request.path.rfind('/');
-      options.header = request.path == "-" ? "q19prog" : request.path.substr(slash == std::string::npos ? 0 : slash + 1);
+      options.header =
+          request.path == "-" ? "q19prog" : request.path.substr(slash == std::string::npos ? 0 : slash + 1);
       outcome = datafile::WriteSrecords(image, options, sink);
       break;
     }
@@ -302,14 +320,15 @@ bool OutputSink::write(std::string_view bytes) {
 
 bool OutputSink::flush() {
   if (!error_.empty()) return false;
-  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size());
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(pending_.data()),
+                                           pending_.size());
   const bool written = out_.Write(data, error_);
   pending_.clear();
   return written;
 }
 
-bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes, const std::function<bool()>& stopped,
-                 std::string& error) {
+bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes,
+                 const std::function<bool()>& stopped, std::string& error) {
   OutputFile out = OutputFile::Open(path, stdoutFd, error);
   if (!out.isOpen()) return false;
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -326,11 +345,13 @@ SaveResult SaveData(const SaveRequest& request, const DataBuffer& buffer, const 
   DataImage image;
   if (!KeepOtherHalf(request, format, image, result.error)) return result;
   const auto all = buffer.bytes();
-  const std::span<const std::uint8_t> bytes =
-      range.RangeLength > 0 ? all.subspan(static_cast<std::size_t>(range.BufferStart), static_cast<std::size_t>(range.RangeLength))
-                            : std::span<const std::uint8_t>();
+  const std::span<const std::uint8_t> bytes = range.RangeLength > 0
+                                                  ? all.subspan(static_cast<std::size_t>(range.BufferStart),
+                                                                static_cast<std::size_t>(range.RangeLength))
+                                                  : std::span<const std::uint8_t>();
   if (!datafile::PlaceWindow(bytes, WindowOf(request.window, format, range.ChipStart, std::nullopt), image)) {
-    result.error = "--file-start=" + Hex(request.window.fileStart.value_or(0)) + ": the data would run past 0xFFFFFFFF";
+    result.error =
+        "--file-start=" + Hex(request.window.fileStart.value_or(0)) + ": the data would run past 0xFFFFFFFF";
     result.usage = true;
     return result;
   }

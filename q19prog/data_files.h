@@ -33,15 +33,15 @@ struct FileWindow {
 };
 
 struct LoadRequest {
-  std::string path;                        // "-" is standard input
-  FileFormat format = FileFormat::Auto;    // Auto: told by the content
+  std::string path;                      // "-" is standard input
+  FileFormat format = FileFormat::Auto;  // Auto: told by the content
   FileWindow window;
-  std::int32_t chipStart = 0;              // where the first byte taken goes
-  std::int32_t room = 0;                   // bytes from chipStart that can be taken
-  std::optional<std::uint32_t> length;     // bytes to take; else what the file gives
+  std::int32_t chipStart = 0;           // where the first byte taken goes
+  std::int32_t room = 0;                // bytes from chipStart that can be taken
+  std::optional<std::uint32_t> length;  // bytes to take; else what the file gives
   int stdinFd = 0;
-  std::function<bool()> stopped;           // asked when a signal breaks a wait for input
-  std::uint8_t fill = 0xFF;                // bytes of the range that the file does not give
+  std::function<bool()> stopped;  // asked when a signal breaks a wait for input
+  std::uint8_t fill = 0xFF;       // bytes of the range that the file does not give
   bool allowOverlap = false;
 };
 
@@ -55,16 +55,16 @@ enum class LoadStatus : std::uint8_t {
 struct LoadReport {
   std::vector<datafile::AddressRange> taken;  // the file's addresses of the bytes taken
   std::uint64_t takenBytes = 0;
-  std::uint64_t leftOut = 0;                  // bytes of the file outside the range taken
+  std::uint64_t leftOut = 0;  // bytes of the file outside the range taken
   std::optional<datafile::StartAddress> start;
 };
 
 struct LoadedData {
   LoadStatus status = LoadStatus::Loaded;
-  std::string error;                         // one line, for everything but Loaded
+  std::string error;                             // one line, for everything but Loaded
   std::unique_ptr<datafile::DataBuffer> buffer;  // the data at chip addresses, the fill elsewhere
-  FileFormat format = FileFormat::Binary;    // as read
-  std::int32_t length = 0;                   // the range's bytes from chipStart
+  FileFormat format = FileFormat::Binary;        // as read
+  std::int32_t length = 0;                       // the range's bytes from chipStart
   LoadReport report;
 };
 
@@ -91,8 +91,8 @@ struct SaveRequest {
   std::string path;                      // "-" is standard output
   FileFormat format = FileFormat::Auto;  // Auto: told by the name
   int stdoutFd = 1;
-  FileWindow window;                     // with a split, the other half of an existing file is kept
-  std::optional<std::uint8_t> fill;      // bytes the file gets but the chip does not give
+  FileWindow window;                 // with a split, the other half of an existing file is kept
+  std::optional<std::uint8_t> fill;  // bytes the file gets but the chip does not give
   std::optional<std::uint32_t> recordSize;
   bool hexSegments = false;
   bool crlf = false;
@@ -135,7 +135,7 @@ class OutputSink final : public datafile::ImageSink {
 };
 
 // Writes `bytes` to `path` ("-": standard output) so that it appears only whole.
-bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes, const std::function<bool()>& stopped,
-                 std::string& error);
+bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes,
+                 const std::function<bool()>& stopped, std::string& error);
 
 }  // namespace q19::q19prog

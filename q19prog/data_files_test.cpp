@@ -22,7 +22,9 @@ using datafile::testing::ImageOf;
 using datafile::testing::Lines;
 using testing::JobRig;
 
-std::vector<std::uint8_t> Pattern(std::size_t size, int seed = 0) { return datafile::testing::Pattern(size, seed); }
+std::vector<std::uint8_t> Pattern(std::size_t size, int seed = 0) {
+  return datafile::testing::Pattern(size, seed);
+}
 std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::string HexOf(const DataImage& image) {
@@ -59,14 +61,16 @@ TEST(DataFiles, AnSrecordFileIsWrittenAndVerified) {
 
 TEST(DataFiles, TheLoadReportNamesTheRangesTakenAndWhatWasLeftOut) {
   JobRig rig(ChipKind::k2764);
-  const DataImage image = ImageOf({{0x0000, Pattern(0x2000)}, {0x4000, Pattern(0x100, 1)}, {0x9000, {1, 2, 3}}});
+  const DataImage image =
+      ImageOf({{0x0000, Pattern(0x2000)}, {0x4000, Pattern(0x100, 1)}, {0x9000, {1, 2, 3}}});
   const std::string file = rig.file("fw.hex", HexOf(image));
   JobRig big(ChipKind::k27256);
   const JobResult result = big.Run({"write", "-c", "27256", file, "--length=0x8000"});
   ASSERT_EQ(result.status, kDone) << result.error;
   const std::vector<std::string> lines = ReportLines(result, big.options);
   EXPECT_EQ(lines[0], "loaded " + file + " (ihex): 0x0000-0x1FFF, 0x4000-0x40FF: 8448 bytes");
-  EXPECT_EQ(lines[1], "left out: 3 bytes of " + file + " lie outside the range taken (see --file-start and --length)");
+  EXPECT_EQ(lines[1],
+            "left out: 3 bytes of " + file + " lie outside the range taken (see --file-start and --length)");
   EXPECT_EQ(testing::Bytes(big.image(), 0x2001).back(), '\xFF') << "a gap is the fill";
 }
 
@@ -75,11 +79,14 @@ TEST(DataFiles, AFileLinkedHighTakesNoByteUntilFileStartPointsAtIt) {
   const std::string file = rig.file("fw.hex", HexOf(ImageOf({{0x08000000, Pattern(0x1000)}})));
   const JobResult missed = rig.Run({"verify", "-c", "2764", file});
   EXPECT_EQ(missed.status, kFileError);
-  EXPECT_EQ(missed.error, file + ": no data at load addresses 0x0000-0x1FFF; the file's data lies at 0x08000000-0x08000FFF "
-                                 "(see --file-start)");
+  EXPECT_EQ(missed.error,
+            file +
+                ": no data at load addresses 0x0000-0x1FFF; the file's data lies at 0x08000000-0x08000FFF "
+                "(see --file-start)");
   const JobResult taken = rig.Run({"write", "-c", "2764", file, "--file-start=0x08000000"});
   ASSERT_EQ(taken.status, kDone) << taken.error;
-  EXPECT_EQ(ReportLines(taken, rig.options)[0], "loaded " + file + " (ihex): 0x08000000-0x08000FFF: 4096 bytes");
+  EXPECT_EQ(ReportLines(taken, rig.options)[0],
+            "loaded " + file + " (ihex): 0x08000000-0x08000FFF: 4096 bytes");
   EXPECT_EQ(testing::Bytes(rig.image(), 0x1000), AsText(Pattern(0x1000)));
   const std::string empty = rig.file("empty.hex", ":00000001FF\n");
   EXPECT_EQ(rig.Run({"verify", "-c", "2764", empty}).error, empty + ": the file holds no data");
@@ -94,11 +101,17 @@ TEST(DataFiles, LoadFaultsAreFileErrorsWithTheirLine) {
   };
   const std::string clash = Lines({HexRecord(0, 0x10, {1, 2}), HexRecord(0, 0x11, {7}), ":00000001FF"});
   const Case cases[] = {
-      {clash, {}, kFileError, "line 2: address 0x00000011 given twice, 02 and then 07 (--allow-overlap takes the later)"},
+      {clash,
+       {},
+       kFileError,
+       "line 2: address 0x00000011 given twice, 02 and then 07 (--allow-overlap takes the later)"},
       {clash, {"--allow-overlap"}, kDone, ""},
       {":0100100005EB\n:00000001FF\n", {}, kFileError, "line 1: checksum EB, the record's bytes give EA"},
       {":0100100005EA\n", {}, kFileError, "no end record :00000001FF; the file may be cut short"},
-      {"S104001005E6\nS5030005F7\n", {}, kFileError, "line 2: the count record says 5 data records, the file has 1"},
+      {"S104001005E6\nS5030005F7\n",
+       {},
+       kFileError,
+       "line 2: the count record says 5 data records, the file has 1"},
   };
   for (const Case& c : cases) {
     JobRig rig(ChipKind::k2716);
@@ -151,8 +164,10 @@ TEST(DataFiles, ReadWritesTheFormatOfTheNameAtTheFileStart) {
   const std::vector<std::uint8_t> data = Pattern(0x800, 2);
   JobRig rig(ChipKind::k2716, data);
   const std::string srec = rig.dir / "chip.s37";
-  ASSERT_EQ(rig.Run({"read", "-c", "2716", "-o", srec, "--file-start=0x08000000", "--record-size=16", "--crlf"}).status,
-            kDone);
+  ASSERT_EQ(
+      rig.Run({"read", "-c", "2716", "-o", srec, "--file-start=0x08000000", "--record-size=16", "--crlf"})
+          .status,
+      kDone);
   const std::string text = datafile::testing::ReadFile(srec);
   EXPECT_TRUE(text.starts_with("S00B00006368697"));  // the file's name
   EXPECT_NE(text.find("\r\nS31508000000"), std::string::npos) << "S3 records of 16 bytes";
@@ -160,12 +175,15 @@ TEST(DataFiles, ReadWritesTheFormatOfTheNameAtTheFileStart) {
   EXPECT_EQ(Read(srec), ImageOf({{0x08000000, data}}));
 
   const std::string hex = rig.dir / "chip.hex";
-  ASSERT_EQ(rig.Run({"read", "-c", "2716", "-o", hex, "--file-start=0x10000", "--hex-segments"}).status, kDone);
+  ASSERT_EQ(rig.Run({"read", "-c", "2716", "-o", hex, "--file-start=0x10000", "--hex-segments"}).status,
+            kDone);
   EXPECT_TRUE(datafile::testing::ReadFile(hex).starts_with(":020000021000EC\n"));
-  const JobResult tooHigh = rig.Run({"read", "-c", "2716", "-o", hex, "--file-start=0x100000", "--hex-segments"});
+  const JobResult tooHigh =
+      rig.Run({"read", "-c", "2716", "-o", hex, "--file-start=0x100000", "--hex-segments"});
   EXPECT_EQ(tooHigh.status, kUsage);
   EXPECT_EQ(tooHigh.error, "--hex-segments: 02 records reach 1 MiB, and the data ends at 0x1007FF");
-  const JobResult tooLong = rig.Run({"read", "-c", "2716", "-o", srec, "--file-start=0x08000000", "--record-size=251"});
+  const JobResult tooLong =
+      rig.Run({"read", "-c", "2716", "-o", srec, "--file-start=0x08000000", "--record-size=251"});
   EXPECT_EQ(tooLong.status, kUsage);
   EXPECT_EQ(tooLong.error, "--record-size=251: an S3 record holds at most 250 data bytes");
 }
@@ -212,12 +230,22 @@ TEST(DataFiles, ConvertNamesWhatItCannotDo) {
     std::string error;
   };
   const Case cases[] = {
-      {{in, dir / "out.bin"}, kUsage, "the output would hold 128 MiB, most of it fill; choose --file-start and --length"},
-      {{in, dir / "out.hex", "--file-start=0x10", "--length=0x100"}, kFileError,
-       in + ": no data from load address 0x10 on; the file's data lies at 0x00000000-0x08000000 (see --file-start)"},
-      {{in, dir / "out.hex", "--offset=0xFFFFFFFF"}, kUsage, "--offset=0xFFFFFFFF: 134217729 bytes from there run past 0xFFFFFFFF"},
-      {{in, dir / "out.hex", "--hex-segments"}, kUsage, "--hex-segments: 02 records reach 1 MiB, and the data ends at 0x8000000"},
-      {{in, dir / "out.srec", "--record-size=251"}, kUsage, "--record-size=251: an S3 record holds at most 250 data bytes"},
+      {{in, dir / "out.bin"},
+       kUsage,
+       "the output would hold 128 MiB, most of it fill; choose --file-start and --length"},
+      {{in, dir / "out.hex", "--file-start=0x10", "--length=0x100"},
+       kFileError,
+       in + ": no data from load address 0x10 on; the file's data lies at 0x00000000-0x08000000 (see "
+            "--file-start)"},
+      {{in, dir / "out.hex", "--offset=0xFFFFFFFF"},
+       kUsage,
+       "--offset=0xFFFFFFFF: 134217729 bytes from there run past 0xFFFFFFFF"},
+      {{in, dir / "out.hex", "--hex-segments"},
+       kUsage,
+       "--hex-segments: 02 records reach 1 MiB, and the data ends at 0x8000000"},
+      {{in, dir / "out.srec", "--record-size=251"},
+       kUsage,
+       "--record-size=251: an S3 record holds at most 250 data bytes"},
       {{dir / "none.hex", dir / "out.srec"}, kFileError, (dir / "none.hex") + ": No such file or directory"},
   };
   for (const Case& c : cases) {

@@ -23,14 +23,18 @@ struct Usage {
 };
 
 constexpr Usage kUsages[] = {
-    {Subcommand::Read, "q19prog read -c KIND -o FILE|- [OPTION]...", "Reads the chip (or --chip-start and --length of it) into FILE."},
+    {Subcommand::Read, "q19prog read -c KIND -o FILE|- [OPTION]...",
+     "Reads the chip (or --chip-start and --length of it) into FILE."},
     {Subcommand::Write, "q19prog write -c KIND FILE|- [OPTION]...",
      "Programs the file's data into the chip, then verifies it. A byte that needs a 0 bit\n"
      "set to 1 refuses the write before any pulse, unless --force."},
-    {Subcommand::Verify, "q19prog verify -c KIND FILE|- [OPTION]...", "Compares the chip with the file's data."},
+    {Subcommand::Verify, "q19prog verify -c KIND FILE|- [OPTION]...",
+     "Compares the chip with the file's data."},
     {Subcommand::Blank, "q19prog blank -c KIND [OPTION]...", "Checks that every byte of the chip reads FF."},
-    {Subcommand::Protect, "q19prog protect -c 8751 [OPTION]...", "Programs the 8751's lock, which makes its memory unreadable."},
-    {Subcommand::Kinds, "q19prog kinds [--json]", "Lists the kinds with their size, Vpp, pulse line and algorithm."},
+    {Subcommand::Protect, "q19prog protect -c 8751 [OPTION]...",
+     "Programs the 8751's lock, which makes its memory unreadable."},
+    {Subcommand::Kinds, "q19prog kinds [--json]",
+     "Lists the kinds with their size, Vpp, pulse line and algorithm."},
     {Subcommand::Sum, "q19prog sum FILE|-c KIND [OPTION]...",
      "The 16-bit sum and CRC-32 of a file's data, or of the chip."},
     {Subcommand::Batch, "q19prog batch -c KIND FILE [OPTION]...",
@@ -57,8 +61,10 @@ std::string OptionLines(Subcommand command) {
     std::string left = spec.letter != 0 ? std::string("  -") + spec.letter + ", " : std::string("      ");
     left += "--" + std::string(spec.name);
     if (!spec.value.empty()) left += "=" + std::string(spec.value);
-    if (left.size() < 25) left.resize(25, ' ');
-    else left += "\n" + std::string(25, ' ');
+    if (left.size() < 25)
+      left.resize(25, ' ');
+    else
+      left += "\n" + std::string(25, ' ');
     text += left + std::string(spec.help) + "\n";
   }
   return text;
@@ -69,15 +75,18 @@ std::string OptionLines(Subcommand command) {
 std::string HelpText(Subcommand command) {
   std::string text;
   if (command == Subcommand::None) {
-    text = "Usage: q19prog SUBCOMMAND [OPTION]... [FILE]\n"
-           "The Q19 EPROM programmer from the shell and from scripts.\n\nSubcommands:\n";
+    text =
+        "Usage: q19prog SUBCOMMAND [OPTION]... [FILE]\n"
+        "The Q19 EPROM programmer from the shell and from scripts.\n\nSubcommands:\n";
     for (const Usage& usage : kUsages) text += "  " + std::string(usage.line) + "\n";
-    text += "\n'q19prog SUBCOMMAND --help' tells more of each. Numbers are decimal or 0x hexadecimal.\n"
-            "Progress goes to standard error when it is a terminal; results go there too;\n"
-            "data goes to standard output only with -o -.\n\nOptions:\n";
+    text +=
+        "\n'q19prog SUBCOMMAND --help' tells more of each. Numbers are decimal or 0x hexadecimal.\n"
+        "Progress goes to standard error when it is a terminal; results go there too;\n"
+        "data goes to standard output only with -o -.\n\nOptions:\n";
   } else {
     for (const Usage& usage : kUsages) {
-      if (usage.command == command) text = "Usage: " + std::string(usage.line) + "\n" + std::string(usage.what) + "\n\nOptions:\n";
+      if (usage.command == command)
+        text = "Usage: " + std::string(usage.line) + "\n" + std::string(usage.what) + "\n\nOptions:\n";
     }
   }
   text += OptionLines(command);

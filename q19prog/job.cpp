@@ -122,9 +122,9 @@ bool Job::PrepareCard() {
     return false;
   }
   if (options_.vpp && *options_.vpp != options_.kind->vpp) {
-    result_.notes.push_back("programming at " + std::string(chipio::VppAt(*options_.vpp).label) + " V, not the " +
-                            std::string(chipio::VppAt(options_.kind->vpp).label) + " V the " +
-                            std::string(options_.kind->name) + "'s datasheet asks");
+    result_.notes.push_back("programming at " + std::string(chipio::VppAt(*options_.vpp).label) +
+                            " V, not the " + std::string(chipio::VppAt(options_.kind->vpp).label) +
+                            " V the " + std::string(options_.kind->name) + "'s datasheet asks");
   }
   return true;
 }
@@ -168,8 +168,9 @@ bool Job::ReadChip(const ChipRange& range, DataBuffer& into, std::string_view ph
   for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
     if (Stopped()) return false;
     const std::int32_t piece = std::min(kReadPiece, range.RangeLength - done);
-    card_->ReadChipBytes(range.ChipStart + done,
-                         bytes.subspan(static_cast<std::size_t>(range.BufferStart + done), static_cast<std::size_t>(piece)));
+    card_->ReadChipBytes(
+        range.ChipStart + done,
+        bytes.subspan(static_cast<std::size_t>(range.BufferStart + done), static_cast<std::size_t>(piece)));
     watch_.Progress(done + piece, range.RangeLength);
   }
   watch_.EndPhase();
@@ -222,7 +223,8 @@ void Job::CheckErased() {
   }
   result_.sums = ChecksumsOf(RangeBytes(*chip, result_.range));  // what the chip holds, if it is refused
   NotErased found;
-  for (std::int32_t a = result_.range.ChipStart; a < result_.range.ChipStart + result_.range.RangeLength; ++a) {
+  for (std::int32_t a = result_.range.ChipStart; a < result_.range.ChipStart + result_.range.RangeLength;
+       ++a) {
     const std::uint8_t want = file_->GetBufferByte(a);
     const std::uint8_t have = chip->GetBufferByte(a);
     if (!chipio::BitsBlocked(want, have)) continue;
@@ -330,7 +332,8 @@ void Job::Protect() {
 bool Job::ConvertedWell(const datafile::ConvertResult& c) {
   using datafile::ConvertResult;
   const std::string in = options_.file == "-" ? std::string("standard input") : options_.file;
-  const std::uint32_t last = static_cast<std::uint32_t>(c.outputStart + (c.report.positions > 0 ? c.report.positions - 1 : 0));
+  const std::uint32_t last =
+      static_cast<std::uint32_t>(c.outputStart + (c.report.positions > 0 ? c.report.positions - 1 : 0));
   char text[160];
   switch (c.outcome) {
     case ConvertResult::Converted: return true;
@@ -340,18 +343,20 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
         Fail(kFileError, in + ": the file holds no data");
         break;
       }
-      std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at ", options_.fileStart.value_or(0));
+      std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at ",
+                    options_.fileStart.value_or(0));
       Fail(kFileError, in + text + AddressSpan(c.lowest, c.highest) + " (see --file-start)");
       break;
     case ConvertResult::Overflow:
-      std::snprintf(text, sizeof text, "--offset=0x%X: %llu bytes from there run past 0xFFFFFFFF", c.outputStart,
-                    static_cast<unsigned long long>(c.report.positions));
+      std::snprintf(text, sizeof text, "--offset=0x%X: %llu bytes from there run past 0xFFFFFFFF",
+                    c.outputStart, static_cast<unsigned long long>(c.report.positions));
       Fail(kUsage, text);
       break;
     case ConvertResult::TooLarge: Fail(kUsage, FillError(c.report.positions)); break;
     case ConvertResult::WriteFailed:
-      Fail(kUsage, c.write == datafile::WriteOutcome::AboveSegmentRange ? SegmentsError(last)
-                                                                        : RecordSizeError(options_.recordSize.value_or(0), last));
+      Fail(kUsage, c.write == datafile::WriteOutcome::AboveSegmentRange
+                       ? SegmentsError(last)
+                       : RecordSizeError(options_.recordSize.value_or(0), last));
       break;
   }
   return false;
@@ -365,7 +370,8 @@ void Job::Convert() {
   if (Stopped()) return;
   if (!read) return Fail(kFileError, error);
   datafile::ConvertOptions convert;
-  convert.to = ImageFormatOf(options_.format == FileFormat::Auto ? FormatForName(options_.output) : options_.format);
+  convert.to =
+      ImageFormatOf(options_.format == FileFormat::Auto ? FormatForName(options_.output) : options_.format);
   if (options_.allowOverlap) convert.load.overlap = datafile::OverlapPolicy::TakeLater;
   convert.fileStart = options_.fileStart;
   convert.length = options_.length;
@@ -377,14 +383,16 @@ void Job::Convert() {
   convert.segments = options_.hexSegments;
   convert.crlf = options_.crlf;
   const std::size_t slash = options_.output.rfind('/');
-  convert.header = options_.output == "-" ? "q19prog" : options_.output.substr(slash == std::string::npos ? 0 : slash + 1);
+  convert.header =
+      options_.output == "-" ? "q19prog" : options_.output.substr(slash == std::string::npos ? 0 : slash + 1);
   OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
   if (!out.isOpen()) return Fail(kFileError, error);
   OutputSink sink(out);  // nothing is written before the whole input has loaded
   const datafile::ConvertResult converted = datafile::ConvertImage(in, convert, sink);
   result_.format = FileFormatOf(converted.from);
   result_.outputFormat = FileFormatOf(convert.to);
-  if (converted.outcome == datafile::ConvertResult::WriteFailed && converted.write == datafile::WriteOutcome::SinkFailed) {
+  if (converted.outcome == datafile::ConvertResult::WriteFailed &&
+      converted.write == datafile::WriteOutcome::SinkFailed) {
     return Fail(kFileError, sink.error());
   }
   if (!ConvertedWell(converted)) return;  // the output is left out
@@ -408,7 +416,8 @@ WriteData LoadWriteData(const Options& options, const JobIo& io) {
   return Job(options, nullptr, none, io).LoadForWrite();
 }
 
-JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card, JobWatch& watch) {
+JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card,
+                      JobWatch& watch) {
   return Job(options, &card, watch, {}).WriteInto(data);
 }
 

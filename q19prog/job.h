@@ -25,7 +25,7 @@ enum ExitStatus : int {
   kChipNotAsAsked = 1,  // verify or blank check failed, not erased, a byte that does not program
   kUsage = 2,
   kFileError = 3,
-  kCardError = 4,       // no card, not available, a fault found, no permission
+  kCardError = 4,  // no card, not available, a fault found, no permission
 };
 
 // Bytes of the range that need a 0 of the chip turned into a 1.
@@ -42,21 +42,21 @@ struct JobResult {
   std::string error;               // for statuses 2 to 4: one line
   std::vector<std::string> notes;  // remarks that do not change the status
   const chipio::ChipKind* kind = nullptr;
-  chipio::ChipRange range;         // chip addresses (BufferStart is ChipStart)
-  std::uint8_t vpp = 0;            // the VppIndex programmed with
+  chipio::ChipRange range;  // chip addresses (BufferStart is ChipStart)
+  std::uint8_t vpp = 0;     // the VppIndex programmed with
   bool vcc6 = false;
-  FileFormat format = FileFormat::Binary;  // of the file read or written (convert: of IN)
-  std::optional<LoadReport> load;          // what a load took from the file
+  FileFormat format = FileFormat::Binary;        // of the file read or written (convert: of IN)
+  std::optional<LoadReport> load;                // what a load took from the file
   FileFormat outputFormat = FileFormat::Binary;  // convert: of OUT
-  std::uint32_t outputStart = 0;           // convert: OUT's address of the first byte
-  std::uint64_t outputBytes = 0;           // convert: the positions written, gaps included
+  std::uint32_t outputStart = 0;                 // convert: OUT's address of the first byte
+  std::uint64_t outputBytes = 0;                 // convert: the positions written, gaps included
   std::optional<NotErased> notErased;
   std::optional<chipio::WriteResult> write;
-  std::optional<chipio::PassResult> pass;        // the verify, or the blank check
-  std::optional<datafile::Checksums> sums;       // of what the chip holds (of the file for sum FILE)
-  std::optional<datafile::Checksums> fileSums;   // write, verify: of the file's data
-  int signal = 0;                  // the signal that stopped the job
-  double seconds = 0;              // elapsed
+  std::optional<chipio::PassResult> pass;       // the verify, or the blank check
+  std::optional<datafile::Checksums> sums;      // of what the chip holds (of the file for sum FILE)
+  std::optional<datafile::Checksums> fileSums;  // write, verify: of the file's data
+  int signal = 0;                               // the signal that stopped the job
+  double seconds = 0;                           // elapsed
 };
 
 struct JobIo {
@@ -75,7 +75,8 @@ WriteData LoadWriteData(const Options& options, const JobIo& io = {});
 // Pre: `data` loaded, `card` the card of the options. The chip part of `write`: the check
 // (a chip that is not erased is refused unless --force), programming and the verify; the
 // card is idle again when this returns, whichever way it ends.
-JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card, JobWatch& watch);
+JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card,
+                      JobWatch& watch);
 
 // Pre: `card` is the card of the options (null for kinds and sum FILE, which need none).
 // The card is idle again when this returns, whichever way it ends.

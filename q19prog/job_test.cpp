@@ -61,6 +61,7 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
       {"file missing", {}, {"write", "-c", "2764A", "NOFILE"}, kFileError, "file error", "No such file"},
       {"read into a folder", data, {"read", "-c", "2764A", "-o", "DIR"}, kFileError, "file error", "Is a directory"},
       {"start past the file", {}, {"write", "-c", "2764A", "FILE", "--file-start=0x4000"}, kUsage, "usage error", "is not inside"},
+      {"an empty file", {}, {"verify", "-c", "2764A", "EMPTY"}, kFileError, "file error", "no data (an empty file)"},
   };
   for (const Case& c : cases) {
     JobRig rig(ChipKind::k2764A, c.chip);
@@ -69,6 +70,7 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
     for (std::string& arg : args) {
       if (arg == "FILE") arg = file;
       if (arg == "NOFILE") arg = rig.dir / "none.bin";
+      if (arg == "EMPTY") arg = rig.file("empty.bin", "");
       if (arg == "OUT") arg = rig.dir / "out.bin";
       if (arg == "DIR") arg = rig.dir.path().string();
     }

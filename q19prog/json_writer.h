@@ -10,9 +10,9 @@ namespace q19::q19prog {
 
 class JsonWriter {
  public:
-  JsonWriter& Open(std::string_view key = {});   // an object, as a member when `key` is given
+  JsonWriter& Open(std::string_view key = {});  // an object, as a member when `key` is given
   JsonWriter& OpenArray(std::string_view key = {});
-  JsonWriter& Close();                            // the object or array opened last
+  JsonWriter& Close();  // the object or array opened last
   JsonWriter& CloseArray();
   JsonWriter& Member(std::string_view key, std::string_view value);
   JsonWriter& Member(std::string_view key, const char* value) { return Member(key, std::string_view(value)); }
@@ -20,7 +20,7 @@ class JsonWriter {
   JsonWriter& Member(std::string_view key, double value);
   JsonWriter& Member(std::string_view key, bool value);
   JsonWriter& Null(std::string_view key);
-  JsonWriter& Value(std::int64_t value);           // an array element
+  JsonWriter& Value(std::int64_t value);  // an array element
   JsonWriter& Value(std::string_view value);
   const std::string& text() const { return text_; }
 

@@ -25,7 +25,8 @@ struct Access {
 std::vector<std::vector<Access>> PowerCycles(const std::vector<Access>& trace) {
   std::vector<std::vector<Access>> cycles;
   for (std::size_t i = 0; i < trace.size(); ++i) {
-    const bool powerUp = i + 2 < trace.size() && (i == 0 || trace[i - 1] == Access{portio::kPortC, true, 0x00}) &&
+    const bool powerUp = i + 2 < trace.size() &&
+                         (i == 0 || trace[i - 1] == Access{portio::kPortC, true, 0x00}) &&
                          trace[i] == Access{portio::kPortControl, true, 0x82} && trace[i + 1] == trace[i] &&
                          trace[i + 2].port == portio::kPortC && trace[i + 2].out &&
                          (trace[i + 2].value == 0x08 || trace[i + 2].value == 0x00);
@@ -55,7 +56,8 @@ std::vector<Access> KestrelWriteCycle(const chipio::ChipKind& kind, std::uint8_t
 
 std::vector<Access> Q19progWriteCycle(const chipio::ChipKind& kind, std::uint8_t value) {
   testing::JobRig rig(*cardsim::findChipKind(kind.name));
-  const JobResult result = rig.Run({"write", "-c", std::string(kind.name), rig.file("b.bin", std::string(1, static_cast<char>(value)))});
+  const JobResult result = rig.Run(
+      {"write", "-c", std::string(kind.name), rig.file("b.bin", std::string(1, static_cast<char>(value)))});
   EXPECT_EQ(result.status, kDone) << kind.name;
   std::vector<Access> trace;
   for (const portio::PortAccess& a : rig.bus.accesses()) {

@@ -10,17 +10,41 @@
 namespace q19::q19prog {
 
 enum class OptionId : std::uint8_t {
-  Help, Chip, Output, Format, FileStart, ChipStart, Length, Vpp, Vcc6, Quick, Force, List, Json, Quiet,
-  Count, Log, JsonLog, StopOnFail,
-  RecordSize, HexSegments, Crlf, AllowOverlap, Fill, Split, Swap, Offset,
+  Help,
+  Chip,
+  Output,
+  Format,
+  FileStart,
+  ChipStart,
+  Length,
+  Vpp,
+  Vcc6,
+  Quick,
+  Force,
+  List,
+  Json,
+  Quiet,
+  Count,
+  Log,
+  JsonLog,
+  StopOnFail,
+  RecordSize,
+  HexSegments,
+  Crlf,
+  AllowOverlap,
+  Fill,
+  Split,
+  Swap,
+  Offset,
 };
 
 // The subcommands an option applies to, as bits of (1 << Subcommand).
-constexpr std::uint16_t Bit(Subcommand c) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c)); }
-inline constexpr std::uint16_t kChipJobs = Bit(Subcommand::Read) | Bit(Subcommand::Write) |
-                                           Bit(Subcommand::Verify) | Bit(Subcommand::Blank) |
-                                           Bit(Subcommand::Protect) | Bit(Subcommand::Sum) |
-                                           Bit(Subcommand::Batch);
+constexpr std::uint16_t Bit(Subcommand c) {
+  return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c));
+}
+inline constexpr std::uint16_t kChipJobs =
+    Bit(Subcommand::Read) | Bit(Subcommand::Write) | Bit(Subcommand::Verify) | Bit(Subcommand::Blank) |
+    Bit(Subcommand::Protect) | Bit(Subcommand::Sum) | Bit(Subcommand::Batch);
 inline constexpr std::uint16_t kAll = kChipJobs | Bit(Subcommand::Kinds) | Bit(Subcommand::Convert);
 // A production run takes every option of a write but those of a single result.
 inline constexpr std::uint16_t kWrites = Bit(Subcommand::Write) | Bit(Subcommand::Batch);

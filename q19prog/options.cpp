@@ -75,15 +75,17 @@ class Parser {
 };
 
 bool Parser::NextValue(const OptionSpec& spec, std::string_view& value) {
-  if (next_ >= args_.size()) return Fail(Shown(spec) + " needs a value: " + Shown(spec) + "=" + std::string(spec.value));
+  if (next_ >= args_.size())
+    return Fail(Shown(spec) + " needs a value: " + Shown(spec) + "=" + std::string(spec.value));
   value = args_[next_++];
   return true;
 }
 
 bool Parser::SetNumber(const OptionSpec& spec, std::string_view value, std::optional<std::uint32_t>& out) {
   out = ParseNumber(value);
-  if (!out) return Fail(Shown(spec) + "=" + std::string(value) + ": " + std::string(spec.value) +
-                        " is a number, decimal or with 0x");
+  if (!out)
+    return Fail(Shown(spec) + "=" + std::string(value) + ": " + std::string(spec.value) +
+                " is a number, decimal or with 0x");
   return true;
 }
 
@@ -115,11 +117,16 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
       options_.output = std::string(value);
       return true;
     case OptionId::Format:
-      if (value == "auto") options_.format = FileFormat::Auto;
-      else if (value == "bin") options_.format = FileFormat::Binary;
-      else if (value == "ihex") options_.format = FileFormat::IntelHex;
-      else if (value == "srec") options_.format = FileFormat::Srecord;
-      else return Fail("--format=" + std::string(value) + ": FMT is auto, bin, ihex or srec");
+      if (value == "auto")
+        options_.format = FileFormat::Auto;
+      else if (value == "bin")
+        options_.format = FileFormat::Binary;
+      else if (value == "ihex")
+        options_.format = FileFormat::IntelHex;
+      else if (value == "srec")
+        options_.format = FileFormat::Srecord;
+      else
+        return Fail("--format=" + std::string(value) + ": FMT is auto, bin, ihex or srec");
       return true;
     case OptionId::FileStart: return SetNumber(spec, value, options_.fileStart);
     case OptionId::ChipStart: return SetNumber(spec, value, options_.chipStart);
@@ -157,9 +164,12 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
     case OptionId::AllowOverlap: options_.allowOverlap = true; return true;
     case OptionId::Fill: return SetFill(spec, value);
     case OptionId::Split:
-      if (value == "even") options_.split = datafile::Split::Even;
-      else if (value == "odd") options_.split = datafile::Split::Odd;
-      else return Fail("--split=" + std::string(value) + ": HALF is even or odd");
+      if (value == "even")
+        options_.split = datafile::Split::Even;
+      else if (value == "odd")
+        options_.split = datafile::Split::Odd;
+      else
+        return Fail("--split=" + std::string(value) + ": HALF is even or odd");
       return true;
     case OptionId::Swap: options_.swap = true; return true;
     case OptionId::Offset: return SetNumber(spec, value, options_.offset);
@@ -172,13 +182,15 @@ bool Parser::TakeCardOption(std::string_view arg, std::string_view name, bool ha
   if (!hasValue) {
     for (std::string_view valued : kCardValueOptions) {
       if (name != valued) continue;
-      if (next_ >= args_.size()) return Fail("--" + std::string(name) + " needs a value: --" + std::string(name) + "=...");
+      if (next_ >= args_.size())
+        return Fail("--" + std::string(name) + " needs a value: --" + std::string(name) + "=...");
       joined += "=" + std::string(args_[next_++]);
     }
   }
   const cardsim::OptionParse parsed = cardsim::parseCardOption(joined, options_.card);
   if (parsed.result == cardsim::OptionResult::Error) return Fail(parsed.error);
-  if (parsed.result == cardsim::OptionResult::NotMine) return Fail("unknown option '" + std::string(arg) + "'");
+  if (parsed.result == cardsim::OptionResult::NotMine)
+    return Fail("unknown option '" + std::string(arg) + "'");
   if (firstCardOption_.empty()) firstCardOption_ = "--" + std::string(name);
   return true;
 }
@@ -215,7 +227,9 @@ bool Parser::TakeShorts(std::string_view arg) {
 }
 
 ParsedOptions Parser::Run() {
-  if (args_.empty()) return {options_, "a subcommand is needed: read, write, verify, blank, protect, kinds, sum, convert or batch"};
+  if (args_.empty())
+    return {options_,
+            "a subcommand is needed: read, write, verify, blank, protect, kinds, sum, convert or batch"};
   const std::string_view first = args_[next_++];
   if (first == "--help" || first == "-h") {
     options_.help = true;
@@ -228,7 +242,8 @@ ParsedOptions Parser::Run() {
   for (const auto& [name, command] : kSubcommands) {
     if (first == name) options_.command = command;
   }
-  if (options_.command == Subcommand::None) return {options_, "unknown subcommand '" + std::string(first) + "'"};
+  if (options_.command == Subcommand::None)
+    return {options_, "unknown subcommand '" + std::string(first) + "'"};
   bool operandsOnly = false;
   while (next_ < args_.size() && error_.empty()) {
     const std::string_view arg = args_[next_++];
@@ -255,24 +270,32 @@ bool Parser::CheckTogether() {
   if (command == Subcommand::Convert) return CheckConvert();
   const bool fileSum = command == Subcommand::Sum && !operands_.empty();
   const bool usesCard = command != Subcommand::Kinds && !fileSum;
-  if (!usesCard && !firstCardOption_.empty()) return Fail(firstCardOption_ + " does not apply to " + sub + (fileSum ? " of a file" : ""));
+  if (!usesCard && !firstCardOption_.empty())
+    return Fail(firstCardOption_ + " does not apply to " + sub + (fileSum ? " of a file" : ""));
   const bool batch = command == Subcommand::Batch;
-  const bool takesFile = command == Subcommand::Write || command == Subcommand::Verify || command == Subcommand::Sum || batch;
-  if (operands_.size() > (takesFile ? 1u : 0u)) return Fail("one operand too many: '" + operands_.back() + "'");
-  if ((command == Subcommand::Write || command == Subcommand::Verify) && operands_.empty()) return Fail(sub + " needs a FILE, or - for standard input");
+  const bool takesFile =
+      command == Subcommand::Write || command == Subcommand::Verify || command == Subcommand::Sum || batch;
+  if (operands_.size() > (takesFile ? 1u : 0u))
+    return Fail("one operand too many: '" + operands_.back() + "'");
+  if ((command == Subcommand::Write || command == Subcommand::Verify) && operands_.empty())
+    return Fail(sub + " needs a FILE, or - for standard input");
   if (batch && (operands_.empty() || operands_.front() == "-")) {
     return Fail("batch needs a FILE: standard input brings the answers between the chips");
   }
-  if (batch && !options_.log.empty() && options_.log == options_.jsonLog) return Fail("--log and --json-log name the same file");
+  if (batch && !options_.log.empty() && options_.log == options_.jsonLog)
+    return Fail("--log and --json-log name the same file");
   if (!operands_.empty() && operands_.front().empty()) return Fail("FILE is an empty name");
   if (!operands_.empty()) options_.file = operands_.front();
   if (usesCard && options_.kind == nullptr) return Fail(sub + " needs the chip: -c KIND");
   if (command == Subcommand::Sum && !fileSum && options_.fileStart) return Fail("--file-start needs a FILE");
   if (fileSum && options_.chipStart) return Fail("--chip-start needs the chip, not a FILE");
-  if (command == Subcommand::Read && options_.output.empty()) return Fail("read needs the output: -o FILE, or -o - for standard output");
+  if (command == Subcommand::Read && options_.output.empty())
+    return Fail("read needs the output: -o FILE, or -o - for standard output");
   if (options_.json && options_.output == "-") return Fail("--json and -o - both want standard output");
-  if (command == Subcommand::Protect && options_.kind->type != chipio::Chip8751) return Fail("protect is for the 8751 only");
-  if (options_.file == "-" && options_.output == "-") return Fail("standard input and output cannot both be data");
+  if (command == Subcommand::Protect && options_.kind->type != chipio::Chip8751)
+    return Fail("protect is for the 8751 only");
+  if (options_.file == "-" && options_.output == "-")
+    return Fail("standard input and output cannot both be data");
   if (!CheckRange()) return false;
   if (usesCard && options_.card.card == cardsim::CardChoice::Emulated && !options_.card.socket) {
     // Without --socket the emulated socket holds an erased chip of KIND, not kept.
@@ -289,6 +312,7 @@ bool Parser::CheckConvert() {
   if (!firstCardOption_.empty()) return Fail(firstCardOption_ + " does not apply to convert");
   if (operands_.size() < 2) return Fail("convert needs IN and OUT, - for standard input or output");
   if (operands_.size() > 2) return Fail("one operand too many: '" + operands_.back() + "'");
+  if (operands_[0].empty() || operands_[1].empty()) return Fail("convert: IN and OUT are file names, or -");
   options_.file = operands_[0];
   options_.output = operands_[1];
   if (options_.json && options_.output == "-") return Fail("--json and OUT - both want standard output");
@@ -302,8 +326,8 @@ bool Parser::CheckRange() {
   const std::string kind(options_.kind->name);
   char text[160];
   if (options_.chipStart && *options_.chipStart >= size) {
-    std::snprintf(text, sizeof text, "--chip-start=0x%X is past the %s's last address 0x%X", *options_.chipStart,
-                  kind.c_str(), size - 1);
+    std::snprintf(text, sizeof text, "--chip-start=0x%X is past the %s's last address 0x%X",
+                  *options_.chipStart, kind.c_str(), size - 1);
     return Fail(text);
   }
   const std::uint32_t start = options_.chipStart.value_or(0);

@@ -13,7 +13,18 @@
 
 namespace q19::q19prog {
 
-enum class Subcommand : std::uint8_t { None, Read, Write, Verify, Blank, Protect, Kinds, Sum, Convert, Batch };
+enum class Subcommand : std::uint8_t {
+  None,
+  Read,
+  Write,
+  Verify,
+  Blank,
+  Protect,
+  Kinds,
+  Sum,
+  Convert,
+  Batch
+};
 
 // How a data file is written: auto tells it from the content when reading and from the
 // name when writing (.hex and .ihx Intel HEX, .srec, .s19, .s28, .s37 and .mot S-records,
@@ -22,26 +33,26 @@ enum class FileFormat : std::uint8_t { Auto, Binary, IntelHex, Srecord };
 
 struct Options {
   Subcommand command = Subcommand::None;
-  bool help = false;                      // --help: the subcommand's (or the program's) help
+  bool help = false;  // --help: the subcommand's (or the program's) help
   bool version = false;
   const chipio::ChipKind* kind = nullptr;  // -c KIND
-  std::string file;                       // the FILE operand; "-" is standard input
-  std::string output;                     // -o FILE, or convert's OUT; "-" is standard output
+  std::string file;                        // the FILE operand; "-" is standard input
+  std::string output;                      // -o FILE, or convert's OUT; "-" is standard output
   FileFormat format = FileFormat::Auto;
   std::optional<std::uint32_t> fileStart;  // HEX, S-records: a load address; binary: an offset
   std::optional<std::uint32_t> chipStart;
   std::optional<std::uint32_t> length;
-  std::optional<std::uint8_t> vpp;         // a VppIndex; else the kind's own
+  std::optional<std::uint8_t> vpp;  // a VppIndex; else the kind's own
   bool vcc6 = false;
   bool quick = false;
   bool force = false;
-  std::uint32_t list = 10;                 // differences listed
+  std::uint32_t list = 10;  // differences listed
   bool json = false;
   bool quiet = false;
-  std::optional<std::uint32_t> count;      // batch: at most this many chips
-  std::string log;                         // batch: --log=FILE, one line per chip appended
-  std::string jsonLog;                     // batch: --json-log=FILE, the same as JSON lines
-  bool stopOnFail = false;                 // batch: the first failed chip ends the run
+  std::optional<std::uint32_t> count;  // batch: at most this many chips
+  std::string log;                     // batch: --log=FILE, one line per chip appended
+  std::string jsonLog;                 // batch: --json-log=FILE, the same as JSON lines
+  bool stopOnFail = false;             // batch: the first failed chip ends the run
   // The data files' own options.
   std::optional<std::uint32_t> recordSize;  // data bytes per record written
   bool hexSegments = false;                 // Intel HEX 02 records, as kestrel writes them
@@ -49,8 +60,8 @@ struct Options {
   bool allowOverlap = false;                // a later record's value replaces an earlier one's
   std::optional<std::uint8_t> fill;         // the value of bytes no record gives
   datafile::Split split = datafile::Split::None;
-  bool swap = false;                        // the two bytes of each 16-bit word exchanged
-  std::optional<std::uint32_t> offset;      // convert: the output's address of the first byte
+  bool swap = false;                    // the two bytes of each 16-bit word exchanged
+  std::optional<std::uint32_t> offset;  // convert: the output's address of the first byte
   cardsim::CardOptions card;
 };
 

@@ -45,6 +45,19 @@ TEST(ParseOptions, UsageErrorsNameWhatIsWrong) {
       {{"sum", "f.bin", "--socket=2764"}, "--socket does not apply to sum of a file"},
       {{"sum", "f.bin", "--chip-start=1"}, "--chip-start needs the chip"},
       {{"sum", "-c", "2764", "--file-start=1"}, "--file-start needs a FILE"},
+      {{"convert", "a.hex"}, "convert needs IN and OUT"},
+      {{"convert", "a.hex", ""}, "convert: IN and OUT are file names, or -"},
+      {{"convert", "a.hex", "b.srec", "c"}, "one operand too many: 'c'"},
+      {{"convert", "a.hex", "b.srec", "-c", "2764"}, "--chip does not apply to convert"},
+      {{"convert", "a.hex", "b.srec", "--card=emu"}, "--card does not apply to convert"},
+      {{"convert", "a.hex", "-", "--json"}, "--json and OUT - both want standard output"},
+      {{"read", "-c", "2764", "-o", "x", "--offset=0"}, "--offset does not apply to read"},
+      {{"write", "-c", "2764", "x", "--record-size=16"}, "--record-size does not apply to write"},
+      {{"convert", "a", "b", "--record-size=0"}, "--record-size=0: N is 1 to 255"},
+      {{"convert", "a", "b", "--record-size=256"}, "--record-size=256: N is 1 to 255"},
+      {{"convert", "a", "b", "--fill=100"}, "--fill=100: HH is a byte in hexadecimal"},
+      {{"convert", "a", "b", "--fill=0x5"}, "--fill=0x5: HH is a byte in hexadecimal"},
+      {{"convert", "a", "b", "--split=both"}, "--split=both: HALF is even or odd"},
       {{"verify", "-c", "2764", "-", "--fault=weak:3000", "--card=emu"}, "cell 3000 is outside the 2764"},
       {{"sum", ""}, "FILE is an empty name"},
   };
@@ -108,6 +121,25 @@ TEST(ParseOptions, HelpAndOperands) {
 TEST(ParseOptions, AnErrorIsOneLineWhateverWasTyped) {
   const ParsedOptions parsed = Parse({"write", "-c", "27\n64\x1b[2J", "f"});
   EXPECT_EQ(parsed.error.substr(0, 17), "-c 27?64?[2J: KIN");
+}
+
+TEST(ParseOptions, TheDataFileOptions) {
+  const ParsedOptions parsed = Parse({"convert", "in.hex", "-", "--format=srec", "--fill=5a", "--split=odd", "--swap",
+                                      "--offset=0x100", "--record-size=255", "--hex-segments", "--crlf",
+                                      "--allow-overlap", "--file-start=0x08000000"});
+  ASSERT_EQ(parsed.error, "");
+  const Options& o = parsed.options;
+  EXPECT_EQ(o.file, "in.hex");
+  EXPECT_EQ(o.output, "-");
+  EXPECT_EQ(o.format, FileFormat::Srecord);
+  EXPECT_EQ(o.fill, 0x5A);
+  EXPECT_EQ(o.split, datafile::Split::Odd);
+  EXPECT_TRUE(o.swap && o.hexSegments && o.crlf && o.allowOverlap);
+  EXPECT_EQ(o.offset, 0x100u);
+  EXPECT_EQ(o.recordSize, 255u);
+  EXPECT_EQ(o.fileStart, 0x08000000u);
+  const ParsedOptions filter = Parse({"convert", "-", "-"});
+  EXPECT_EQ(filter.error, "") << "standard input to standard output is a filter";
 }
 
 TEST(ParseNumber, DecimalOrHex) {

@@ -31,9 +31,9 @@ class OutputFile {
   void Discard();
 
   int fd_ = -1;
-  bool ownsFd_ = false;   // false for standard output
-  std::string path_;      // the name asked for
-  std::string temporary_; // "" when written in place
+  bool ownsFd_ = false;    // false for standard output
+  std::string path_;       // the name asked for
+  std::string temporary_;  // "" when written in place
 };
 
 }  // namespace q19::q19prog

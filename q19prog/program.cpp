@@ -64,7 +64,8 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
   }
   if (options.command == Subcommand::Batch) return RunBatchProgram(options, io);
   JobResult result;
-  if ((options.command == Subcommand::Sum && !options.file.empty()) || options.command == Subcommand::Convert) {
+  if ((options.command == Subcommand::Sum && !options.file.empty()) ||
+      options.command == Subcommand::Convert) {
     // No card, but a signal still ends the job without leaving a file half written.
     StopSignals signals;
     ProgressLine watch(io.err, false, StopSignals::Flag());

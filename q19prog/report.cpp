@@ -21,14 +21,15 @@ std::string Format(const char* format, auto... values) {
 
 std::string Address(std::int64_t address) { return Format("0x%04llX", static_cast<long long>(address)); }
 
-std::string KindName(const JobResult& r) { return r.kind != nullptr ? std::string(r.kind->name) : std::string(); }
+std::string KindName(const JobResult& r) {
+  return r.kind != nullptr ? std::string(r.kind->name) : std::string();
+}
 
 std::string Span(const chipio::ChipRange& range) {
   if (range.RangeLength <= 0) return Address(range.ChipStart) + " (no bytes)";
   return Address(range.ChipStart) + "-" + Address(range.ChipStart + range.RangeLength - 1) + " (" +
          std::to_string(range.RangeLength) + " bytes)";
 }
-
 
 std::string NotErasedText(const NotErased& n) {
   return Format("not erased: %u bytes need a 0 bit set to 1, first at %s: chip %02X, file %02X", n.count,
@@ -39,11 +40,12 @@ std::string NotErasedText(const NotErased& n) {
 std::string WriteStopText(const chipio::WriteResult& w) {
   switch (w.end) {
     case WriteEnd::BitsBlocked:
-      return Format("write stopped at %s: the chip holds %02X where the file has %02X, a 0 bit only erasing sets",
-                    Address(w.address).c_str(), w.chipByte, w.value);
+      return Format(
+          "write stopped at %s: the chip holds %02X where the file has %02X, a 0 bit only erasing sets",
+          Address(w.address).c_str(), w.chipByte, w.value);
     case WriteEnd::NotVerified:
-      return Format("write stopped at %s: the byte does not program (chip %02X, file %02X)", Address(w.address).c_str(),
-                    w.chipByte, w.value);
+      return Format("write stopped at %s: the byte does not program (chip %02X, file %02X)",
+                    Address(w.address).c_str(), w.chipByte, w.value);
     case WriteEnd::Done:
     case WriteEnd::Stopped: break;
   }
@@ -60,7 +62,7 @@ void PulseLines(const chipio::PulseStats& pulses, std::vector<std::string>& line
   std::string at;
   for (std::int32_t address : pulses.mostAt) at += (at.empty() ? "" : ", ") + Address(address);
   if (pulses.mostAt.size() == chipio::PulseStats::MostAtKept) at += ", ...";
-  lines.push_back(Format("pulses: %llu in all, %.2f per byte on average, at most %u", 
+  lines.push_back(Format("pulses: %llu in all, %.2f per byte on average, at most %u",
                          static_cast<unsigned long long>(pulses.total), pulses.Average(), pulses.most) +
                   (pulses.bytes > 0 ? " (at " + at + ")" : std::string()));
 }
@@ -71,12 +73,15 @@ void DifferenceLines(const JobResult& r, const Options& options, std::vector<std
   const std::size_t listed = std::min<std::size_t>(pass.first.size(), options.list);
   for (std::size_t i = 0; i < listed; ++i) {
     const chipio::Difference& d = pass.first[i];
-    lines.push_back(blank ? Format("  %s: %02X", Address(d.address).c_str(), d.chipByte)
-                          : Format("  %s: chip %02X, file %02X", Address(d.address).c_str(), d.chipByte, d.wanted));
+    lines.push_back(
+        blank ? Format("  %s: %02X", Address(d.address).c_str(), d.chipByte)
+              : Format("  %s: chip %02X, file %02X", Address(d.address).c_str(), d.chipByte, d.wanted));
   }
-  if (pass.different > listed) lines.push_back(Format("  ... and %u more", static_cast<unsigned>(pass.different - listed)));
+  if (pass.different > listed)
+    lines.push_back(Format("  ... and %u more", static_cast<unsigned>(pass.different - listed)));
   if (!blank) {
-    lines.push_back(Format("bits still 1 that should be 0 (not programmed, a weak cell): %u", pass.bitsNotProgrammed));
+    lines.push_back(
+        Format("bits still 1 that should be 0 (not programmed, a weak cell): %u", pass.bitsNotProgrammed));
   }
   lines.push_back(Format("bits 0 that should be 1 (not erased): %u", pass.bitsNotErased));
 }
@@ -84,7 +89,8 @@ void DifferenceLines(const JobResult& r, const Options& options, std::vector<std
 void VerifyLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
   if (!r.pass) return;
   if (r.pass->Ok()) {
-    lines.push_back("verified: " + std::to_string(r.pass->same) + " bytes as the file; " + ChecksumText(*r.sums));
+    lines.push_back("verified: " + std::to_string(r.pass->same) + " bytes as the file; " +
+                    ChecksumText(*r.sums));
     return;
   }
   lines.push_back(VerifyFailedText(r));
@@ -119,11 +125,12 @@ void WriteLines(const JobResult& r, const Options& options, std::vector<std::str
 void BlankLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
   if (!r.pass) return;
   if (r.pass->Ok()) {
-    lines.push_back("blank: all " + std::to_string(r.pass->same) + " bytes of the " + KindName(r) + " read FF");
+    lines.push_back("blank: all " + std::to_string(r.pass->same) + " bytes of the " + KindName(r) +
+                    " read FF");
     return;
   }
-  lines.push_back(Format("not blank: %u of %d bytes of the %s are not FF", r.pass->different, r.range.RangeLength,
-                         KindName(r).c_str()));
+  lines.push_back(Format("not blank: %u of %d bytes of the %s are not FF", r.pass->different,
+                         r.range.RangeLength, KindName(r).c_str()));
   DifferenceLines(r, options, lines);
 }
 
@@ -134,7 +141,8 @@ std::string Named(const std::string& path, std::string_view standard) {
 // "0x0000-0x1FFF, 0x4000-0x40FF: 8448 bytes", four digits while every address fits in them.
 std::string RangesTaken(const LoadReport& load) {
   constexpr std::size_t kListed = 8;
-  const bool wide = std::any_of(load.taken.begin(), load.taken.end(), [](const auto& r) { return r.last > 0xFFFF; });
+  const bool wide =
+      std::any_of(load.taken.begin(), load.taken.end(), [](const auto& r) { return r.last > 0xFFFF; });
   const char* format = wide ? "0x%08X" : "0x%04X";
   std::string text;
   for (std::size_t i = 0; i < std::min(load.taken.size(), kListed); ++i) {
@@ -155,8 +163,9 @@ void LoadLines(const JobResult& r, const Options& options, std::vector<std::stri
   }
   if (load.start && load.start->value != 0) {  // 0 is what tools write for none
     const std::uint32_t v = load.start->value;
-    lines.push_back(load.start->kind == datafile::StartAddress::Segmented ? Format("start address %04X:%04X", v >> 16, v & 0xFFFF)
-                                                                           : Format("start address 0x%08X", v));
+    lines.push_back(load.start->kind == datafile::StartAddress::Segmented
+                        ? Format("start address %04X:%04X", v >> 16, v & 0xFFFF)
+                        : Format("start address 0x%08X", v));
   }
 }
 
@@ -172,7 +181,8 @@ std::string SignalName(int signal) {
 }
 
 std::string ChecksumText(const datafile::Checksums& sums) {
-  return Format("sum 0x%04X, CRC-32 0x%08X", static_cast<unsigned>(sums.sum16), static_cast<unsigned>(sums.crc32));
+  return Format("sum 0x%04X, CRC-32 0x%08X", static_cast<unsigned>(sums.sum16),
+                static_cast<unsigned>(sums.crc32));
 }
 
 std::string WriteFailure(const JobResult& r) {
@@ -230,21 +240,24 @@ std::vector<std::string> ReportLines(const JobResult& r, const Options& options)
                       std::string(FormatName(r.format)) + "): " + ChecksumText(*r.sums));
       break;
     case Subcommand::Sum:
-      lines.push_back(options.file.empty() ? "sum of the " + KindName(r) + " " + Span(r.range) + ": " + ChecksumText(*r.sums)
-                                           : "sum of " + (options.file == "-" ? std::string("standard input") : options.file) +
-                                                 " " + Span(r.range) + ": " + ChecksumText(*r.sums));
+      lines.push_back(options.file.empty()
+                          ? "sum of the " + KindName(r) + " " + Span(r.range) + ": " + ChecksumText(*r.sums)
+                          : "sum of " + (options.file == "-" ? std::string("standard input") : options.file) +
+                                " " + Span(r.range) + ": " + ChecksumText(*r.sums));
       break;
     case Subcommand::Write: WriteLines(r, options, lines); break;
     case Subcommand::Verify: VerifyLines(r, options, lines); break;
     case Subcommand::Blank: BlankLines(r, options, lines); break;
     case Subcommand::Protect:
-      lines.push_back("protect: the 8751's lock programmed at Vpp " + Vpp(r.vpp) + " (it cannot be read back)");
+      lines.push_back("protect: the 8751's lock programmed at Vpp " + Vpp(r.vpp) +
+                      " (it cannot be read back)");
       break;
     case Subcommand::Convert:
-      lines.push_back("converted " + Named(options.file, "standard input") + " (" + std::string(FormatName(r.format)) +
-                      ") into " + Named(options.output, "standard output") + " (" +
-                      std::string(FormatName(r.outputFormat)) + ") at " + Format("0x%08X", r.outputStart) + "-" +
-                      Format("0x%08X", static_cast<std::uint32_t>(r.outputStart + r.outputBytes - 1)));
+      lines.push_back("converted " + Named(options.file, "standard input") + " (" +
+                      std::string(FormatName(r.format)) + ") into " +
+                      Named(options.output, "standard output") + " (" +
+                      std::string(FormatName(r.outputFormat)) + ") at " + Format("0x%08X", r.outputStart) +
+                      "-" + Format("0x%08X", static_cast<std::uint32_t>(r.outputStart + r.outputBytes - 1)));
       break;
     case Subcommand::Kinds:
     case Subcommand::Batch:  // a production run reports chip by chip (batch_log.h)
@@ -257,7 +270,10 @@ namespace {
 
 void JsonSums(JsonWriter& json, std::string_view key, const std::optional<datafile::Checksums>& sums) {
   if (!sums) return;
-  json.Open(key).Member("sum16", std::int64_t{sums->sum16}).Member("crc32", std::int64_t{sums->crc32}).Close();
+  json.Open(key)
+      .Member("sum16", std::int64_t{sums->sum16})
+      .Member("crc32", std::int64_t{sums->crc32})
+      .Close();
 }
 
 void JsonPass(JsonWriter& json, const chipio::PassResult& pass, const Options& options) {
@@ -271,17 +287,24 @@ void JsonPass(JsonWriter& json, const chipio::PassResult& pass, const Options& o
   const std::size_t listed = std::min<std::size_t>(pass.first.size(), options.list);
   for (std::size_t i = 0; i < listed; ++i) {
     const chipio::Difference& d = pass.first[i];
-    json.Open().Member("address", std::int64_t{d.address}).Member("chip", std::int64_t{d.chipByte})
-        .Member("wanted", std::int64_t{d.wanted}).Close();
+    json.Open()
+        .Member("address", std::int64_t{d.address})
+        .Member("chip", std::int64_t{d.chipByte})
+        .Member("wanted", std::int64_t{d.wanted})
+        .Close();
   }
   json.CloseArray().Close();
 }
 
 void JsonWrite(JsonWriter& json, const chipio::WriteResult& w) {
   static constexpr std::string_view kEnds[] = {"done", "stopped", "bits blocked", "not programmed"};
-  json.Open("write").Member("end", kEnds[static_cast<int>(w.end)]).Member("programmed", std::int64_t{w.programmed});
+  json.Open("write")
+      .Member("end", kEnds[static_cast<int>(w.end)])
+      .Member("programmed", std::int64_t{w.programmed});
   if (w.end == WriteEnd::BitsBlocked || w.end == WriteEnd::NotVerified) {
-    json.Member("address", std::int64_t{w.address}).Member("chip", std::int64_t{w.chipByte}).Member("wanted", std::int64_t{w.value});
+    json.Member("address", std::int64_t{w.address})
+        .Member("chip", std::int64_t{w.chipByte})
+        .Member("wanted", std::int64_t{w.value});
   }
   json.Close();
   json.Open("pulses")
@@ -300,13 +323,17 @@ void JsonWrite(JsonWriter& json, const chipio::WriteResult& w) {
 
 std::string JsonReport(const JobResult& r, const Options& options) {
   JsonWriter json;
-  json.Open().Member("subcommand", SubcommandName(r.command)).Member("result", ResultName(r))
+  json.Open()
+      .Member("subcommand", SubcommandName(r.command))
+      .Member("result", ResultName(r))
       .Member("status", std::int64_t{r.status});
   if (r.kind != nullptr) json.Member("kind", r.kind->name);
   if (!options.file.empty()) json.Member("file", options.file);
   if (!options.output.empty()) json.Member("output", options.output);
   if (r.load) {
-    json.Open("load").Member("format", FormatName(r.format)).Member("bytes", static_cast<std::int64_t>(r.load->takenBytes))
+    json.Open("load")
+        .Member("format", FormatName(r.format))
+        .Member("bytes", static_cast<std::int64_t>(r.load->takenBytes))
         .Member("left_out", static_cast<std::int64_t>(r.load->leftOut));
     json.OpenArray("ranges");
     for (const datafile::AddressRange& range : r.load->taken) {
@@ -317,10 +344,16 @@ std::string JsonReport(const JobResult& r, const Options& options) {
     json.Close();
   }
   if (r.command == Subcommand::Convert) {
-    json.Open("converted").Member("format", FormatName(r.outputFormat)).Member("start", std::int64_t{r.outputStart})
-        .Member("length", static_cast<std::int64_t>(r.outputBytes)).Close();
+    json.Open("converted")
+        .Member("format", FormatName(r.outputFormat))
+        .Member("start", std::int64_t{r.outputStart})
+        .Member("length", static_cast<std::int64_t>(r.outputBytes))
+        .Close();
   } else if (r.command != Subcommand::Kinds) {
-    json.Open("range").Member("start", std::int64_t{r.range.ChipStart}).Member("length", std::int64_t{r.range.RangeLength}).Close();
+    json.Open("range")
+        .Member("start", std::int64_t{r.range.ChipStart})
+        .Member("length", std::int64_t{r.range.RangeLength})
+        .Close();
   }
   if (r.command == Subcommand::Write || r.command == Subcommand::Protect) {
     json.Member("vpp", chipio::VppAt(r.vpp).label).Member("vcc6", r.vcc6);
@@ -330,8 +363,12 @@ std::string JsonReport(const JobResult& r, const Options& options) {
   for (const std::string& note : r.notes) json.Value(note);
   json.CloseArray();
   if (r.notErased) {
-    json.Open("not_erased").Member("count", std::int64_t{r.notErased->count}).Member("first", std::int64_t{r.notErased->first})
-        .Member("chip", std::int64_t{r.notErased->chipByte}).Member("file", std::int64_t{r.notErased->fileByte}).Close();
+    json.Open("not_erased")
+        .Member("count", std::int64_t{r.notErased->count})
+        .Member("first", std::int64_t{r.notErased->first})
+        .Member("chip", std::int64_t{r.notErased->chipByte})
+        .Member("file", std::int64_t{r.notErased->fileByte})
+        .Close();
   }
   if (r.write) JsonWrite(json, *r.write);
   if (r.pass) JsonPass(json, *r.pass, options);
@@ -366,7 +403,8 @@ std::string KindsTable() {
   for (const chipio::ChipKind& kind : chipio::ChipKindTable) {
     const chipio::ChipTypeEntry& type = chipio::ChipTypeAt(kind.type);
     text += Format("%-8s %-7s %-5s %-10s %s\n", std::string(kind.name).c_str(),
-                   (std::to_string(type.size / 1024) + "K").c_str(), std::string(chipio::VppAt(kind.vpp).label).c_str(),
+                   (std::to_string(type.size / 1024) + "K").c_str(),
+                   std::string(chipio::VppAt(kind.vpp).label).c_str(),
                    std::string(PulseName(type.pulse)).c_str(), Algorithm(type).c_str());
   }
   return text;
@@ -377,9 +415,13 @@ std::string KindsJson() {
   json.Open().Member("subcommand", "kinds").OpenArray("kinds");
   for (const chipio::ChipKind& kind : chipio::ChipKindTable) {
     const chipio::ChipTypeEntry& type = chipio::ChipTypeAt(kind.type);
-    json.Open().Member("kind", kind.name).Member("size", std::int64_t{type.size})
-        .Member("vpp", chipio::VppAt(kind.vpp).label).Member("pulse", PulseName(type.pulse))
-        .Member("algorithm", Algorithm(type)).Close();
+    json.Open()
+        .Member("kind", kind.name)
+        .Member("size", std::int64_t{type.size})
+        .Member("vpp", chipio::VppAt(kind.vpp).label)
+        .Member("pulse", PulseName(type.pulse))
+        .Member("algorithm", Algorithm(type))
+        .Close();
   }
   json.CloseArray().Close();
   return json.text();

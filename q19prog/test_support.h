@@ -36,7 +36,8 @@ class TestWatch final : public JobWatch {
 
   void BeginPhase(std::string_view what, std::int32_t) override { phases.emplace_back(what); }
   void Progress(std::int32_t done, std::int32_t) override {
-    if (stopAfter >= 0 && !phases.empty() && phases.back() == stopPhase && done >= stopAfter) signal_ = stopSignal;
+    if (stopAfter >= 0 && !phases.empty() && phases.back() == stopPhase && done >= stopAfter)
+      signal_ = stopSignal;
   }
   int Signal() const override { return signal_; }
 
@@ -46,7 +47,8 @@ class TestWatch final : public JobWatch {
 
 // The emulated card with one chip, recorded; the job's options from a command line.
 struct JobRig {
-  explicit JobRig(cardsim::ChipKind kind, std::vector<std::uint8_t> image = {}, cardsim::CardFaults faults = {})
+  explicit JobRig(cardsim::ChipKind kind, std::vector<std::uint8_t> image = {},
+                  cardsim::CardFaults faults = {})
       : card(clock, cardsim::Chip(kind, std::move(image), 7), std::move(faults)),
         bus(card, clock),
         ports(bus, clock, watch) {
