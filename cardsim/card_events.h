@@ -35,6 +35,7 @@ enum class WarningKind : std::uint8_t {
   LongPulse,       // a program pulse longer than 100 ms
   OverVoltage,     // a higher programming voltage than the chip takes: it is damaged
   LeftPowered,     // the run ended with Vcc on
+  ChipChangedPowered,  // a chip taken out or put in with Vcc on
 };
 
 struct Warning {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cardsim/image_name.h"
 #include "portio/hardware_bus.h"
 
 namespace q19::cardsim {
@@ -29,7 +30,7 @@ CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) 
   if (!options.trace.empty()) {
     if (std::string error = openTrace(*session, options.trace, clock); !error.empty()) {
       session->closed_ = true;  // nothing of this run to keep
-      if (imageCreated) ::unlink(options.image.c_str());
+      if (imageCreated) ::unlink(session->imagePath_.c_str());
       return {nullptr, error};
     }
   }
@@ -38,24 +39,15 @@ CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) 
 
 std::string SessionBuilder::openEmulator(CardSession& session, const CardOptions& options,
                                          const portio::Clock& clock, bool& imageCreated) {
-  std::optional<Chip> chip;
-  if (options.socket) {
-    std::vector<std::uint8_t> image;
-    if (!options.image.empty()) {
-      ImageOpen open = openChipImage(options.image, *options.socket);
-      if (!open.error.empty()) return open.error;
-      image = std::move(open.bytes);
-      session.image_ = std::move(open.file);
-      imageCreated = open.created;
-    }
-    chip.emplace(*options.socket, std::move(image), options.seed);
-    if (ChipImageFile* file = session.image_.get())
-      chip->setCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->writeCell(cell, value); });
-  }
-  auto card = std::make_unique<EmulatedCard>(clock, std::move(chip), options.faults);
+  auto card = std::make_unique<EmulatedCard>(clock, std::nullopt, options.faults);
   session.emulator_ = card.get();
   session.base_ = std::move(card);
-  return {};
+  session.socketKind_ = options.socket;
+  session.imagePattern_ = options.image;
+  session.seed_ = options.seed;
+  std::string error = session.putChipIn(1);
+  imageCreated = session.imageCreated_;
+  return error;
 }
 
 std::string SessionBuilder::openTrace(CardSession& session, const std::string& path, portio::Clock& clock) {
@@ -82,6 +74,45 @@ std::string SessionBuilder::openTrace(CardSession& session, const std::string& p
 
 CardOpen openCard(const CardOptions& options, portio::Clock& clock) {
   return SessionBuilder::open(options, clock);
+}
+
+std::string CardSession::takeChipOut() {
+  chipNumber_ = 0;
+  if (!emulator_) return {};
+  const bool hadChip = emulator_->takeChipOut().has_value();
+  if (recorder_ && hadChip) recorder_->note("socket empty");
+  std::string error = image_ ? image_->close() : std::string();
+  image_.reset();
+  imagePath_.clear();
+  imageCreated_ = false;
+  return error;
+}
+
+std::string CardSession::putChipIn(unsigned number) {
+  if (chipNumber_ != 0) {
+    if (std::string error = takeChipOut(); !error.empty()) return error;
+  }
+  chipNumber_ = number;
+  if (!emulator_ || !socketKind_) return {};
+  std::vector<std::uint8_t> image;
+  if (!imagePattern_.empty()) {
+    const std::string path = chipImageName(imagePattern_, number);
+    ImageOpen open = openChipImage(path, *socketKind_);
+    if (!open.error.empty()) {
+      chipNumber_ = 0;
+      return open.error;
+    }
+    image = std::move(open.bytes);
+    image_ = std::move(open.file);
+    imagePath_ = path;
+    imageCreated_ = open.created;
+  }
+  Chip chip(*socketKind_, std::move(image), seed_);
+  if (ChipImageFile* file = image_.get())
+    chip.setCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->writeCell(cell, value); });
+  emulator_->putChipIn(std::move(chip));
+  if (recorder_) recorder_->note("chip " + std::to_string(number) + " in the socket");
+  return {};
 }
 
 CardSession::~CardSession() {

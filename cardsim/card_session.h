@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cardsim/card_options.h"
@@ -28,6 +29,14 @@ class CardSession {
   EmulatedCard* emulator() { return emulator_; }            // null for the real card
   portio::RecordingPortBus* recorder() { return recorder_.get(); }  // null without --trace
 
+  // Between the chips of a run: the chip taken out (its image closed) and the socket
+  // left empty, then chip `number` put in, its image named by the --socket IMAGE and
+  // created erased when missing, with the faults and seed of the options. On the real card
+  // the user changes the chip; these only count. Return "" or an error line.
+  std::string takeChipOut();
+  std::string putChipIn(unsigned number);
+  unsigned chipNumber() const { return chipNumber_; }  // the chip last put in; 0 once taken out
+
   // Sends the trace lines held in memory to the trace file. The session does so itself at
   // every delay of the program's clock; the program calls it when it waits for a key.
   void flushTrace();
@@ -44,6 +53,12 @@ class CardSession {
   std::unique_ptr<ChipImageFile> image_;    // null = the chip is not kept
   std::unique_ptr<portio::PortBus> base_;   // the real card or the emulator
   EmulatedCard* emulator_ = nullptr;        // base_ when emulated
+  std::string imagePath_;                   // of the chip in the socket; "" = not kept
+  bool imageCreated_ = false;               // that image is new, made erased for this run
+  std::optional<ChipKind> socketKind_;      // the kind of every chip put in; none = empty socket
+  std::string imagePattern_;                // --socket IMAGE, with its chip number field
+  std::uint64_t seed_ = 1;
+  unsigned chipNumber_ = 0;
   std::string tracePath_;
   std::ofstream traceFile_;
   std::unique_ptr<portio::RecordingPortBus> recorder_;

@@ -172,6 +172,9 @@ TEST_F(CardSessionTest, AFailedStartLeavesNoNewImage) {
   CardOpen open = openCard(emulated({"--socket=2716:" + path("new.bin"), "--trace=" + path("no/such/run.trace")}), clock_);
   EXPECT_EQ(open.session, nullptr);
   EXPECT_FALSE(std::filesystem::exists(path("new.bin")));
+  CardOpen numbered = openCard(emulated({"--socket=2716:" + path("new-%02d.bin"), "--trace=" + path("no/such/run.trace")}), clock_);
+  EXPECT_EQ(numbered.session, nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
 TEST_F(CardSessionTest, WithoutAnImageTheChipIsErasedAndNotKept) {
@@ -236,6 +239,105 @@ TEST_F(CardSessionTest, AnUncreatableTraceFileIsAnError) {
   CardOpen open = openCard(emulated({"--trace=" + path("no/such/run.trace")}), clock_);
   EXPECT_EQ(open.session, nullptr);
   EXPECT_NE(open.error.find("run.trace"), std::string::npos) << open.error;
+}
+
+TEST_F(CardSessionTest, EachChipOfARunHasItsOwnNumberedImage) {
+  CardOpen open = openCard(emulated({"--socket=2764:" + path("chip-%03d.bin")}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  CardSession& session = *open.session;
+  EXPECT_EQ(session.chipNumber(), 1u);
+  TestProgrammer programmer(session.bus(), clock_, ChipKind::k2764);
+  programmer.vpp = vppBits(Vpp::V21);
+  for (unsigned number = 1; number <= 3; ++number) {
+    EXPECT_EQ(session.takeChipOut(), "");
+    EXPECT_EQ(session.emulator()->chip(), nullptr);  // the socket is empty while the user changes chips
+    EXPECT_EQ(session.chipNumber(), 0u);
+    ASSERT_EQ(session.putChipIn(number), "");
+    EXPECT_EQ(session.chipNumber(), number);
+    programmer.cardIdle();
+    programmer.powerUp(5);
+    EXPECT_EQ(programmer.readChipByte(0x0010), 0xFF) << "chip " << number << " comes erased";
+    ASSERT_EQ(programmer.programChipByte(0x0010, static_cast<std::uint8_t>(number)), ProgramResult::Ok);
+    programmer.cardIdle();
+  }
+  EXPECT_EQ(session.close(), "");
+  for (unsigned number = 1; number <= 3; ++number) {
+    const std::vector<char> bytes = FileBytes(path(("chip-00" + std::to_string(number) + ".bin").c_str()));
+    ASSERT_EQ(bytes.size(), 0x2000u) << number;
+    EXPECT_EQ(bytes[0x0010], static_cast<char>(number));
+  }
+  EXPECT_TRUE(session.emulator()->warnings().empty());
+}
+
+TEST_F(CardSessionTest, WithoutANumberEveryChipIsTheSameImage) {
+  CardOpen open = openCard(emulated({"--socket=2716:" + path("one.bin")}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2716);
+  programmer.vpp = vppBits(Vpp::V25);
+  programmer.cardIdle();
+  programmer.powerUp(5);
+  ASSERT_EQ(programmer.programChipByte(0x0020, 0x5A), ProgramResult::Ok);
+  programmer.cardIdle();
+  ASSERT_EQ(open.session->takeChipOut(), "");
+  ASSERT_EQ(open.session->putChipIn(2), "");
+  programmer.powerUp(5);
+  EXPECT_EQ(programmer.readChipByte(0x0020), 0x5A);
+  programmer.cardIdle();
+  EXPECT_EQ(open.session->close(), "");
+  EXPECT_EQ(FileBytes(path("one.bin"))[0x0020], 0x5A);
+}
+
+TEST_F(CardSessionTest, FaultsAndSeedApplyToEveryChip) {
+  CardOpen open = openCard(emulated({"--socket=27256", "--fault=weak:100", "--seed=7"}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  const auto slowCells = [&] {
+    std::vector<unsigned> pulses;
+    for (std::uint32_t cell = 0; cell < 64; ++cell) pulses.push_back(open.session->emulator()->chip()->pulsesNeeded(cell));
+    return pulses;
+  };
+  const std::vector<unsigned> first = slowCells();
+  ASSERT_EQ(open.session->putChipIn(2), "");  // takes chip 1 out first
+  EXPECT_EQ(slowCells(), first);
+  TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k27256);
+  programmer.vpp = vppBits(chipKindInfo(ChipKind::k27256).vpp);
+  programmer.cardIdle();
+  programmer.powerUp(5);
+  EXPECT_EQ(programmer.programChipByte(0x0100, 0x00), ProgramResult::NotVerified);
+  programmer.cardIdle();
+}
+
+TEST_F(CardSessionTest, AChipChangedUnderPowerIsWarnedInTheTrace) {
+  CardOpen open = openCard(emulated({"--socket=2764", "--trace=" + path("run.trace")}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2764);
+  programmer.cardIdle();
+  programmer.powerUp(5);
+  ASSERT_EQ(open.session->takeChipOut(), "");
+  ASSERT_EQ(open.session->putChipIn(2), "");
+  programmer.cardIdle();
+  EXPECT_EQ(open.session->close(), "");
+  std::ifstream file(path("run.trace"));
+  std::vector<std::string> notes;
+  for (std::string line; std::getline(file, line);) {
+    if (line[0] == '#') continue;
+    const std::string text = line.substr(line.find(' ') + 1);
+    if (!text.starts_with("in ") && !text.starts_with("out ")) notes.push_back(text);
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{"warning chip taken out of the socket with Vcc on", "socket empty",
+                                             "warning chip put into the socket with Vcc on", "chip 2 in the socket"}));
+}
+
+TEST_F(CardSessionTest, AChipWhoseImageCannotBeUsedLeavesTheSocketEmpty) {
+  CardOpen open = openCard(emulated({"--socket=27512:" + path("c%d.bin")}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  { std::ofstream(path("c2.bin"), std::ios::binary) << "short"; }
+  const std::string error = open.session->putChipIn(2);
+  EXPECT_NE(error.find("c2.bin"), std::string::npos) << error;
+  EXPECT_EQ(open.session->emulator()->chip(), nullptr);
+  EXPECT_EQ(open.session->chipNumber(), 0u);
+  EXPECT_EQ(std::filesystem::file_size(path("c2.bin")), 5u);
+  EXPECT_EQ(open.session->putChipIn(3), "");
+  EXPECT_EQ(std::filesystem::file_size(path("c3.bin")), 0x10000u);
 }
 
 TEST_F(CardSessionTest, FastMakesAVirtualClock) {

@@ -20,10 +20,10 @@ constexpr std::int64_t kLongPulseMicros = 100000;
 }  // namespace
 
 EmulatedCard::EmulatedCard(const portio::Clock& clock, std::optional<Chip> chip, CardFaults faults)
-    : clock_(clock), chip_(std::move(chip)), faults_(std::move(faults)) {
-  if (chip_) {
-    for (std::uint32_t cell : faults_.weakCells) chip_->makeWeak(cell);
-    for (std::uint32_t cell : faults_.stuckCells) chip_->makeStuckAtZero(cell);
+    : clock_(clock), faults_(std::move(faults)) {
+  if (chip) {
+    chip_ = std::move(chip);
+    applyCellFaults();
   }
 }
 
@@ -79,6 +79,31 @@ void EmulatedCard::finish() {
   finished_ = true;
   if (pulseOpen_) endPulse();
   if (!faults_.noCard && lines_.vccOn()) warn(WarningKind::LeftPowered, "Vcc left on at the end of the run");
+}
+
+std::optional<Chip> EmulatedCard::takeChipOut() {
+  if (!chip_) return std::nullopt;
+  warnIfPowered("chip taken out of the socket with Vcc on");
+  if (pulseOpen_) endPulse();
+  std::optional<Chip> chip = std::move(chip_);
+  chip_.reset();
+  return chip;
+}
+
+void EmulatedCard::putChipIn(Chip chip) {
+  if (chip_) takeChipOut();
+  chip_ = std::move(chip);
+  applyCellFaults();
+  warnIfPowered("chip put into the socket with Vcc on");
+}
+
+void EmulatedCard::applyCellFaults() {
+  for (std::uint32_t cell : faults_.weakCells) chip_->makeWeak(cell);
+  for (std::uint32_t cell : faults_.stuckCells) chip_->makeStuckAtZero(cell);
+}
+
+void EmulatedCard::warnIfPowered(const char* text) {
+  if (!faults_.noCard && lines_.vccOn()) warn(WarningKind::ChipChangedPowered, text);
 }
 
 void EmulatedCard::watchChip(std::uint8_t oldPortC) {

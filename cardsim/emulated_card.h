@@ -43,6 +43,12 @@ class EmulatedCard final : public portio::PortBus {
   // The end of the run: closes a pulse still open and notes a card left powered.
   void finish();
 
+  // Chip changes between the chips of a run. Either one with Vcc on is warned about: a
+  // real chip pulled or pushed under power can latch up or take a stray write. A chip put
+  // in gets the weak and stuck cells of the card's faults, as the first one did.
+  std::optional<Chip> takeChipOut();
+  void putChipIn(Chip chip);
+
  private:
   // What a pulse programs with; a change while it lasts spoils it.
   struct PulseConditions {
@@ -65,6 +71,8 @@ class EmulatedCard final : public portio::PortBus {
   PulseEffect pulseEffect() const;
   void endPulse();
   std::uint8_t undrivenBus() const;
+  void applyCellFaults();
+  void warnIfPowered(const char* text);
   void track(bool condition, bool& was, WarningKind kind, const char* text);
   void warn(WarningKind kind, std::string text);
 

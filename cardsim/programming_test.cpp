@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "cardsim/emulated_card.h"
 #include "cardsim/test_programmer.h"
@@ -256,6 +257,19 @@ TEST(Programming, CarelessSequencesAreWarned) {
        },
        WarningKind::LongPulse},
       {"Vcc left on", [](Bench& b) { b.programmer.powerUp(5); }, WarningKind::LeftPowered},
+      {"a chip pulled under Vcc",
+       [](Bench& b) {
+         b.programmer.powerUp(5);
+         b.card.takeChipOut();
+       },
+       WarningKind::ChipChangedPowered},
+      {"a chip pushed in under Vcc",
+       [](Bench& b) {
+         std::optional<Chip> chip = b.card.takeChipOut();
+         b.programmer.powerUp(5);
+         b.card.putChipIn(std::move(*chip));
+       },
+       WarningKind::ChipChangedPowered},
   };
   for (const Case& c : cases) {
     Bench bench(ChipKind::k2764);
@@ -264,6 +278,23 @@ TEST(Programming, CarelessSequencesAreWarned) {
     ASSERT_FALSE(bench.card.warnings().empty()) << c.name;
     EXPECT_EQ(bench.card.warnings().front().kind, c.expected) << c.name;
   }
+}
+
+TEST(Programming, EveryChipPutInHasTheCardsCellFaultsAndAQuietChangeOnAnIdleCard) {
+  CardFaults faults;
+  faults.weakCells = {0x0100};
+  faults.stuckCells = {0x0200};
+  Bench bench(ChipKind::k2764, {}, faults);
+  ASSERT_TRUE(bench.card.takeChipOut());
+  EXPECT_EQ(bench.card.chip(), nullptr);
+  bench.card.putChipIn(Chip(ChipKind::k2764, {}, 1));
+  bench.programmer.powerUp(5);
+  EXPECT_EQ(bench.programmer.readChipByte(0x0200), 0x00);  // stuck in the new chip too
+  EXPECT_EQ(bench.programmer.programChipByte(0x0100, 0x00), ProgramResult::NotVerified);
+  EXPECT_EQ(bench.programmer.programChipByte(0x0101, 0x00), ProgramResult::Ok);
+  bench.programmer.cardIdle();
+  bench.card.finish();
+  EXPECT_TRUE(bench.card.warnings().empty()) << bench.card.warnings().front().text;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "cardsim/card_options.h"
 #include "cardsim/chip_kind.h"
+#include "cardsim/image_name.h"
 #include "fuzz/fuzz_arguments.h"
 
 namespace {
@@ -48,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!(options.faults.vccDead && options.faults.vccWrong));
     if (parsed.result == OptionResult::Handled && arg.starts_with("--socket=")) {
       check(options.socket.has_value() && options.image.empty() == (arg.find(':') == arg.npos));
+      // Each chip of a run has a name, the same one for every chip without a number field.
+      const std::string first = chipImageName(options.image, 1);
+      check(options.image.empty() || (first == chipImageName(options.image, 4000000000u)) != numbersChips(options.image));
     }
   }
   const std::string error = checkCardOptions(options);

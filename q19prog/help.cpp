@@ -37,6 +37,16 @@ constexpr Usage kUsages[] = {
      "Lists the kinds with their size, Vpp, pulse line and algorithm."},
     {Subcommand::Sum, "q19prog sum FILE|-c KIND [OPTION]...",
      "The 16-bit sum and CRC-32 of a file's data, or of the chip."},
+    {Subcommand::Batch, "q19prog batch -c KIND FILE [OPTION]...",
+     "A production run: the file's data is read once, then programmed into chip after chip.\n"
+     "Before each chip the card is idle (Vcc and Vpp off) and the program waits: on a\n"
+     "terminal for Enter (q or Ctrl-D stops), from a pipe for one line per chip (an empty\n"
+     "line; q stops, and so does the end of the input). Each chip is checked (a chip that\n"
+     "is not erased fails, unprogrammed), programmed and verified, and gets one result line\n"
+     "with the running totals. Ctrl-C while waiting ends the run; during a chip it idles the\n"
+     "card at once and fails that chip. On the emulated card a %d or %03d in the --socket\n"
+     "IMAGE is the chip's number, so each chip has its own image. Exit status 0 when every\n"
+     "chip passed, 1 when any failed."},
     {Subcommand::Convert, "q19prog convert IN|- OUT|- [OPTION]...",
      "Converts a data file between binary, Intel HEX and S-records, without a card. IN's\n"
      "format is told by its content, OUT's by --format or its name. Addresses stay as they\n"

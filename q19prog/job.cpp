@@ -43,6 +43,9 @@ class Job {
     }
   }
   JobResult Run();
+  // A production run: the file read once, then the chip part of a write for each chip.
+  WriteData LoadForWrite();
+  JobResult WriteInto(const WriteData& data);
 
  private:
   bool Stopped() {
@@ -63,6 +66,7 @@ class Job {
   void Read();
   void SumOfFile();
   void Write();
+  void WriteChip();
   void CheckErased();
   void Verify();
   void Blank();
@@ -78,6 +82,7 @@ class Job {
   JobResult result_;
   std::int32_t size_ = 0;
   std::unique_ptr<DataBuffer> data_;  // the file's data at chip addresses
+  const DataBuffer* file_ = nullptr;  // what a write programs: data_, or a run's data read once
 };
 
 JobResult Job::Run() {
@@ -97,6 +102,7 @@ JobResult Job::Run() {
       break;
     case Subcommand::Convert: Convert(); break;
     case Subcommand::Kinds:
+    case Subcommand::Batch:  // chip after chip: LoadWriteData, then WriteLoaded
     case Subcommand::None: break;
   }
   result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -151,6 +157,7 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   result_.load = loaded.report;
   result_.range = {chipStart, chipStart, loaded.length};
   data_ = std::move(loaded.buffer);
+  file_ = data_.get();
   return true;
 }
 
@@ -214,10 +221,11 @@ void Job::CheckErased() {
     card_->PowerUp(5);
     if (!ReadChip(result_.range, *chip)) return;
   }
+  result_.sums = ChecksumsOf(RangeBytes(*chip, result_.range));  // what the chip holds, if it is refused
   NotErased found;
   for (std::int32_t a = result_.range.ChipStart; a < result_.range.ChipStart + result_.range.RangeLength;
        ++a) {
-    const std::uint8_t want = data_->GetBufferByte(a);
+    const std::uint8_t want = file_->GetBufferByte(a);
     const std::uint8_t have = chip->GetBufferByte(a);
     if (!chipio::BitsBlocked(want, have)) continue;
     if (++found.count == 1) {
@@ -233,8 +241,13 @@ void Job::Write() {
   if (!LoadFile(static_cast<std::int32_t>(options_.chipStart.value_or(0)),
                 size_ - static_cast<std::int32_t>(options_.chipStart.value_or(0))))
     return;
+  WriteChip();
+}
+
+// Pre: file_ holds the data of result_.range.
+void Job::WriteChip() {
   if (!PrepareCard()) return;
-  result_.fileSums = ChecksumsOf(RangeBytes(*data_, result_.range));
+  result_.fileSums = ChecksumsOf(RangeBytes(*file_, result_.range));
   CheckErased();
   if (Stopped()) return;
   if (result_.notErased && !options_.force) {
@@ -245,12 +258,30 @@ void Job::Write() {
     CardIdleGuard idle(*card_);
     card_->PowerUp(options_.vcc6 ? 6 : 5);
     watch_.BeginPhase("writing", result_.range.RangeLength);
-    result_.write = ProgramRange(*card_, result_.range, *data_, options_.quick, watch_);
+    result_.write = ProgramRange(*card_, result_.range, *file_, options_.quick, watch_);
     watch_.EndPhase();
   }
   if (Stopped()) return;
-  VerifyAfter(*data_);
+  VerifyAfter(*file_);
   if (result_.write->end != chipio::WriteEnd::Done) result_.status = kChipNotAsAsked;
+}
+
+WriteData Job::LoadForWrite() {
+  WriteData data;
+  const auto start = static_cast<std::int32_t>(options_.chipStart.value_or(0));
+  if (LoadFile(start, size_ - start)) data.data = std::shared_ptr<const DataBuffer>(std::move(data_));
+  data.loaded = std::move(result_);
+  return data;
+}
+
+JobResult Job::WriteInto(const WriteData& data) {
+  const auto start = std::chrono::steady_clock::now();
+  result_.format = data.loaded.format;
+  result_.range = data.loaded.range;
+  file_ = data.data.get();
+  WriteChip();
+  result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::move(result_);
 }
 
 // The chip read and compared with `file` over the range; the checksums of what it holds.
@@ -378,6 +409,16 @@ void Job::Convert() {
 
 JobResult RunJob(const Options& options, chipio::CardPorts* card, JobWatch& watch, const JobIo& io) {
   return Job(options, card, watch, io).Run();
+}
+
+WriteData LoadWriteData(const Options& options, const JobIo& io) {
+  JobWatch none;
+  return Job(options, nullptr, none, io).LoadForWrite();
+}
+
+JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card,
+                      JobWatch& watch) {
+  return Job(options, &card, watch, {}).WriteInto(data);
 }
 
 }  // namespace q19::q19prog

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,20 @@ struct JobIo {
   int stdinFd = 0;
   int stdoutFd = 1;
 };
+
+// The data of a write, read once: a production run programs it into chip after chip.
+struct WriteData {
+  JobResult loaded;                                  // the load: its status, error, notes, format, range
+  std::shared_ptr<const datafile::DataBuffer> data;  // the file's data at chip addresses; null on failure
+};
+
+// Pre: `options` is a write's (or a production run's). The card is not touched.
+WriteData LoadWriteData(const Options& options, const JobIo& io = {});
+// Pre: `data` loaded, `card` the card of the options. The chip part of `write`: the check
+// (a chip that is not erased is refused unless --force), programming and the verify; the
+// card is idle again when this returns, whichever way it ends.
+JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card,
+                      JobWatch& watch);
 
 // Pre: `card` is the card of the options (null for kinds and sum FILE, which need none).
 // The card is idle again when this returns, whichever way it ends.

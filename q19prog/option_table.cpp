@@ -8,7 +8,7 @@ namespace {
 using enum OptionId;
 using S = Subcommand;
 
-constexpr std::uint16_t kFileData = Bit(S::Write) | Bit(S::Verify) | Bit(S::Sum);
+constexpr std::uint16_t kFileData = kWrites | Bit(S::Verify) | Bit(S::Sum);
 constexpr std::uint16_t kRanged = kFileData | Bit(S::Read);
 constexpr std::uint16_t kFiles = kRanged | Bit(S::Convert);         // a file read or written
 constexpr std::uint16_t kLoads = kFileData | Bit(S::Convert);       // a file read
@@ -33,15 +33,19 @@ constexpr std::array kTable = {
     OptionSpec{HexSegments, "hex-segments", 0, "", kWritten,
                "Intel HEX 02 records (to 1 MiB) in place of 04"},
     OptionSpec{Crlf, "crlf", 0, "", kWritten, "CR LF line ends in HEX and S-records (default LF)"},
-    OptionSpec{Vpp, "vpp", 0, "V", Bit(S::Write) | Bit(S::Protect),
+    OptionSpec{Vpp, "vpp", 0, "V", kWrites | Bit(S::Protect),
                "12.5, 21 or 25 volts instead of the kind's own"},
-    OptionSpec{Vcc6, "vcc6", 0, "", Bit(S::Write) | Bit(S::Protect), "program with Vcc at 6 V"},
-    OptionSpec{Quick, "quick", 0, "", Bit(S::Write), "no pulse for a byte the chip already holds"},
-    OptionSpec{Force, "force", 0, "", Bit(S::Write), "program even when bytes are not erased"},
+    OptionSpec{Vcc6, "vcc6", 0, "", kWrites | Bit(S::Protect), "program with Vcc at 6 V"},
+    OptionSpec{Quick, "quick", 0, "", kWrites, "no pulse for a byte the chip already holds"},
+    OptionSpec{Force, "force", 0, "", kWrites, "program even when bytes are not erased"},
     OptionSpec{List, "list", 0, "N", Bit(S::Write) | Bit(S::Verify) | Bit(S::Blank),
                "differences listed (default 10)"},
-    OptionSpec{Json, "json", 0, "", kAll, "one JSON object on standard output at the end"},
+    OptionSpec{Json, "json", 0, "", kAll & ~Bit(S::Batch), "one JSON object on standard output at the end"},
     OptionSpec{Quiet, "quiet", 'q', "", kAll, "no progress line"},
+    OptionSpec{Count, "count", 0, "N", Bit(S::Batch), "stop after N chips"},
+    OptionSpec{Log, "log", 0, "FILE", Bit(S::Batch), "append a line for each chip to FILE"},
+    OptionSpec{JsonLog, "json-log", 0, "FILE", Bit(S::Batch), "append a JSON line for each chip to FILE"},
+    OptionSpec{StopOnFail, "stop-on-fail", 0, "", Bit(S::Batch), "end the run at the first chip that fails"},
     OptionSpec{Help, "help", 'h', "", kAll, "show this help and end"},
 };
 

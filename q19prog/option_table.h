@@ -24,6 +24,10 @@ enum class OptionId : std::uint8_t {
   List,
   Json,
   Quiet,
+  Count,
+  Log,
+  JsonLog,
+  StopOnFail,
   RecordSize,
   HexSegments,
   Crlf,
@@ -38,10 +42,12 @@ enum class OptionId : std::uint8_t {
 constexpr std::uint16_t Bit(Subcommand c) {
   return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c));
 }
-inline constexpr std::uint16_t kChipJobs = Bit(Subcommand::Read) | Bit(Subcommand::Write) |
-                                           Bit(Subcommand::Verify) | Bit(Subcommand::Blank) |
-                                           Bit(Subcommand::Protect) | Bit(Subcommand::Sum);
+inline constexpr std::uint16_t kChipJobs =
+    Bit(Subcommand::Read) | Bit(Subcommand::Write) | Bit(Subcommand::Verify) | Bit(Subcommand::Blank) |
+    Bit(Subcommand::Protect) | Bit(Subcommand::Sum) | Bit(Subcommand::Batch);
 inline constexpr std::uint16_t kAll = kChipJobs | Bit(Subcommand::Kinds) | Bit(Subcommand::Convert);
+// A production run takes every option of a write but those of a single result.
+inline constexpr std::uint16_t kWrites = Bit(Subcommand::Write) | Bit(Subcommand::Batch);
 
 struct OptionSpec {
   OptionId id;

@@ -11,7 +11,7 @@
 namespace q19::q19prog {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Subcommand>, 8> kSubcommands = {{
+constexpr std::array<std::pair<std::string_view, Subcommand>, 9> kSubcommands = {{
     {"read", Subcommand::Read},
     {"write", Subcommand::Write},
     {"verify", Subcommand::Verify},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<std::string_view, Subcommand>, 8> kSubcommands = 
     {"protect", Subcommand::Protect},
     {"kinds", Subcommand::Kinds},
     {"sum", Subcommand::Sum},
+    {"batch", Subcommand::Batch},
     {"convert", Subcommand::Convert},
 }};
 
@@ -145,6 +146,13 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
     case OptionId::Force: options_.force = true; return true;
     case OptionId::Json: options_.json = true; return true;
     case OptionId::Quiet: options_.quiet = true; return true;
+    case OptionId::Count: return SetNumber(spec, value, options_.count);
+    case OptionId::Log:
+    case OptionId::JsonLog:
+      if (value.empty()) return Fail(Shown(spec) + " needs a file name");
+      (spec.id == OptionId::Log ? options_.log : options_.jsonLog) = std::string(value);
+      return true;
+    case OptionId::StopOnFail: options_.stopOnFail = true; return true;
     case OptionId::RecordSize:
       if (!SetNumber(spec, value, options_.recordSize)) return false;
       if (*options_.recordSize < 1 || *options_.recordSize > datafile::MaxHexRecordSize) {
@@ -220,7 +228,8 @@ bool Parser::TakeShorts(std::string_view arg) {
 
 ParsedOptions Parser::Run() {
   if (args_.empty())
-    return {options_, "a subcommand is needed: read, write, verify, blank, protect, kinds, sum or convert"};
+    return {options_,
+            "a subcommand is needed: read, write, verify, blank, protect, kinds, sum, convert or batch"};
   const std::string_view first = args_[next_++];
   if (first == "--help" || first == "-h") {
     options_.help = true;
@@ -263,12 +272,18 @@ bool Parser::CheckTogether() {
   const bool usesCard = command != Subcommand::Kinds && !fileSum;
   if (!usesCard && !firstCardOption_.empty())
     return Fail(firstCardOption_ + " does not apply to " + sub + (fileSum ? " of a file" : ""));
+  const bool batch = command == Subcommand::Batch;
   const bool takesFile =
-      command == Subcommand::Write || command == Subcommand::Verify || command == Subcommand::Sum;
+      command == Subcommand::Write || command == Subcommand::Verify || command == Subcommand::Sum || batch;
   if (operands_.size() > (takesFile ? 1u : 0u))
     return Fail("one operand too many: '" + operands_.back() + "'");
   if ((command == Subcommand::Write || command == Subcommand::Verify) && operands_.empty())
     return Fail(sub + " needs a FILE, or - for standard input");
+  if (batch && (operands_.empty() || operands_.front() == "-")) {
+    return Fail("batch needs a FILE: standard input brings the answers between the chips");
+  }
+  if (batch && !options_.log.empty() && options_.log == options_.jsonLog)
+    return Fail("--log and --json-log name the same file");
   if (!operands_.empty() && operands_.front().empty()) return Fail("FILE is an empty name");
   if (!operands_.empty()) options_.file = operands_.front();
   if (usesCard && options_.kind == nullptr) return Fail(sub + " needs the chip: -c KIND");

@@ -13,7 +13,18 @@
 
 namespace q19::q19prog {
 
-enum class Subcommand : std::uint8_t { None, Read, Write, Verify, Blank, Protect, Kinds, Sum, Convert };
+enum class Subcommand : std::uint8_t {
+  None,
+  Read,
+  Write,
+  Verify,
+  Blank,
+  Protect,
+  Kinds,
+  Sum,
+  Convert,
+  Batch
+};
 
 // How a data file is written: auto tells it from the content when reading and from the
 // name when writing (.hex and .ihx Intel HEX, .srec, .s19, .s28, .s37 and .mot S-records,
@@ -38,6 +49,10 @@ struct Options {
   std::uint32_t list = 10;  // differences listed
   bool json = false;
   bool quiet = false;
+  std::optional<std::uint32_t> count;  // batch: at most this many chips
+  std::string log;                     // batch: --log=FILE, one line per chip appended
+  std::string jsonLog;                 // batch: --json-log=FILE, the same as JSON lines
+  bool stopOnFail = false;             // batch: the first failed chip ends the run
   // The data files' own options.
   std::optional<std::uint32_t> recordSize;  // data bytes per record written
   bool hexSegments = false;                 // Intel HEX 02 records, as kestrel writes them

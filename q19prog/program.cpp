@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cardsim/card_session.h"
+#include "q19prog/batch_program.h"
 #include "q19prog/help.h"
 #include "q19prog/progress_line.h"
 #include "q19prog/report.h"
@@ -61,6 +62,7 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
     std::fflush(io.out);
     return kDone;
   }
+  if (options.command == Subcommand::Batch) return RunBatchProgram(options, io);
   JobResult result;
   if ((options.command == Subcommand::Sum && !options.file.empty()) ||
       options.command == Subcommand::Convert) {

@@ -31,21 +31,32 @@ std::string Span(const chipio::ChipRange& range) {
          std::to_string(range.RangeLength) + " bytes)";
 }
 
-std::string Sums(const datafile::Checksums& sums) {
-  return Format("sum 0x%04X, CRC-32 0x%08X", static_cast<unsigned>(sums.sum16),
-                static_cast<unsigned>(sums.crc32));
+std::string NotErasedText(const NotErased& n) {
+  return Format("not erased: %u bytes need a 0 bit set to 1, first at %s: chip %02X, file %02X", n.count,
+                Address(n.first).c_str(), n.chipByte, n.fileByte);
+}
+
+// Why a write stopped before its end; "" when it did not.
+std::string WriteStopText(const chipio::WriteResult& w) {
+  switch (w.end) {
+    case WriteEnd::BitsBlocked:
+      return Format(
+          "write stopped at %s: the chip holds %02X where the file has %02X, a 0 bit only erasing sets",
+          Address(w.address).c_str(), w.chipByte, w.value);
+    case WriteEnd::NotVerified:
+      return Format("write stopped at %s: the byte does not program (chip %02X, file %02X)",
+                    Address(w.address).c_str(), w.chipByte, w.value);
+    case WriteEnd::Done:
+    case WriteEnd::Stopped: break;
+  }
+  return {};
+}
+
+std::string VerifyFailedText(const JobResult& r) {
+  return Format("verify failed: %u of %d bytes differ", r.pass->different, r.range.RangeLength);
 }
 
 std::string Vpp(std::uint8_t vpp) { return std::string(chipio::VppAt(vpp).label) + " V"; }
-
-std::string SignalName(int signal) {
-  switch (signal) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "signal " + std::to_string(signal);
-  }
-}
 
 void PulseLines(const chipio::PulseStats& pulses, std::vector<std::string>& lines) {
   std::string at;
@@ -78,20 +89,19 @@ void DifferenceLines(const JobResult& r, const Options& options, std::vector<std
 void VerifyLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
   if (!r.pass) return;
   if (r.pass->Ok()) {
-    lines.push_back("verified: " + std::to_string(r.pass->same) + " bytes as the file; " + Sums(*r.sums));
+    lines.push_back("verified: " + std::to_string(r.pass->same) + " bytes as the file; " +
+                    ChecksumText(*r.sums));
     return;
   }
-  lines.push_back(Format("verify failed: %u of %d bytes differ", r.pass->different, r.range.RangeLength));
+  lines.push_back(VerifyFailedText(r));
   DifferenceLines(r, options, lines);
-  lines.push_back("chip: " + Sums(*r.sums) + "; file: " + Sums(*r.fileSums));
+  lines.push_back("chip: " + ChecksumText(*r.sums) + "; file: " + ChecksumText(*r.fileSums));
 }
 
 void WriteLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
   if (r.notErased) {
     const NotErased& n = *r.notErased;
-    lines.push_back(Format("not erased: %u bytes need a 0 bit set to 1, first at %s: chip %02X, file %02X",
-                           n.count, Address(n.first).c_str(), n.chipByte, n.fileByte) +
-                    (r.write ? "; programmed anyway (--force)" : ""));
+    lines.push_back(NotErasedText(n) + (r.write ? "; programmed anyway (--force)" : ""));
     if (!r.write) {
       lines.push_back("nothing programmed (--force programs anyway)");
       return;
@@ -105,14 +115,7 @@ void WriteLines(const JobResult& r, const Options& options, std::vector<std::str
                       (r.vcc6 ? ", Vcc 6 V" : ""));
       break;
     case WriteEnd::BitsBlocked:
-      lines.push_back(Format(
-          "write stopped at %s: the chip holds %02X where the file has %02X, a 0 bit only erasing sets",
-          Address(w.address).c_str(), w.chipByte, w.value));
-      break;
-    case WriteEnd::NotVerified:
-      lines.push_back(Format("write stopped at %s: the byte does not program (chip %02X, file %02X)",
-                             Address(w.address).c_str(), w.chipByte, w.value));
-      break;
+    case WriteEnd::NotVerified: lines.push_back(WriteStopText(w)); break;
     case WriteEnd::Stopped: break;
   }
   PulseLines(w.pulses, lines);
@@ -168,6 +171,38 @@ void LoadLines(const JobResult& r, const Options& options, std::vector<std::stri
 
 }  // namespace
 
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signal);
+  }
+}
+
+std::string ChecksumText(const datafile::Checksums& sums) {
+  return Format("sum 0x%04X, CRC-32 0x%08X", static_cast<unsigned>(sums.sum16),
+                static_cast<unsigned>(sums.crc32));
+}
+
+std::string WriteFailure(const JobResult& r) {
+  if (r.signal != 0) return "interrupted";
+  if (!r.error.empty()) return r.error;
+  if (r.notErased && !r.write) return NotErasedText(*r.notErased);
+  if (r.write && r.write->end != WriteEnd::Done) {
+    if (std::string stop = WriteStopText(*r.write); !stop.empty()) return stop;
+  }
+  if (r.pass && !r.pass->Ok()) {
+    std::string text = VerifyFailedText(r);
+    if (!r.pass->first.empty()) {
+      const chipio::Difference& d = r.pass->first.front();
+      text += Format(", first at %s: chip %02X, file %02X", Address(d.address).c_str(), d.chipByte, d.wanted);
+    }
+    return text;
+  }
+  return {};
+}
+
 std::string_view ResultName(const JobResult& r) {
   if (r.signal != 0) return "interrupted";
   switch (r.status) {
@@ -202,13 +237,13 @@ std::vector<std::string> ReportLines(const JobResult& r, const Options& options)
     case Subcommand::Read:
       lines.push_back("read " + Span(r.range) + " of the " + KindName(r) + " into " +
                       (options.output == "-" ? std::string("standard output") : options.output) + " (" +
-                      std::string(FormatName(r.format)) + "): " + Sums(*r.sums));
+                      std::string(FormatName(r.format)) + "): " + ChecksumText(*r.sums));
       break;
     case Subcommand::Sum:
       lines.push_back(options.file.empty()
-                          ? "sum of the " + KindName(r) + " " + Span(r.range) + ": " + Sums(*r.sums)
+                          ? "sum of the " + KindName(r) + " " + Span(r.range) + ": " + ChecksumText(*r.sums)
                           : "sum of " + (options.file == "-" ? std::string("standard input") : options.file) +
-                                " " + Span(r.range) + ": " + Sums(*r.sums));
+                                " " + Span(r.range) + ": " + ChecksumText(*r.sums));
       break;
     case Subcommand::Write: WriteLines(r, options, lines); break;
     case Subcommand::Verify: VerifyLines(r, options, lines); break;
@@ -225,6 +260,7 @@ std::vector<std::string> ReportLines(const JobResult& r, const Options& options)
                       "-" + Format("0x%08X", static_cast<std::uint32_t>(r.outputStart + r.outputBytes - 1)));
       break;
     case Subcommand::Kinds:
+    case Subcommand::Batch:  // a production run reports chip by chip (batch_log.h)
     case Subcommand::None: break;
   }
   return lines;

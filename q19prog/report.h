@@ -13,6 +13,17 @@ namespace q19::q19prog {
 // What the result says in one word or two: "done", "not erased", "verify failed", ...
 std::string_view ResultName(const JobResult& result);
 
+// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
+std::string SignalName(int signal);
+
+// "sum 0x0F1E, CRC-32 0x1A2B3C4D", as every result line gives them.
+std::string ChecksumText(const datafile::Checksums& sums);
+
+// Why a write left the chip other than asked, in one line: "not erased: ...", "write
+// stopped at ...", "verify failed: ... first at ...", "interrupted", or the error; "" when
+// the chip is as asked.
+std::string WriteFailure(const JobResult& result);
+
 // The lines, without line ends; errors and notes begin with "q19prog: ".
 std::vector<std::string> ReportLines(const JobResult& result, const Options& options);
 

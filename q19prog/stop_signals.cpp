@@ -15,6 +15,7 @@ extern "C" void NoteSignal(int signal) {
 }  // namespace
 
 StopSignals::StopSignals() {
+  gStopSignal = 0;  // a run starts with no signal noted, whatever ended one before it
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
@@ -26,5 +27,12 @@ StopSignals::~StopSignals() {
 }
 
 const volatile std::sig_atomic_t* StopSignals::Flag() { return &gStopSignal; }
+
+sigset_t StopSignals::Signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kSignals) sigaddset(&set, signal);
+  return set;
+}
 
 }  // namespace q19::q19prog

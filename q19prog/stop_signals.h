@@ -15,6 +15,8 @@ class StopSignals {
 
   // The signal noted, or 0.
   static const volatile std::sig_atomic_t* Flag();
+  // The signals handled, for a wait that must not miss one (ppoll).
+  static sigset_t Signals();
 
  private:
   struct sigaction previous_[3] = {};

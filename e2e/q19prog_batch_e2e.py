@@ -1,0 +1,155 @@
+"""q19prog batch in a real terminal on the emulated card: the prompt before each chip, an
+Enter typed while a chip is programmed dropped rather than taken for the next chip, Ctrl-C
+at a prompt ending the run with the totals and a log of every finished chip, Ctrl-D and q
+ending it as the end of input does; from a pipe, the exit statuses, the JSON log lines as
+python's json module reads them, and a signal in the middle of a chip in real time."""
+
+import json
+import os
+import signal
+import subprocess
+import tempfile
+import time
+import zlib
+
+from q19term import Terminal, card_writes, check, program
+
+Q19PROG = program("q19prog")
+DATA = bytes((i * 37 + 11) % 0xF0 for i in range(256))
+
+
+def prompt(n):
+    return "put chip %d in the socket, then press Enter (q to stop)" % n
+
+
+def batch(tmp, *extra):
+    return Terminal([Q19PROG, "batch", "-c", "2764", "fw.bin", "--card=emu", "--socket=2764:chip-%03d.bin",
+                     "--fast", "--log=run.log"] + list(extra), cwd=tmp)
+
+
+def log_rows(tmp):
+    with open(os.path.join(tmp, "run.log")) as f:
+        return [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+
+
+def chip_image(tmp, n):
+    with open(os.path.join(tmp, "chip-%03d.bin" % n), "rb") as f:
+        return f.read()
+
+
+def test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run(tmp):
+    with batch(tmp) as t:
+        t.wait_for(prompt(1))
+        t.send("\r")
+        t.wait_for(prompt(2))
+        check("chip 1: passed; sum 0x" in t.display(), "chip 1's result line", t)
+        # Two Enters at once: the first puts chip 2 to work, the second was typed before
+        # chip 3 could be in the socket and is forgotten at its prompt.
+        t.send("\r\r")
+        t.wait_for(prompt(3))
+        t.settle(0.5)
+        check("chip 3:" not in t.display(), "the early Enter does not start chip 3", t)
+        t.send("\x03")
+        status = t.wait_exit()
+        check(status == 130, "Ctrl-C ends with 130, not %r" % status, t)
+        check("batch: 2 passed, 0 failed" in t.display(), "the totals at the end", t)
+        check("stopped by SIGINT; the card is idle" in t.display(), "the stop is said", t)
+    rows = log_rows(tmp)
+    check([r[1] for r in rows] == ["1", "2"] and all(r[3] == "pass" for r in rows), "the log holds chips 1 and 2: %r" % rows)
+    for n in (1, 2):
+        check(chip_image(tmp, n)[:len(DATA)] == DATA, "chip %d holds the data" % n)
+    check(not os.path.exists(os.path.join(tmp, "chip-003.bin")), "chip 3 never went into the socket")
+
+
+def test_ctrl_d_and_q_end_the_run(tmp):
+    for key, chips in (("\x04", 0), ("q\r", 1)):
+        with batch(tmp, "--quiet") as t:
+            if chips:
+                t.wait_for(prompt(1))
+                t.send("\r")
+            t.wait_for(prompt(chips + 1))
+            t.send(key)
+            status = t.wait_exit()
+            check(status == 0, "%r ends with 0, not %r" % (key, status), t)
+            check("batch: %d passed, 0 failed" % chips in t.display(), "the totals", t)
+
+
+def test_exit_statuses_and_json_lines_from_a_pipe(tmp):
+    with open(os.path.join(tmp, "used.bin"), "wb") as f:
+        f.write(bytes(0x2000))
+    emu = ["-c", "2764", "--card=emu", "--fast"]
+    rows = [
+        (["fw.bin", "--socket=2764:ok-%d.bin", "--json-log=ok.jsonl"] + emu, b"\n\n\n", 0, "batch: 3 passed, 0 failed"),
+        (["fw.bin", "--socket=2764:used.bin"] + emu, b"\n", 1, "not erased: "),
+        (["fw.bin", "--fault=weak:5"] + emu, b"\n\n", 1, "batch: 0 passed, 2 failed"),
+        (["fw.bin", "--count=many"] + emu, b"", 2, "--count=many"),
+        (["missing.bin"] + emu, b"\n", 3, "missing.bin"),
+        (["fw.bin", "--fault=no-card"] + emu, b"\n", 4, "no card answers"),
+    ]
+    for args, stdin, status, line in rows:
+        done = subprocess.run([Q19PROG, "batch"] + args, cwd=tmp, input=stdin, capture_output=True, timeout=120)
+        err = done.stderr.decode("utf-8", "replace")
+        check(done.returncode == status, "%s: status %d, not %d: %s" % (args, done.returncode, status, err))
+        check(line in err, "%s: %r not in %r" % (args, line, err))
+        check(done.stdout == b"", "%s: nothing on standard output" % args)
+        check("put chip" not in err, "%s: no prompt when the answers come from a pipe" % args)
+    with open(os.path.join(tmp, "ok.jsonl")) as f:
+        chips = [json.loads(line) for line in f]
+    check([c["chip"] for c in chips] == [1, 2, 3], "one JSON line per chip: %r" % chips)
+    for c in chips:
+        check(c["kind"] == "2764" and c["result"] == "pass" and c["reason"] is None, c)
+        check(c["crc32"] == zlib.crc32(DATA) and c["sum16"] == sum(DATA) & 0xFFFF, c)
+        check(c["pulses"] >= len(DATA) and c["seconds"] > 0, c)
+
+
+def wait_for_trace(path, text, more, process, timeout=60):
+    """Until the trace holds `text` and `more` bytes after it; the program must still run."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        check(process.poll() is None, "the run ended before the signal")
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                trace = f.read()
+            at = trace.find(text)
+            if at >= 0 and len(trace) - at >= more:
+                return
+        time.sleep(0.01)
+    raise AssertionError("the trace did not reach %r" % text)
+
+
+def test_a_signal_during_a_chip_idles_the_card_and_fails_it(tmp):
+    with open(os.path.join(tmp, "big.bin"), "wb") as f:
+        f.write(DATA * 8)  # 2 KiB: at least two seconds of pulses in real time
+    trace = os.path.join(tmp, "run.trace")
+    run = subprocess.Popen([Q19PROG, "batch", "-c", "2764", "big.bin", "--card=emu", "--socket=2764:chip-%03d.bin",
+                            "--log=run.log", "--trace=" + trace], cwd=tmp, stdin=subprocess.PIPE, stderr=subprocess.PIPE)
+    run.stdin.write(b"\n\n\n")
+    run.stdin.close()
+    wait_for_trace(trace, b"chip 2 in the socket", 200000, run)
+    run.send_signal(signal.SIGTERM)
+    err = run.stderr.read().decode("utf-8", "replace")
+    run.wait(timeout=60)
+    check(run.returncode == 143, "status %d: %s" % (run.returncode, err))
+    check("chip 2: failed, interrupted;" in err and err.endswith("batch: 1 passed, 1 failed\n"), err)
+    check("stopped by SIGTERM; the card is idle" in err, err)
+    rows = log_rows(tmp)
+    check([(r[1], r[3], r[4]) for r in rows] == [("1", "pass", "-"), ("2", "fail", "interrupted")], rows)
+    writes = card_writes(trace)
+    check(writes[-2:] == [("342", "00"), ("342", "00")], "the trace ends with the card idle: %s" % writes[-12:])
+    with open(trace) as f:
+        check("warning" not in f.read(), "no emulator warning")
+
+
+def main():
+    tests = [test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run, test_ctrl_d_and_q_end_the_run,
+             test_exit_statuses_and_json_lines_from_a_pipe, test_a_signal_during_a_chip_idles_the_card_and_fails_it]
+    for test in tests:
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "fw.bin"), "wb") as f:
+                f.write(DATA)
+            test(tmp)
+        print("ok", test.__name__)
+
+
+if __name__ == "__main__":
+    main()

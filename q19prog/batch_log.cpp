@@ -1,0 +1,129 @@
+#include "q19prog/batch_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "q19prog/json_writer.h"
+#include "q19prog/report.h"
+
+namespace q19::q19prog {
+namespace {
+
+std::string Hex(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+std::string Seconds(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// A reason is one field of one line whatever it holds.
+std::string OneField(const std::string& text) {
+  std::string field = text;
+  for (char& c : field) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return field;
+}
+
+}  // namespace
+
+std::string BatchTotals::Text() const {
+  return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
+}
+
+std::string IsoTime(const std::tm& local, long utcOffsetSeconds) {
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  const char sign = utcOffsetSeconds < 0 ? '-' : '+';
+  const long offset = (utcOffsetSeconds < 0 ? -utcOffsetSeconds : utcOffsetSeconds) / 60;
+  char zone[48];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, offset / 60, offset % 60);
+  return std::string(date) + zone;
+}
+
+std::string IsoTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return IsoTime(local, local.tm_gmtoff);
+}
+
+std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals) {
+  std::string line = "chip " + std::to_string(chip.number) + ": " + (chip.passed ? "passed" : "failed");
+  if (!chip.reason.empty()) line += ", " + OneField(chip.reason);
+  line += "; ";
+  if (chip.sums) line += ChecksumText(*chip.sums) + ", ";
+  line += std::to_string(chip.pulses) + (chip.pulses == 1 ? " pulse, " : " pulses, ");
+  return line + Seconds(chip.seconds) + " s; " + totals.Text();
+}
+
+std::string LogHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"; }
+
+std::string LogLine(const std::string& time, const ChipRecord& chip) {
+  const std::string reason = chip.reason.empty() ? "-" : OneField(chip.reason);
+  const std::string crc = chip.sums ? Hex(chip.sums->crc32, 8) : "-";
+  const std::string sum = chip.sums ? Hex(chip.sums->sum16, 4) : "-";
+  return time + '\t' + std::to_string(chip.number) + '\t' + OneField(chip.kind) + '\t' +
+         (chip.passed ? "pass" : "fail") + '\t' + reason + '\t' + crc + '\t' + sum + '\t' +
+         std::to_string(chip.pulses) + '\t' + Seconds(chip.seconds) + '\n';
+}
+
+std::string JsonLogLine(const std::string& time, const ChipRecord& chip) {
+  JsonWriter json;
+  json.Open()
+      .Member("time", time)
+      .Member("chip", std::int64_t{chip.number})
+      .Member("kind", chip.kind)
+      .Member("result", chip.passed ? "pass" : "fail");
+  if (chip.reason.empty())
+    json.Null("reason");
+  else
+    json.Member("reason", chip.reason);
+  if (chip.sums)
+    json.Member("crc32", std::int64_t{chip.sums->crc32}).Member("sum16", std::int64_t{chip.sums->sum16});
+  else
+    json.Null("crc32").Null("sum16");
+  json.Member("pulses", static_cast<std::int64_t>(chip.pulses)).Member("seconds", chip.seconds);
+  return json.Close().text() + "\n";
+}
+
+AppendLog::~AppendLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string AppendLog::Open(const std::string& path, const std::string& header) {
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) return "log " + path + ": " + std::strerror(errno);
+  struct stat status {};
+  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 && !header.empty()) {
+    return Append(header);
+  }
+  return {};
+}
+
+std::string AppendLog::Append(const std::string& line) {
+  // One write per line: a line is never split between two runs appending to one log.
+  for (std::size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return "log " + path_ + ": " + std::strerror(n < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(n);
+  }
+  // A log on a pipe or a terminal has no disk to wait for.
+  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+    return "log " + path_ + ": " + std::strerror(errno);
+  return {};
+}
+
+}  // namespace q19::q19prog

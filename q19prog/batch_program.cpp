@@ -1,0 +1,184 @@
+#include "q19prog/batch_program.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "cardsim/card_session.h"
+#include "q19prog/batch_answer.h"
+#include "q19prog/batch_log.h"
+#include "q19prog/batch_run.h"
+#include "q19prog/progress_line.h"
+#include "q19prog/report.h"
+#include "q19prog/stop_signals.h"
+
+namespace q19::q19prog {
+namespace {
+
+constexpr const char* kNotAnAnswer =
+    "q19prog: not an answer: an empty line (Enter) for the next chip, q to stop";
+
+// The program's side of the run: the card and its session, the user at standard input,
+// the result lines and the logs.
+class CardStation final : public BatchStation {
+ public:
+  CardStation(const Options& options, const ProgramIo& io, const WriteData& data,
+              cardsim::CardSession& session, portio::Clock& clock, ProgressLine& watch, AppendLog& log,
+              AppendLog& jsonLog)
+      : options_(options),
+        io_(io),
+        data_(data),
+        session_(session),
+        clock_(clock),
+        watch_(watch),
+        log_(log),
+        jsonLog_(jsonLog),
+        card_(session.bus(), clock, watch),
+        answers_(io.stdinFd, StopSignals::Signals(), [] { return *StopSignals::Flag() != 0; }) {
+    card_.SelectChipType(options.kind->type);
+    card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
+  }
+
+  // The probe before anything else is sent to the ports; it leaves the card idle.
+  bool CardAnswers() { return card_.DetectCard(); }
+
+  std::string Release() override {
+    card_.CardIdle();
+    return session_.takeChipOut();
+  }
+
+  ChipWait WaitForChip(unsigned number) override {
+    session_.flushTrace();
+    const bool terminal = answers_.IsTerminal();
+    while (true) {
+      if (terminal) {
+        answers_.DropTypeAhead();
+        std::fprintf(io_.err, "put chip %u in the socket, then press Enter (q to stop) ", number);
+      }
+      std::fflush(io_.err);
+      const AnswerLine line = answers_.Next();
+      if (terminal && line.status != AnswerStatus::Line) std::fputc('\n', io_.err);  // after the prompt
+      switch (line.status) {
+        case AnswerStatus::EndOfInput: return ChipWait::EndOfInput;
+        case AnswerStatus::Interrupted: return ChipWait::Interrupted;
+        case AnswerStatus::Failed: return ChipWait::Failed;
+        case AnswerStatus::Line: break;
+      }
+      switch (ParseAnswer(line.text)) {
+        case Answer::NextChip: return ChipWait::ChipIn;
+        case Answer::Stop: return ChipWait::Stop;
+        case Answer::Unclear: std::fprintf(io_.err, "%s\n", kNotAnAnswer); break;
+      }
+    }
+  }
+
+  std::string Insert(unsigned number) override { return session_.putChipIn(number); }
+
+  ChipRecord Program(unsigned number) override {
+    const std::int64_t start = clock_.nowMicros();
+    const JobResult result = WriteLoaded(options_, data_, card_, watch_);
+    ChipRecord chip;
+    chip.number = number;
+    chip.kind = std::string(options_.kind->name);
+    chip.passed = result.status == kDone;
+    chip.reason = WriteFailure(result);
+    if (result.signal == 0) chip.sums = result.sums;  // an interrupted chip is not read again
+    if (result.write) chip.pulses = result.write->pulses.total;
+    chip.seconds = static_cast<double>(clock_.nowMicros() - start) / 1e6;
+    cardError_ = result.status == kCardError ? result.error : std::string();
+    for (const std::string& note : result.notes) {
+      if (notesShown_.insert(note).second) std::fprintf(io_.err, "q19prog: %s\n", note.c_str());
+    }
+    return chip;
+  }
+
+  bool Interrupted() const override { return *StopSignals::Flag() != 0; }
+  std::string CardError() const override { return cardError_; }
+
+  std::string Report(const ChipRecord& chip, const BatchTotals& totals) override {
+    std::fprintf(io_.err, "%s\n", ResultLine(chip, totals).c_str());
+    std::fflush(io_.err);
+    const std::string time = IsoTimeNow();
+    if (log_.IsOpen()) {
+      if (std::string error = log_.Append(LogLine(time, chip)); !error.empty()) return error;
+    }
+    if (jsonLog_.IsOpen()) return jsonLog_.Append(JsonLogLine(time, chip));
+    return {};
+  }
+
+ private:
+  const Options& options_;
+  const ProgramIo& io_;
+  const WriteData& data_;
+  cardsim::CardSession& session_;
+  portio::Clock& clock_;
+  ProgressLine& watch_;
+  AppendLog& log_;
+  AppendLog& jsonLog_;
+  chipio::CardPorts card_;
+  AnswerReader answers_;
+  std::string cardError_;
+  std::set<std::string> notesShown_;  // a note (the voltage chosen) is said once, not per chip
+};
+
+// The run's last line: how it ended and the totals.
+void PrintEnd(const BatchOutcome& outcome, const ProgramIo& io) {
+  if (!outcome.error.empty()) std::fprintf(io.err, "q19prog: %s\n", outcome.error.c_str());
+  if (outcome.end == BatchEnd::Interrupted) {
+    std::fprintf(io.err, "q19prog: stopped by %s; the card is idle\n",
+                 SignalName(*StopSignals::Flag()).c_str());
+  }
+  std::fprintf(io.err, "batch: %s\n", outcome.totals.Text().c_str());
+  std::fflush(io.err);
+}
+
+// "" or the error line of the log that cannot be opened.
+std::string OpenLogs(const Options& options, AppendLog& log, AppendLog& jsonLog) {
+  if (!options.log.empty()) {
+    if (std::string error = log.Open(options.log, LogHeader()); !error.empty()) return error;
+  }
+  if (!options.jsonLog.empty()) return jsonLog.Open(options.jsonLog, {});
+  return {};
+}
+
+}  // namespace
+
+int RunBatchProgram(const Options& options, const ProgramIo& io) {
+  return RunBatchProgram(options, io, *cardsim::makeRunClock(options.card));
+}
+
+int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& clock) {
+  // What the load took, said once for the whole run (or why it failed).
+  const WriteData data = LoadWriteData(options, {io.stdinFd, io.stdoutFd});
+  for (const std::string& line : ReportLines(data.loaded, options))
+    std::fprintf(io.err, "%s\n", line.c_str());
+  if (!data.data) return data.loaded.status;
+  AppendLog log;
+  AppendLog jsonLog;
+  if (std::string error = OpenLogs(options, log, jsonLog); !error.empty()) {
+    std::fprintf(io.err, "q19prog: %s\n", error.c_str());
+    return kFileError;
+  }
+  cardsim::CardOpen open = cardsim::openCard(options.card, clock);
+  if (!open.session) {
+    std::fprintf(io.err, "q19prog: %s\n", open.error.c_str());
+    return kCardError;
+  }
+  StopSignals signals;
+  ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
+  CardStation station(options, io, data, *open.session, clock, watch, log, jsonLog);
+  if (!station.CardAnswers()) {
+    std::fprintf(io.err, "q19prog: no card answers on ports 0x340-0x343\n");
+    return kCardError;
+  }
+  const BatchOutcome outcome = RunBatch({options.count, options.stopOnFail}, station);
+  int status = BatchExitStatus(outcome, 128 + *StopSignals::Flag());
+  PrintEnd(outcome, io);
+  if (const std::string error = open.session->close(); !error.empty()) {
+    std::fprintf(io.err, "q19prog: %s\n", error.c_str());
+    if (status == kDone) status = kFileError;
+  }
+  return status;
+}
+
+}  // namespace q19::q19prog
