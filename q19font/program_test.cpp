@@ -208,5 +208,16 @@ TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
   EXPECT_NE(lj.out.find("CellHeight:  8\n"), std::string::npos) << lj.out;
 }
 
+TEST_F(Q19font, InfoPrintsNoControlCharacterOfTheFontsNames) {
+  // A font's name must not drive the terminal: an OSC sequence that retitles the window.
+  WriteFile(file("evil.bdf"),
+            "STARTFONT 2.1\nFONT x\x1b]0;owned\x07y\nFONTBOUNDINGBOX 8 1 0 0\nCHARSET_REGISTRY \"a\x1b[2Jb\"\n"
+            "STARTCHAR g\nENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n");
+  const auto r = run({"info", "evil.bdf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("name:        x?]0;owned?y\nencoding:    a?[2Jb\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace q19::font
