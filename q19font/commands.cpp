@@ -54,6 +54,12 @@ ConvertResult RunConvert(const Options& options) {
   result.load = LoadSources(options);
   result.status = result.load.status;
   if (result.status != RunStatus::Done) return result;
+  const auto& slots = result.load.font.store.slots;
+  if (options.to == Format::Bdf && std::none_of(slots.begin(), slots.end(), [](const auto& s) { return s.has_value(); })) {
+    result.status = RunStatus::WriteFailed;
+    result.error = "no glyph to write (a BDF font holds at least one)";
+    return result;
+  }
   result.target = EncodeTarget(result.load.font, {.format = options.to,
                                                   .height = options.height,
                                                   .psf2 = options.psf2,
