@@ -166,7 +166,9 @@ std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g
 
 BdfParse Parser::run() {
   std::string_view line;
-  if (!nextLine(line) || Words(line).empty() || Words(line)[0] != "STARTFONT") return fail("not a BDF font");
+  bool more = nextLine(line);
+  while (more && (Words(line).empty() || Words(line)[0] == "COMMENT")) more = nextLine(line);
+  if (!more || Words(line)[0] != "STARTFONT") return fail("not a BDF font");
   bool boxSeen = false, ascentSeen = false, descentSeen = false;
   while (nextLine(line)) {
     const Words words(line);
@@ -216,6 +218,18 @@ std::string Quoted(std::string_view s) {
   return out + "\"";
 }
 
+// What follows the COMMENT and blank lines that some fonts put before STARTFONT.
+std::string_view AfterLeadingComments(std::string_view bytes) {
+  for (;;) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const Words words(line);
+    if (end == std::string_view::npos || !(words.empty() || words[0] == "COMMENT")) return bytes;
+    bytes.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
 bool BdfFont::unicode() const {
@@ -224,7 +238,7 @@ bool BdfFont::unicode() const {
   return r == "ISO10646";
 }
 
-bool LooksLikeBdf(std::string_view bytes) { return bytes.starts_with("STARTFONT"); }
+bool LooksLikeBdf(std::string_view bytes) { return AfterLeadingComments(bytes).starts_with("STARTFONT"); }
 
 BdfParse ParseBdf(std::string_view bytes) { return Parser(bytes).run(); }
 

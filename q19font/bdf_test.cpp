@@ -32,6 +32,17 @@ const std::string kFont =
     "ENDCHAR\n"
     "ENDFONT\n";
 
+TEST(Bdf, CommentsBeforeStartFontAreReadOver) {
+  // As console-cyrillic's fonts for dosemu begin; bdftopcf reads them.
+  const std::string font = "COMMENT vga\n\nCOMMENT\n" + kFont;
+  EXPECT_TRUE(LooksLikeBdf(font));
+  const BdfParse p = ParseBdf(font);
+  ASSERT_TRUE(p.font) << p.error;
+  EXPECT_EQ(p.font->glyphs.size(), 2u);
+  EXPECT_FALSE(LooksLikeBdf("COMMENT only\n"));
+  EXPECT_FALSE(LooksLikeBdf("COMMENTARY\nSTARTFONT 2.1\n"));
+}
+
 TEST(Bdf, ReadsTheBoxPropertiesAndGlyphs) {
   const BdfParse p = ParseBdf(kFont);
   ASSERT_TRUE(p.font) << p.error;

@@ -18,6 +18,14 @@ std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
 // A path as the lines name it: "-" is standard input or output.
 std::string Shown(const std::string& path, std::string_view dash) { return path == "-" ? std::string(dash) : path; }
 
+// A text from a font file, with its control characters shown as "?": it must not drive the
+// terminal.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 std::string CellText(const Cell& c) { return std::to_string(c.width) + " x " + std::to_string(c.height); }
 
 }  // namespace
@@ -46,6 +54,12 @@ ConvertResult RunConvert(const Options& options) {
   result.load = LoadSources(options);
   result.status = result.load.status;
   if (result.status != RunStatus::Done) return result;
+  const auto& slots = result.load.font.store.slots;
+  if (options.to == Format::Bdf && std::none_of(slots.begin(), slots.end(), [](const auto& s) { return s.has_value(); })) {
+    result.status = RunStatus::WriteFailed;
+    result.error = "no glyph to write (a BDF font holds at least one)";
+    return result;
+  }
   result.target = EncodeTarget(result.load.font, {.format = options.to,
                                                   .height = options.height,
                                                   .psf2 = options.psf2,
@@ -207,7 +221,8 @@ std::string RenderInfo(const std::string& path, const Font& font, const SourceIn
     format += s.unicodeTable ? ", Unicode table" + (s.sequences ? " with " + Plural(s.sequences, "sequence", "sequences") : "")
                              : ", no Unicode table";
   std::string out = "file:        " + path + "\nformat:      " + format + "\n";
-  if (s.format == Format::Bdf) out += "name:        " + s.bdfName + "\nencoding:    " + s.bdfRegistry + "\n";
+  if (s.format == Format::Bdf)
+    out += "name:        " + Printable(s.bdfName) + "\nencoding:    " + Printable(s.bdfRegistry) + "\n";
   out += "cell:        " + (s.cell ? CellText(*s.cell) + ", baseline " + std::to_string(s.cell->ascent) + " rows down"
                                   : std::string("none (each glyph has its own size)")) + "\n";
   std::string glyphs = std::to_string(s.stored);

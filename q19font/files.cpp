@@ -136,19 +136,22 @@ WriteResult WriteWhole(const std::string& path, std::string_view bytes, bool for
     return ReplaceWhole(path, bytes, std::nullopt);
   }
   // A link is followed to what it names, which is then written as itself; the link stays.
+  // A device or FIFO is opened through the link as named: /dev/stdout names a pipe by a
+  // link to no path.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return Failed(S_ISLNK(link.st_mode) && errno == ENOENT ? "a link to a missing file" : Why());
+  if (S_ISDIR(st.st_mode)) return Failed("a folder");
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode)) return WriteInPlace(path, bytes);
+  if (!S_ISREG(st.st_mode)) return Failed("not a regular file");
+  if (!force) return {WriteStatus::Exists, {}};
   std::string target = path;
   if (S_ISLNK(link.st_mode)) {
     char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return Failed("a link to a missing file");
+    if (resolved == nullptr) return Failed(Why());
     target = resolved;
     ::free(resolved);
   }
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) return Failed(Why());
-  if (S_ISDIR(st.st_mode)) return Failed("a folder");
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode)) return WriteInPlace(target, bytes);
-  if (!S_ISREG(st.st_mode)) return Failed("not a regular file");
-  if (!force) return {WriteStatus::Exists, {}};
   return ReplaceWhole(target, bytes, st.st_mode);
 }
 

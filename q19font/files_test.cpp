@@ -103,6 +103,24 @@ TEST(WriteWhole, AFifoIsWrittenAsItStands) {
   EXPECT_TRUE(S_ISFIFO(Mode(fifo)));
 }
 
+TEST(WriteWhole, ALinkToAnOpenPipeIsWrittenAsItStands) {
+  // As /dev/stdout names a pipe: /proc/self/fd/N, a link to no path.
+  TempDir dir;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string link = dir.file("stdout");
+  ASSERT_EQ(::symlink(("/proc/self/fd/" + std::to_string(fds[1])).c_str(), link.c_str()), 0);
+  const WriteResult r = WriteWhole(link, "bytes", false);
+  ::close(fds[1]);
+  char got[16] = {};
+  const ssize_t n = ::read(fds[0], got, sizeof got);
+  ::close(fds[0]);
+  EXPECT_EQ(r.status, WriteStatus::Written) << r.error;
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "bytes");
+  EXPECT_TRUE(S_ISLNK(Mode(link)));
+  ExpectOnly(dir, {"stdout"});
+}
+
 TEST(WriteWhole, AFolderIsRefused) {
   TempDir dir;
   const WriteResult r = WriteWhole(dir.path().string(), "bytes", true);

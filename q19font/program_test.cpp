@@ -39,6 +39,7 @@ TEST_F(Q19font, ExitStatuses) {
   WriteFile(file("font.psf"), Psf1(16, Cells(16)));
   WriteFile(file("old.psf"), "old");
   WriteFile(file("bad.psf"), Psf1(16, "short"));
+  WriteFile(file("empty.txt"), "CellWidth = 8\nCellHeight = 16\n");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -60,6 +61,9 @@ TEST_F(Q19font, ExitStatuses) {
       {{"convert", "-", "-o", "none.psf"}, 1,
        "q19font: standard input: not a font q19font knows (a raw screen font is 4096, 3584 or 2048 bytes); "
        "nothing written\n"},
+      // bdftopcf refuses a BDF font of no glyph.
+      {{"convert", "empty.txt", "-o", "none.bdf"}, 1,
+       "q19font: none.bdf: no glyph to write (a BDF font holds at least one); nothing written\n"},
       {{"convert", "font.psf", "-o", "/dev/full", "--to=psf"}, 1,
        "q19font: /dev/full: No space left on device; nothing written\n"},
   };
@@ -70,6 +74,7 @@ TEST_F(Q19font, ExitStatuses) {
   }
   EXPECT_EQ(ReadFile(file("old.psf")), "old");
   EXPECT_FALSE(std::filesystem::exists(file("none.psf")));
+  EXPECT_FALSE(std::filesystem::exists(file("none.bdf")));
   EXPECT_EQ(run({"convert", "font.psf", "-o", "old.psf", "--force"}).status, 0);
   EXPECT_EQ(ReadFile(file("old.psf")), Psf1(16, Cells(16)));
 }
@@ -206,6 +211,17 @@ TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
   EXPECT_NE(lj.out.find("format:      LaserJet soft font\ncell:        8 x 8, baseline 6 rows down\n"), std::string::npos)
       << lj.out;
   EXPECT_NE(lj.out.find("CellHeight:  8\n"), std::string::npos) << lj.out;
+}
+
+TEST_F(Q19font, InfoPrintsNoControlCharacterOfTheFontsNames) {
+  // A font's name must not drive the terminal: an OSC sequence that retitles the window.
+  WriteFile(file("evil.bdf"),
+            "STARTFONT 2.1\nFONT x\x1b]0;owned\x07y\nFONTBOUNDINGBOX 8 1 0 0\nCHARSET_REGISTRY \"a\x1b[2Jb\"\n"
+            "STARTCHAR g\nENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n");
+  const auto r = run({"info", "evil.bdf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("name:        x?]0;owned?y\nencoding:    a?[2Jb\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

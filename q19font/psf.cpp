@@ -14,6 +14,9 @@ constexpr std::size_t kPsf2HeaderSize = 32;
 // Bounds far beyond any console font, so that a hostile header cannot ask for gigabytes.
 constexpr std::size_t kMaxSide = 256;
 constexpr std::size_t kMaxGlyphs = 65536;
+// Code points and sequences of a whole Unicode table: real fonts hold a few thousand, and a
+// bomb of marks that compresses to kilobytes must not take gigabytes.
+constexpr std::size_t kMaxTableItems = 1u << 20;
 
 std::uint32_t Word(std::string_view b, std::size_t at) {
   std::uint32_t v = 0;
@@ -57,18 +60,24 @@ Mark NextPsf2(std::string_view t, std::size_t& at, char32_t& code) {
   return Mark::Code;
 }
 
-// The table of `count` glyphs; empty when it breaks the form or ends early.
+struct TableParse {
+  std::optional<std::vector<GlyphUnicode>> table;
+  std::string error;
+};
+
+// The table of `count` glyphs, or why there is none.
 template <typename Next>
-std::optional<std::vector<GlyphUnicode>> ParseTable(std::string_view t, std::size_t count, Next next) {
+TableParse ParseTable(std::string_view t, std::size_t count, Next next) {
   std::vector<GlyphUnicode> table;
-  std::size_t at = 0;
+  std::size_t at = 0, items = 0;
   for (std::size_t g = 0; g < count; ++g) {
     GlyphUnicode entry;
     std::u32string* current = &entry.singles;
     for (char32_t code = 0;;) {
       const Mark mark = next(t, at, code);
-      if (mark == Mark::Broken) return std::nullopt;
+      if (mark == Mark::Broken) return {std::nullopt, "the Unicode table is broken or ends early"};
       if (mark == Mark::End) break;
+      if (++items > kMaxTableItems) return {std::nullopt, "a Unicode table larger than any font's"};
       if (mark == Mark::StartSequence)
         current = &entry.sequences.emplace_back();
       else
@@ -76,7 +85,7 @@ std::optional<std::vector<GlyphUnicode>> ParseTable(std::string_view t, std::siz
     }
     table.push_back(std::move(entry));
   }
-  return table;
+  return {std::move(table), {}};
 }
 
 PsfParse Fail(std::string why) { return {std::nullopt, std::move(why)}; }
@@ -95,8 +104,9 @@ PsfParse ParsePsf1(std::string_view b) {
   if (b.size() - 4 < size) return Fail("the glyphs end early");
   f.bitmaps.assign(b.begin() + 4, b.begin() + 4 + static_cast<std::ptrdiff_t>(size));
   if (mode & (kPsf1HasTable | kPsf1HasSequences)) {
-    f.table = ParseTable(b.substr(4 + size), f.count, NextPsf1);
-    if (!f.table) return Fail("the Unicode table is broken or ends early");
+    TableParse parsed = ParseTable(b.substr(4 + size), f.count, NextPsf1);
+    if (!parsed.table) return Fail(parsed.error);
+    f.table = std::move(parsed.table);
   }
   return {std::move(f), {}};
 }
@@ -120,8 +130,9 @@ PsfParse ParsePsf2(std::string_view b) {
   f.bitmaps.assign(b.begin() + static_cast<std::ptrdiff_t>(header),
                    b.begin() + static_cast<std::ptrdiff_t>(header + size));
   if (flags & kPsf2HasTable) {
-    f.table = ParseTable(b.substr(header + size), count, NextPsf2);
-    if (!f.table) return Fail("the Unicode table is broken or ends early");
+    TableParse parsed = ParseTable(b.substr(header + size), count, NextPsf2);
+    if (!parsed.table) return Fail(parsed.error);
+    f.table = std::move(parsed.table);
   }
   return {std::move(f), {}};
 }

@@ -90,6 +90,12 @@ TEST(Psf, BrokenFontsSayWhy) {
       {Psf2Header(1, 2, 2, 8) + cells2 + "\xff", "the Unicode table is broken or ends early"},
       {Psf2Header(1, 2, 2, 8) + cells2 + "\xff\xc0\x80\xff", "the Unicode table is broken or ends early"},  // overlong
       {"not a font", "not a PSF font"},
+      // A table past a million marks: a few kilobytes compressed must not take gigabytes.
+      {Psf2Header(1, 1, 2, 8) + cells2.substr(0, 2) + std::string((1 << 20) + 1, '\xfe') + "\xff",
+       "a Unicode table larger than any font's"},
+      {std::string("\x36\x04\x02\x10", 4) + Cells(16) + std::string(2 * ((1 << 20) + 1), '\x41') +
+           std::string(2 * 256, '\xff'),
+       "a Unicode table larger than any font's"},
   };
   for (const auto& [bytes, why] : cases) {
     const PsfParse p = ParsePsf(bytes);

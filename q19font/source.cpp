@@ -97,7 +97,7 @@ class CodePageIndex {
 // font is encoded in Unicode.
 std::optional<int> BdfCode(const BdfFont& bdf, const BdfGlyph& g, const CodePageIndex& codePage) {
   if (g.encoding < 0) return std::nullopt;
-  if (bdf.unicode()) return codePage.find(static_cast<char32_t>(g.encoding));
+  if (bdf.unicode()) return g.encoding <= 0x10FFFF ? codePage.find(static_cast<char32_t>(g.encoding)) : std::nullopt;
   if (g.encoding > 255) return std::nullopt;
   return static_cast<int>(g.encoding);
 }

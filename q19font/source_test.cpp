@@ -73,6 +73,17 @@ TEST(ReadSource, BdfInAnotherEncodingTakesTheCodesAsTheyStandAndCutsWhatLeavesTh
   EXPECT_EQ(Raster(*font.store.slots[200]), std::string("\0\0\0\0\0\xFC\0\0", 8));
 }
 
+TEST(ReadSource, BdfCodePointsBeyondUnicodeHaveNoCode) {
+  // 0x100000041 is no code point: it must not wrap round to U+0041.
+  const std::string glyph = "STARTCHAR g\nENCODING 4294967361\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n";
+  Font font;
+  const SourceResult r = ReadSource(font, Bdf("ISO10646", glyph), std::nullopt);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.info.stored, 0u);
+  EXPECT_EQ(r.info.outside, 1u);
+  EXPECT_FALSE(font.store.slots['A']);
+}
+
 TEST(ReadSource, RawScreenFontsAreToldByTheirSize) {
   for (const int height : {16, 14, 8}) {
     Font font;
