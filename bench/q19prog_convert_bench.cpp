@@ -28,7 +28,8 @@ namespace {
 // The files of this run, in a folder of its own.
 struct Files {
   std::string folder =
-      (std::filesystem::temp_directory_path() / ("q19prog-convert-bench-" + std::to_string(::getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("q19prog-convert-bench-" + std::to_string(::getpid())))
+          .string();
   std::string hex = folder + "/data.hex";
   std::string ourSrec = folder + "/ours.srec";
   std::string ourHex = folder + "/ours.hex";
@@ -51,7 +52,9 @@ bool Spawn(std::vector<std::string> arguments, double* cpu = nullptr) {
   int status = 0;
   struct rusage usage {};
   if (rc != 0 || ::wait4(pid, &status, 0, &usage) != pid) return false;
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   if (cpu != nullptr) *cpu += seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -76,7 +79,8 @@ const Files& TheFiles() {
 
 bool Ours(double* cpu = nullptr) {
   const Files& f = TheFiles();
-  return Spawn({Q19PROG_PATH, "convert", f.hex, f.ourSrec}, cpu) && Spawn({Q19PROG_PATH, "convert", f.ourSrec, f.ourHex}, cpu);
+  return Spawn({Q19PROG_PATH, "convert", f.hex, f.ourSrec}, cpu) &&
+         Spawn({Q19PROG_PATH, "convert", f.ourSrec, f.ourHex}, cpu);
 }
 
 bool Peer(double* cpu = nullptr) {
@@ -109,15 +113,19 @@ void BM_ConvertAgainstSrecCat(benchmark::State& state) {
     const bool peerOk = Peer(&theirsCpu);
     theirs += Clock::now() - middle;
     ours += middle - start;
-    if (!oursOk || !peerOk) state.SkipWithError(oursOk ? "srec_cat failed (is srecord installed?)" : "q19prog failed");
+    if (!oursOk || !peerOk)
+      state.SkipWithError(oursOk ? "srec_cat failed (is srecord installed?)" : "q19prog failed");
   }
   // The same data both ways: the HEX that comes back is the HEX that went in.
   std::ifstream in(TheFiles().hex, std::ios::binary), back(TheFiles().ourHex, std::ios::binary);
-  if (std::string(std::istreambuf_iterator<char>(in), {}) != std::string(std::istreambuf_iterator<char>(back), {})) {
+  if (std::string(std::istreambuf_iterator<char>(in), {}) !=
+      std::string(std::istreambuf_iterator<char>(back), {})) {
     state.SkipWithError("the HEX file that q19prog gives back differs from the one it was given");
   }
   const auto iterations = static_cast<double>(state.iterations());
-  const auto ms = [&](Clock::duration total) { return std::chrono::duration<double, std::milli>(total).count() / iterations; };
+  const auto ms = [&](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() / iterations;
+  };
   q19::bench::ReportFigure(state, {.key = "convert_hex_srec",
                                    .what = "q19prog convert of 128 KiB HEX -> S-records -> HEX, CPU ms",
                                    .value = oursCpu * 1000 / iterations,

@@ -20,7 +20,8 @@ std::uint32_t DataImage::Page::markRange(std::uint32_t begin, std::uint32_t end)
   while (begin < end) {
     const std::uint32_t stop = std::min(end, (begin / 64 + 1) * 64);
     const std::uint32_t width = stop - begin;
-    const std::uint64_t mask = (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1) << (begin % 64);
+    const std::uint64_t mask = (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1)
+                               << (begin % 64);
     added += static_cast<std::uint32_t>(std::popcount(mask & ~present[begin / 64]));
     present[begin / 64] |= mask;
     begin = stop;
@@ -43,7 +44,8 @@ std::optional<Overlap> DataImage::put(std::uint32_t address, std::span<const std
     const std::uint32_t at = address + static_cast<std::uint32_t>(done);
     Page& page = pageAt(at >> kPageBits);
     const std::uint32_t begin = at & (kPageSize - 1);
-    const std::uint32_t end = static_cast<std::uint32_t>(std::min<std::size_t>(kPageSize, begin + (bytes.size() - done)));
+    const std::uint32_t end =
+        static_cast<std::uint32_t>(std::min<std::size_t>(kPageSize, begin + (bytes.size() - done)));
     std::uint32_t stop = end;  // where a clash stops the store
     std::optional<Overlap> clash;
     if (policy == OverlapPolicy::Refuse) {
@@ -78,7 +80,8 @@ std::uint32_t DataImage::lowest() const {
   const auto& [key, page] = *pages_.begin();
   for (std::uint32_t word = 0; word < page.present.size(); ++word) {
     if (page.present[word] != 0) {
-      return (key << kPageBits) + word * 64 + static_cast<std::uint32_t>(std::countr_zero(page.present[word]));
+      return (key << kPageBits) + word * 64 +
+             static_cast<std::uint32_t>(std::countr_zero(page.present[word]));
     }
   }
   return key << kPageBits;  // not reached: no page is empty
@@ -88,29 +91,33 @@ std::uint32_t DataImage::highest() const {
   const auto& [key, page] = *pages_.rbegin();
   for (std::uint32_t word = page.present.size(); word-- > 0;) {
     if (page.present[word] != 0) {
-      return (key << kPageBits) + word * 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(page.present[word]));
+      return (key << kPageBits) + word * 64 + 63 -
+             static_cast<std::uint32_t>(std::countl_zero(page.present[word]));
     }
   }
   return key << kPageBits;
 }
 
 std::vector<ImageRun> DataImage::runs(std::uint32_t first, std::uint32_t last) const {
-  std::vector<ImageRun> result;
-  if (first > last) return result;
+  // Two passes: the runs' lengths first, so that each run's bytes are allocated once.
+  std::vector<std::pair<std::uint32_t, std::size_t>> extents;
   std::uint64_t next = AddressSpace + 1;  // the address that would extend the last run
-  for (auto it = pages_.lower_bound(first >> kPageBits); it != pages_.end() && it->first <= (last >> kPageBits); ++it) {
-    const Page& page = it->second;
-    const std::uint32_t base = it->first << kPageBits;
-    const std::uint32_t begin = std::max(first, base) - base;
-    const std::uint32_t end = static_cast<std::uint32_t>(std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base + 1);
-    for (std::uint32_t from = page.find(true, begin, end); from < end;) {
-      const std::uint32_t to = page.find(false, from, end);
-      if (base + from != next) result.push_back({base + from, {}});
-      result.back().bytes.insert(result.back().bytes.end(), page.bytes.begin() + from, page.bytes.begin() + to);
-      next = std::uint64_t{base} + to;
-      from = page.find(true, to, end);
-    }
+  forEachPiece(first, last, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+    if (start != next) extents.emplace_back(start, 0);
+    extents.back().second += bytes.size();
+    next = std::uint64_t{start} + bytes.size();
+  });
+  std::vector<ImageRun> result(extents.size());
+  std::size_t run = 0;
+  for (const auto& [start, length] : extents) {
+    result[run].start = start;
+    result[run++].bytes.reserve(length);
   }
+  run = 0;
+  forEachPiece(first, last, [&](std::uint32_t, std::span<const std::uint8_t> bytes) {
+    if (result[run].bytes.size() == extents[run].second) ++run;  // the pieces come in the same order
+    result[run].bytes.insert(result[run].bytes.end(), bytes.begin(), bytes.end());
+  });
   return result;
 }
 
@@ -124,10 +131,12 @@ std::vector<AddressRange> DataImage::ranges() const {
   return result;
 }
 
-std::vector<std::uint8_t> DataImage::flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const {
+std::vector<std::uint8_t> DataImage::flatten(std::uint32_t first, std::size_t length,
+                                             std::uint8_t fill) const {
   std::vector<std::uint8_t> bytes(length, fill);
   if (length == 0) return bytes;
-  const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{first} + length - 1, AddressSpace - 1));
+  const auto last = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{first} + length - 1, AddressSpace - 1));
   for (const ImageRun& run : runs(first, last)) {
     std::copy(run.bytes.begin(), run.bytes.end(), bytes.begin() + (run.start - first));
   }

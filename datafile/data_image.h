@@ -3,6 +3,7 @@
 // file linked at 0x08000000 keeps its addresses until a window takes bytes from it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +71,11 @@ class DataImage {
   // The same bytes at the same addresses.
   bool operator==(const DataImage&) const = default;
 
+  // Calls piece(start, bytes) for each stretch of present bytes in first .. last, lowest
+  // first, without a copy: a run that spans pages comes in several pieces.
+  template <class Piece>
+  void forEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const;
+
   // The bytes first .. first + length - 1 with every gap as `fill`.
   std::vector<std::uint8_t> flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const;
 
@@ -113,5 +119,23 @@ class DataImage {
   std::uint64_t count_ = 0;
   LastPage last_;
 };
+
+template <class Piece>
+void DataImage::forEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const {
+  if (first > last) return;
+  for (auto it = pages_.lower_bound(first >> kPageBits);
+       it != pages_.end() && it->first <= (last >> kPageBits); ++it) {
+    const Page& page = it->second;
+    const std::uint32_t base = it->first << kPageBits;
+    const std::uint32_t begin = std::max(first, base) - base;
+    const std::uint32_t end = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base + 1);
+    for (std::uint32_t from = page.find(true, begin, end); from < end;) {
+      const std::uint32_t to = page.find(false, from, end);
+      piece(base + from, std::span<const std::uint8_t>(page.bytes.data() + from, to - from));
+      from = page.find(true, to, end);
+    }
+  }
+}
 
 }  // namespace q19::datafile

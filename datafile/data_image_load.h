@@ -42,10 +42,10 @@ struct LoadOptions {
 
 struct LoadResult {
   LoadError error = LoadError::None;
-  std::size_t line = 0;         // the line the error is on, from 1; the last line for NoEndRecord
-  Overlap overlap;              // for Overlap
-  std::uint32_t expected = 0;   // Checksum: the checksum the bytes give; CountMismatch: the records read
-  std::uint32_t found = 0;      // Checksum: the one written; CountMismatch: the count written
+  std::size_t line = 0;        // the line the error is on, from 1; the last line for NoEndRecord
+  Overlap overlap;             // for Overlap
+  std::uint32_t expected = 0;  // Checksum: the checksum the bytes give; CountMismatch: the records read
+  std::uint32_t found = 0;     // Checksum: the one written; CountMismatch: the count written
   std::optional<StartAddress> start;
   std::string header;           // the data of the S0 records, as bytes
   std::size_t dataRecords = 0;  // data records read

@@ -70,13 +70,15 @@ ImageFormat DetectImageFormat(std::string_view content) {
   std::string_view first;
   if (!lines.next(first)) return ImageFormat::Binary;
   if (first.front() == ':' && AllHexDigits(first.substr(1))) return ImageFormat::IntelHex;
-  if (first.size() >= 2 && first[0] == 'S' && first[1] >= '0' && first[1] <= '9' && AllHexDigits(first.substr(2))) {
+  if (first.size() >= 2 && first[0] == 'S' && first[1] >= '0' && first[1] <= '9' &&
+      AllHexDigits(first.substr(2))) {
     return ImageFormat::Srecord;
   }
   return ImageFormat::Binary;
 }
 
-LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& image, const LoadOptions& options) {
+LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& image,
+                     const LoadOptions& options) {
   switch (format) {
     case ImageFormat::IntelHex: return ReadIntelHex(content, image, options);
     case ImageFormat::Srecord: return ReadSrecords(content, image, options);
@@ -94,14 +96,15 @@ LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& im
   return result;
 }
 
-WriteOutcome WriteBinaryImage(const DataImage& image, std::uint32_t first, std::uint64_t length, std::uint8_t fill,
-                              ImageSink& out) {
+WriteOutcome WriteBinaryImage(const DataImage& image, std::uint32_t first, std::uint64_t length,
+                              std::uint8_t fill, ImageSink& out) {
   constexpr std::uint64_t kPiece = 0x10000;  // a file far larger than memory is written piece by piece
   length = std::min(length, AddressSpace - first);
   for (std::uint64_t done = 0; done < length; done += kPiece) {
     const auto piece = image.flatten(static_cast<std::uint32_t>(first + done),
                                      static_cast<std::size_t>(std::min(kPiece, length - done)), fill);
-    if (!out.write({reinterpret_cast<const char*>(piece.data()), piece.size()})) return WriteOutcome::SinkFailed;
+    if (!out.write({reinterpret_cast<const char*>(piece.data()), piece.size()}))
+      return WriteOutcome::SinkFailed;
   }
   return WriteOutcome::Written;
 }

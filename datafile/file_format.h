@@ -34,10 +34,11 @@ ImageFormat DetectImageFormat(std::string_view content);
 
 // Loads `content` in `format` into `image`. Binary content loads at address 0; it has no
 // records and no errors (beyond the 4 GiB that addresses reach).
-LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& image, const LoadOptions& options = {});
+LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& image,
+                     const LoadOptions& options = {});
 
 // The bytes first .. first + length - 1 of `image` as a binary file, every gap as `fill`.
-WriteOutcome WriteBinaryImage(const DataImage& image, std::uint32_t first, std::uint64_t length, std::uint8_t fill,
-                              ImageSink& out);
+WriteOutcome WriteBinaryImage(const DataImage& image, std::uint32_t first, std::uint64_t length,
+                              std::uint8_t fill, ImageSink& out);
 
 }  // namespace q19::datafile

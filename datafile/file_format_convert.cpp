@@ -11,13 +11,14 @@ namespace {
 // The window's first address as TakeWindow moves it for a split.
 std::uint64_t FirstTaken(std::uint32_t fileStart, Split split) {
   const bool odd = fileStart % 2 == 1;
-  return (split == Split::Even && odd) || (split == Split::Odd && !odd) ? std::uint64_t{fileStart} + 1 : fileStart;
+  return (split == Split::Even && odd) || (split == Split::Odd && !odd) ? std::uint64_t{fileStart} + 1
+                                                                        : fileStart;
 }
 
 // The start address as the output's addresses move it: shifted with the data, dropped
 // where a split leaves it no place.
-std::optional<StartAddress> MovedStart(const std::optional<StartAddress>& start, const ConvertOptions& options,
-                                       std::uint64_t first, std::uint32_t to) {
+std::optional<StartAddress> MovedStart(const std::optional<StartAddress>& start,
+                                       const ConvertOptions& options, std::uint64_t first, std::uint32_t to) {
   if (!start) return std::nullopt;
   if (first == to) return start;
   if (options.split != Split::None || start->kind == StartAddress::Segmented) return std::nullopt;
@@ -28,7 +29,8 @@ WriteOutcome WriteOutput(const DataImage& image, const ConvertOptions& options, 
                          const std::optional<StartAddress>& start, ImageSink& out) {
   switch (options.to) {
     case ImageFormat::Binary:
-      return WriteBinaryImage(image, result.outputStart, result.report.positions, options.fill.value_or(0xFF), out);
+      return WriteBinaryImage(image, result.outputStart, result.report.positions, options.fill.value_or(0xFF),
+                              out);
     case ImageFormat::IntelHex: {
       HexWriteOptions hex;
       if (options.recordSize != 0) hex.recordSize = options.recordSize;
@@ -81,8 +83,8 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
   window.split = options.split;
   window.swap = options.swap;
   const std::uint64_t first = FirstTaken(window.fileStart, options.split);
-  result.outputStart = options.offset.value_or(
-      static_cast<std::uint32_t>(options.split == Split::None ? first : first / 2));
+  result.outputStart =
+      options.offset.value_or(static_cast<std::uint32_t>(options.split == Split::None ? first : first / 2));
   // A window that takes the whole file where it lies needs no copy of it.
   const bool whole = !file.empty() && !options.length && options.split == Split::None && !options.swap &&
                      first <= file.lowest() && result.outputStart == first;
@@ -105,11 +107,14 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
   if (options.fill && options.to != ImageFormat::Binary) {
     for (std::uint64_t done = 0; done < result.report.positions; done += 0x10000) {
       const auto at = static_cast<std::uint32_t>(result.outputStart + done);
-      const auto piece = taken.image.flatten(at, static_cast<std::size_t>(std::min<std::uint64_t>(0x10000, result.report.positions - done)), *options.fill);
+      const auto piece = taken.image.flatten(
+          at, static_cast<std::size_t>(std::min<std::uint64_t>(0x10000, result.report.positions - done)),
+          *options.fill);
       taken.image.put(at, piece);
     }
   }
-  result.write = WriteOutput(taken.image, options, result, MovedStart(result.load.start, options, first, result.outputStart), out);
+  result.write = WriteOutput(taken.image, options, result,
+                             MovedStart(result.load.start, options, first, result.outputStart), out);
   if (result.write != WriteOutcome::Written) result.outcome = ConvertResult::WriteFailed;
   return result;
 }

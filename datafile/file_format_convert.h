@@ -21,36 +21,36 @@ namespace q19::datafile {
 inline constexpr std::uint64_t MaxFilledOutput = std::uint64_t{64} << 20;
 
 struct ConvertOptions {
-  std::optional<ImageFormat> from;       // none: told by the content
+  std::optional<ImageFormat> from;  // none: told by the content
   ImageFormat to = ImageFormat::Binary;
   LoadOptions load;
   std::optional<std::uint32_t> fileStart;  // none: the file's lowest address
   std::optional<std::uint64_t> length;     // none: to the file's highest address
   Split split = Split::None;
   bool swap = false;
-  std::optional<std::uint32_t> offset;   // the output's address of the first byte; none: where the
-                                         // first byte was (half of it for a split)
-  std::optional<std::uint8_t> fill;      // gaps in the window; binary output fills them with FF
-                                         // when none is given, records leave them out
-  std::size_t recordSize = 0;            // 0: the format's own (16 for Intel HEX, 32 for S-records)
-  bool segments = false;                 // Intel HEX 02 records in place of 04
+  std::optional<std::uint32_t> offset;  // the output's address of the first byte; none: where the
+                                        // first byte was (half of it for a split)
+  std::optional<std::uint8_t> fill;     // gaps in the window; binary output fills them with FF
+                                        // when none is given, records leave them out
+  std::size_t recordSize = 0;           // 0: the format's own (16 for Intel HEX, 32 for S-records)
+  bool segments = false;                // Intel HEX 02 records in place of 04
   bool crlf = false;
-  std::string header;                    // the S0 header when the input brings none
+  std::string header;  // the S0 header when the input brings none
 };
 
 struct ConvertResult {
   enum Outcome {
     Converted,
-    LoadFailed,  // `load` says why
-    EmptyLoad,   // the window took no byte (fileEmpty, or lowest / highest show where the data is)
-    Overflow,    // the output's addresses would run past 0xFFFFFFFF
-    TooLarge,    // a filled output of more than MaxFilledOutput positions
-    WriteFailed, // `write` says why
+    LoadFailed,   // `load` says why
+    EmptyLoad,    // the window took no byte (fileEmpty, or lowest / highest show where the data is)
+    Overflow,     // the output's addresses would run past 0xFFFFFFFF
+    TooLarge,     // a filled output of more than MaxFilledOutput positions
+    WriteFailed,  // `write` says why
   } outcome = Converted;
   ImageFormat from = ImageFormat::Binary;
   LoadResult load;
-  bool fileEmpty = true;        // the file gave no byte at all
-  std::uint32_t lowest = 0;     // the file's lowest and highest address, when not empty
+  bool fileEmpty = true;     // the file gave no byte at all
+  std::uint32_t lowest = 0;  // the file's lowest and highest address, when not empty
   std::uint32_t highest = 0;
   WindowReport report;
   std::uint32_t outputStart = 0;  // the output's address of the first byte

@@ -4,6 +4,7 @@
 // Ctrl-Z ends the text as it does in a DOS text file.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +37,8 @@ inline constexpr std::size_t LongestRecordBytes = 1 + 4 + 1 + 255 + 1;
 
 enum class DigitsOutcome {
   Ok,
-  NotHex,    // a character that is not a digit, or an odd count
-  TooLong,   // more bytes than any record holds
+  NotHex,   // a character that is not a digit, or an odd count
+  TooLong,  // more bytes than any record holds
 };
 
 // Decodes pairs of hexadecimal digits (either case) into `out`; `count` is the bytes decoded.
@@ -58,8 +59,8 @@ struct RecordLoad {
   // The record's bytes from its digits: the count byte first, then `framing` bytes more than
   // it counts (Intel HEX 4: offset, type and checksum; S-records 0), the last the checksum,
   // which `checksum` computes from the sum of the others.
-  bool decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum), RecordBytes& bytes,
-              std::size_t& count, std::size_t line);
+  bool decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum),
+              RecordBytes& bytes, std::size_t& count, std::size_t line);
   // One data record's bytes at `address`.
   bool store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line);
 };
@@ -73,6 +74,38 @@ void ReadRecordLines(std::string_view text, Load& load, std::size_t& lastLine) {
     if (!load.record(line, lines.number())) break;
   }
   lastLine = lines.number();
+}
+
+// Cuts `image` into the data records a writer writes, lowest first: up to `size` bytes
+// (Pre: 1 .. 255) of consecutive addresses each, none across a multiple of `boundary` (0 for
+// none). record(address, bytes) returns false to stop; so does ForEachRecord then.
+template <class Record>
+bool ForEachRecord(const DataImage& image, std::size_t size, std::uint64_t boundary, Record record) {
+  std::array<std::uint8_t, 255> pending;
+  std::size_t count = 0;
+  std::uint64_t start = 0;
+  bool ok = true;
+  const auto flush = [&] {
+    if (count > 0 && ok) ok = record(static_cast<std::uint32_t>(start), std::span(pending.data(), count));
+    count = 0;
+  };
+  image.forEachPiece(0, 0xFFFFFFFF, [&](std::uint32_t address, std::span<const std::uint8_t> bytes) {
+    if (count > 0 && start + count != address) flush();
+    while (!bytes.empty() && ok) {
+      if (count == 0) start = address;
+      const std::uint64_t next = start + count;
+      std::size_t take = std::min(size - count, bytes.size());
+      if (boundary != 0)
+        take = static_cast<std::size_t>(std::min<std::uint64_t>(take, boundary - next % boundary));
+      std::copy_n(bytes.begin(), take, pending.begin() + count);
+      count += take;
+      address += static_cast<std::uint32_t>(take);
+      bytes = bytes.subspan(take);
+      if (count == size || (boundary != 0 && (start + count) % boundary == 0)) flush();
+    }
+  });
+  flush();
+  return ok;
 }
 
 // One record's line as a writer builds it: the mark, then bytes as two upper-case digits

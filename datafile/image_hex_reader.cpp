@@ -34,8 +34,8 @@ int FixedLength(std::uint8_t type) {
 std::uint8_t HexChecksum(unsigned sum) { return static_cast<std::uint8_t>(0x100 - (sum & 0xFF)); }
 
 struct HexLoad : RecordLoad {
-  std::uint32_t base = 0;   // from the last 02 or 04 record
-  bool segmented = false;   // the last base came from an 02 record
+  std::uint32_t base = 0;  // from the last 02 or 04 record
+  bool segmented = false;  // the last base came from an 02 record
 
   bool data(std::uint16_t offset, std::span<const std::uint8_t> bytes, std::size_t line) {
     ++result.dataRecords;
@@ -62,10 +62,20 @@ struct HexLoad : RecordLoad {
     switch (type) {
       case kData: return data(static_cast<std::uint16_t>(bytes[1] << 8 | bytes[2]), body, line);
       case kEnd: ended = true; return true;
-      case kSegment: base = word(0) << 4; segmented = true; return true;
-      case kLinear: base = word(0) << 16; segmented = false; return true;
-      case kStartSegment: result.start = StartAddress{StartAddress::Segmented, word(0) << 16 | word(2)}; return true;
-      case kStartLinear: result.start = StartAddress{StartAddress::Linear, word(0) << 16 | word(2)}; return true;
+      case kSegment:
+        base = word(0) << 4;
+        segmented = true;
+        return true;
+      case kLinear:
+        base = word(0) << 16;
+        segmented = false;
+        return true;
+      case kStartSegment:
+        result.start = StartAddress{StartAddress::Segmented, word(0) << 16 | word(2)};
+        return true;
+      case kStartLinear:
+        result.start = StartAddress{StartAddress::Linear, word(0) << 16 | word(2)};
+        return true;
     }
     return true;
   }

@@ -31,8 +31,9 @@ class HexLines {
   }
 
   bool start(const StartAddress& start) {
-    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(start.value >> 24), static_cast<std::uint8_t>(start.value >> 16),
-                                  static_cast<std::uint8_t>(start.value >> 8), static_cast<std::uint8_t>(start.value)};
+    const std::uint8_t bytes[] = {
+        static_cast<std::uint8_t>(start.value >> 24), static_cast<std::uint8_t>(start.value >> 16),
+        static_cast<std::uint8_t>(start.value >> 8), static_cast<std::uint8_t>(start.value)};
     return record(start.kind == StartAddress::Segmented ? 0x03 : 0x05, 0, bytes);
   }
 
@@ -54,25 +55,18 @@ class HexLines {
 
 WriteOutcome WriteIntelHex(const DataImage& image, const HexWriteOptions& options, ImageSink& out) {
   if (options.recordSize < 1 || options.recordSize > MaxHexRecordSize) return WriteOutcome::BadRecordSize;
-  if (options.segments && !image.empty() && image.highest() >= 16 * kBlock) return WriteOutcome::AboveSegmentRange;
+  if (options.segments && !image.empty() && image.highest() >= 16 * kBlock)
+    return WriteOutcome::AboveSegmentRange;
   HexLines lines(options, out);
-  for (const ImageRun& run : image.runs()) {
-    std::span<const std::uint8_t> rest(run.bytes);
-    std::uint32_t address = run.start;
-    while (!rest.empty()) {
-      const std::size_t inBlock = kBlock - (address % kBlock);
-      const std::size_t take = std::min({rest.size(), options.recordSize, inBlock});
-      if (!lines.base(address / kBlock) ||
-          !lines.record(0x00, static_cast<std::uint16_t>(address), rest.first(take))) {
-        return WriteOutcome::SinkFailed;
-      }
-      rest = rest.subspan(take);
-      address += static_cast<std::uint32_t>(take);
-    }
-  }
-  if (options.start && options.start->value != 0 && !lines.start(*options.start)) return WriteOutcome::SinkFailed;
+  const bool written =
+      ForEachRecord(image, options.recordSize, kBlock, [&](std::uint32_t address, auto data) {
+        return lines.base(address / kBlock) && lines.record(0x00, static_cast<std::uint16_t>(address), data);
+      });
+  if (!written) return WriteOutcome::SinkFailed;
+  if (options.start && options.start->value != 0 && !lines.start(*options.start))
+    return WriteOutcome::SinkFailed;
   return out.write(options.crlf ? ":00000001FF\r\n" : ":00000001FF\n") ? WriteOutcome::Written
-                                                                        : WriteOutcome::SinkFailed;
+                                                                       : WriteOutcome::SinkFailed;
 }
 
 }  // namespace q19::datafile

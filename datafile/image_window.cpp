@@ -37,7 +37,8 @@ struct Stride {
 
 Stride StrideOf(const ImageWindow& window) {
   std::uint64_t first = window.fileStart;
-  if ((window.split == Split::Even && first % 2 == 1) || (window.split == Split::Odd && first % 2 == 0)) ++first;
+  if ((window.split == Split::Even && first % 2 == 1) || (window.split == Split::Odd && first % 2 == 0))
+    ++first;
   return {first, window.split == Split::None ? 1u : 2u};
 }
 
@@ -55,6 +56,19 @@ void AddTaken(std::vector<AddressRange>& ranges, std::uint32_t address, std::uin
   } else {
     ranges.push_back({address, address});
   }
+}
+
+// The ranges of a swapped image's addresses as the file's own: each address a was a ^ 1.
+std::vector<AddressRange> Unswapped(const std::vector<AddressRange>& swapped, std::uint64_t step) {
+  std::vector<std::uint32_t> addresses;
+  for (const AddressRange& range : swapped) {
+    for (std::uint64_t a = range.first; a <= range.last; a += step)
+      addresses.push_back(static_cast<std::uint32_t>(a ^ 1));
+  }
+  std::sort(addresses.begin(), addresses.end());
+  std::vector<AddressRange> ranges;
+  for (const std::uint32_t a : addresses) AddTaken(ranges, a, step);
+  return ranges;
 }
 
 }  // namespace
@@ -81,7 +95,9 @@ WindowResult TakeWindow(const DataImage& file, const ImageWindow& window, std::u
   if (window.swap) {
     ImageWindow plain = window;
     plain.swap = false;
-    return TakeWindow(SwapWords(file), plain, to);
+    WindowResult result = TakeWindow(SwapWords(file), plain, to);
+    result.report.taken = Unswapped(result.report.taken, window.split == Split::None ? 1 : 2);
+    return result;
   }
   WindowResult result;
   const Stride stride = StrideOf(window);
@@ -92,12 +108,15 @@ WindowResult TakeWindow(const DataImage& file, const ImageWindow& window, std::u
     return result;
   }
   // The last address the window reaches, kept inside the address space.
-  const std::uint64_t last = positions == 0 ? 0 : std::min(stride.first + (positions - 1) * stride.step, AddressSpace - 1);
+  const std::uint64_t last =
+      positions == 0 ? 0 : std::min(stride.first + (positions - 1) * stride.step, AddressSpace - 1);
   if (stride.step == 1) {  // whole runs at a time
     if (positions > 0 && stride.first <= last) {
-      for (const ImageRun& run : file.runs(static_cast<std::uint32_t>(stride.first), static_cast<std::uint32_t>(last))) {
+      for (const ImageRun& run :
+           file.runs(static_cast<std::uint32_t>(stride.first), static_cast<std::uint32_t>(last))) {
         result.image.put(static_cast<std::uint32_t>(to + (run.start - stride.first)), run.bytes);
-        result.report.taken.push_back({run.start, run.start + static_cast<std::uint32_t>(run.bytes.size() - 1)});
+        result.report.taken.push_back(
+            {run.start, run.start + static_cast<std::uint32_t>(run.bytes.size() - 1)});
         result.report.takenBytes += run.bytes.size();
       }
     }
@@ -127,7 +146,8 @@ bool PlaceWindow(std::span<const std::uint8_t> bytes, const ImageWindow& window,
   if (!bytes.empty() && stride.first + (bytes.size() - 1) * stride.step >= AddressSpace) return false;
   DataImage placed;
   RunBuilder out(placed);
-  for (std::size_t i = 0; i < bytes.size(); ++i) out.add(static_cast<std::uint32_t>(stride.first + i * stride.step), bytes[i]);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    out.add(static_cast<std::uint32_t>(stride.first + i * stride.step), bytes[i]);
   out.flush();
   if (window.swap) placed = SwapWords(placed);
   for (const ImageRun& run : placed.runs()) file.put(run.start, run.bytes, OverlapPolicy::TakeLater);

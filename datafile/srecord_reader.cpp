@@ -18,7 +18,8 @@ std::uint8_t SrecordChecksum(unsigned sum) { return static_cast<std::uint8_t>(~s
 struct SrecordLoad : RecordLoad {
   bool record(std::string_view text, std::size_t line) {
     if (ended) return fail(LoadError::AfterEnd, line);
-    if (text.size() < 2 || text[0] != 'S' || text[1] < '0' || text[1] > '9') return fail(LoadError::NotARecord, line);
+    if (text.size() < 2 || text[0] != 'S' || text[1] < '0' || text[1] > '9')
+      return fail(LoadError::NotARecord, line);
     const int type = text[1] - '0';
     RecordBytes bytes;
     std::size_t count = 0;

@@ -16,7 +16,8 @@ class SrecordLines {
   SrecordLines(bool crlf, ImageSink& out) : crlf_(crlf), out_(out) {}
 
   // "S" type, count, address, data, checksum.
-  bool record(char type, std::size_t addressBytes, std::uint32_t address, std::span<const std::uint8_t> data) {
+  bool record(char type, std::size_t addressBytes, std::uint32_t address,
+              std::span<const std::uint8_t> data) {
     const char mark[] = {'S', type};
     text_.start({mark, 2});
     text_.byte(static_cast<std::uint8_t>(addressBytes + data.size() + 1));
@@ -49,21 +50,14 @@ WriteOutcome WriteSrecords(const DataImage& image, const SrecordWriteOptions& op
     return WriteOutcome::SinkFailed;
   }
   std::uint32_t records = 0;
-  for (const ImageRun& run : image.runs()) {
-    std::span<const std::uint8_t> rest(run.bytes);
-    std::uint32_t address = run.start;
-    while (!rest.empty()) {
-      const std::size_t take = std::min(rest.size(), options.recordSize);
-      if (!lines.record(static_cast<char>('0' + type), AddressBytes(type), address, rest.first(take))) {
-        return WriteOutcome::SinkFailed;
-      }
-      rest = rest.subspan(take);
-      address += static_cast<std::uint32_t>(take);
-      ++records;
-    }
-  }
+  const bool written = ForEachRecord(image, options.recordSize, 0, [&](std::uint32_t address, auto data) {
+    ++records;
+    return lines.record(static_cast<char>('0' + type), AddressBytes(type), address, data);
+  });
+  if (!written) return WriteOutcome::SinkFailed;
   // The count record holds up to 24 bits; a file of more records goes without one.
-  if (records <= 0xFFFFFF && !lines.record(records <= 0xFFFF ? '5' : '6', records <= 0xFFFF ? 2 : 3, records, {})) {
+  if (records <= 0xFFFFFF &&
+      !lines.record(records <= 0xFFFF ? '5' : '6', records <= 0xFFFF ? 2 : 3, records, {})) {
     return WriteOutcome::SinkFailed;
   }
   return lines.record(static_cast<char>('0' + 10 - type), AddressBytes(type), options.start, {})

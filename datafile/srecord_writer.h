@@ -16,8 +16,8 @@ namespace q19::datafile {
 struct SrecordWriteOptions {
   std::size_t recordSize = 32;  // data bytes per record, 1 .. MaxSrecordSize(type)
   bool crlf = false;
-  std::string header;           // the S0 data; only its first 252 bytes fit
-  std::uint32_t start = 0;      // the end record's address
+  std::string header;       // the S0 data; only its first 252 bytes fit
+  std::uint32_t start = 0;  // the end record's address
 };
 
 // The data record type (1, 2 or 3) for an image and start address: the smallest whose

@@ -105,6 +105,18 @@ def test_json_is_one_object_for_scripts():
         check(report["verify"]["bits_not_erased"] == 0, out)
         first = [i for i, b in enumerate(data) if b != 0][:3]
         check([d["address"] for d in report["verify"]["first"]] == first, out)
+        check(report["load"] == {"format": "bin", "bytes": 0x4000, "left_out": 0,
+                                 "ranges": [{"first": 0, "last": 0x3FFF}]}, out)
+
+        with open(os.path.join(tmp, "fw.hex"), "w") as f:  # 4 bytes at 0x08000010, start 0x08000011
+            f.write(":020000040800F2\n:0400100001020304E2\n:0400000508000011DE\n:00000001FF\n")
+        code, out, err = run(["convert", "fw.hex", "fw.srec", "--json"], tmp)
+        check(code == 0, err)
+        report = json.loads(out)
+        check(report["subcommand"] == "convert" and report["result"] == "done", out)
+        check(report["load"]["ranges"] == [{"first": 0x08000010, "last": 0x08000013}], out)
+        check(report["load"]["start_address"] == 0x08000011, out)
+        check(report["converted"] == {"format": "srec", "start": 0x08000010, "length": 4}, out)
 
         code, out, err = run(["kinds", "--json"], tmp)
         kinds = json.loads(out)["kinds"]

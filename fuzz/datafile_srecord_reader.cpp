@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LoadResult again = ReadSrecords(written, back);
   if (!again.ok() || !again.start || again.start->value != options.start) __builtin_trap();
   if (image != back) __builtin_trap();
-  if (again.header != result.header.substr(0, std::min<std::size_t>(result.header.size(), 252))) __builtin_trap();
+  if (again.header != result.header.substr(0, std::min<std::size_t>(result.header.size(), 252)))
+    __builtin_trap();
   return 0;
 }

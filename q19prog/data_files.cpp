@@ -95,15 +95,17 @@ bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::st
     error = path + ": " + std::strerror(errno);
     return false;
   }
+  // Straight into the string, which a regular file's size makes one allocation.
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<std::size_t>(info.st_size) <= kLargestInput) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));  // one allocation for a file
+  std::size_t room = 0x10000;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+    room = std::min(static_cast<std::size_t>(info.st_size), kLargestInput) + 1;  // + 1 sees the end at once
   }
-  char chunk[0x10000];
+  std::size_t size = 0;
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (size == bytes.size()) bytes.resize(std::min(size + room, kLargestInput + 1));
+    const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
     if (n < 0 && errno == EINTR && !(stopped && stopped())) continue;
     if (n < 0) {
       error = Named(path) + ": " + std::strerror(errno);
@@ -111,13 +113,15 @@ bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::st
       break;
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > kLargestInput) {
+    size += static_cast<std::size_t>(n);
+    if (size > kLargestInput) {
       error = Named(path) + ": more than 64 MiB, not a chip's data";
       ok = false;
       break;
     }
-    bytes.append(chunk, static_cast<std::size_t>(n));
+    room = size;  // a pipe: the string doubles
   }
+  bytes.resize(std::min(size, kLargestInput));
   if (!standardInput) ::close(fd);
   return ok;
 }
@@ -222,6 +226,11 @@ FileFormat FileFormatOf(datafile::ImageFormat format) {
   return FileFormat::Binary;
 }
 
+std::string SrecordHeader(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return path == "-" ? std::string("q19prog") : path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest) {
   DataImage top;
   const std::uint8_t byte = 0;
@@ -291,9 +300,7 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
       datafile::SrecordWriteOptions options;
       options.recordSize = request.recordSize.value_or(options.recordSize);
       options.crlf = request.crlf;
-      const std::size_t slash = request.path.rfind('/');
-      options.header =
-          request.path == "-" ? "q19prog" : request.path.substr(slash == std::string::npos ? 0 : slash + 1);
+      options.header = SrecordHeader(request.path);
       outcome = datafile::WriteSrecords(image, options, sink);
       break;
     }
