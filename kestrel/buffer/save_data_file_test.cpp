@@ -158,38 +158,23 @@ TEST(SaveDataFile, AFullDiskLeavesTheGoodFileAsItWas) {
     WriteFile(good, std::string(0x9000, 'g'));
     rig.answer({good, "0", "10000"});
     rig.k.press(textui::keys::character(' '));
-    {
-      const FileSizeLimit limit(0x4000);
-      rig.save();
-    }
-    EXPECT_TRUE(rig.sawError(hex ? "Disk I/O error: program terminated." : "Insufficient disk space")) << hex;
-    EXPECT_EQ(ReadFile(good), std::string(0x9000, 'g')) << hex;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), std::filesystem::directory_iterator()), 1)
-        << hex << ": no temporary file left";
-    EXPECT_EQ(rig.openWindows(), 0u);
-  }
-}
-
-TEST(SaveDataFile, TheNewFileIsGoneWhileTheFullDiskIsShown) {
-  // The box waits for a key: a kill then must leave only the old file in the folder.
-  for (const bool hex : {false, true}) {
-    FileCommandRig rig({}, hex);
-    const std::string good = rig.dir / "good.bin";
-    WriteFile(good, std::string(0x9000, 'g'));
-    rig.answer({good, "0", "10000"});
-    rig.k.press(textui::keys::character(' '));
+    // The box waits for a key: a kill then must find only the old file in the folder.
     long filesAtTheBox = -1;
     rig.k.onKey([&](const textui::Screen& screen) {
-      if (screen.dumpText().find(hex ? "Disk I/O error" : "Insufficient disk space") != std::string::npos)
-        filesAtTheBox = std::distance(std::filesystem::directory_iterator(rig.dir.path()),
-                                      std::filesystem::directory_iterator());
+      rig.screens.push_back(screen.dumpText());
+      filesAtTheBox = std::distance(std::filesystem::directory_iterator(rig.dir.path()),
+                                    std::filesystem::directory_iterator());
     });
     {
       const FileSizeLimit limit(0x4000);
       rig.save();
     }
-    EXPECT_EQ(filesAtTheBox, 1) << hex;
+    EXPECT_TRUE(rig.sawError(hex ? "Disk I/O error: program terminated." : "Insufficient disk space")) << hex;
+    EXPECT_EQ(filesAtTheBox, 1) << hex << ": the new file gone before the box";
     EXPECT_EQ(ReadFile(good), std::string(0x9000, 'g')) << hex;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), std::filesystem::directory_iterator()), 1)
+        << hex << ": no temporary file left";
+    EXPECT_EQ(rig.openWindows(), 0u);
   }
 }
 
