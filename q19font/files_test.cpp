@@ -76,19 +76,22 @@ TEST(WriteWhole, ALinkUpdatesTheFileItNamesAndStays) {
 
 TEST(WriteWhole, ADeviceIsWrittenAsItStandsAndNeverReplaced) {
   TempDir dir;
-  const std::string null = dir.file("null");
-  ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << "tests run as root";
-  EXPECT_EQ(WriteWhole(null, "bytes", false).status, WriteStatus::Written);
-  EXPECT_EQ(WriteWhole(null, "bytes", true).status, WriteStatus::Written);
-  EXPECT_TRUE(S_ISCHR(Mode(null)));
-  ASSERT_EQ(::symlink(null.c_str(), dir.file("to-null").c_str()), 0);
-  EXPECT_EQ(WriteWhole(dir.file("to-null"), "bytes", true).status, WriteStatus::Written);
-  EXPECT_TRUE(S_ISCHR(Mode(null)));
+  const bool ownDevice = ::geteuid() == 0;  // a device of our own takes root; never one under /dev
+  if (ownDevice) {
+    const std::string null = dir.file("null");
+    ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    EXPECT_EQ(WriteWhole(null, "bytes", false).status, WriteStatus::Written);
+    EXPECT_EQ(WriteWhole(null, "bytes", true).status, WriteStatus::Written);
+    EXPECT_TRUE(S_ISCHR(Mode(null)));
+    ASSERT_EQ(::symlink(null.c_str(), dir.file("to-null").c_str()), 0);
+    EXPECT_EQ(WriteWhole(dir.file("to-null"), "bytes", true).status, WriteStatus::Written);
+    EXPECT_TRUE(S_ISCHR(Mode(null)));
+  }
   // A full device fails the write and stays the device it was.
   const WriteResult full = WriteWhole("/dev/full", "bytes", true);
   EXPECT_EQ(full.status, WriteStatus::Failed);
   EXPECT_TRUE(S_ISCHR(Mode("/dev/full")));
-  ExpectOnly(dir, {"null", "to-null"});
+  ExpectOnly(dir, ownDevice ? std::vector<std::string>{"null", "to-null"} : std::vector<std::string>{});
 }
 
 TEST(WriteWhole, AFifoIsWrittenAsItStands) {

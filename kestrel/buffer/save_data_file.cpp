@@ -17,6 +17,7 @@ void WriteBinary(KestrelContext& ctx, DataFile& file, const std::string& name, s
   const IoResult result = SaveBinaryBytes(file, ctx.buffer(), start, length);
   if (result.kind == IoResult::Stopped) return;
   if (result.kind == IoResult::DiskFull) {
+    file = DataFile{};  // the new file gone before the box waits for its key
     ShowErrorBox(ctx, InsufficientDiskSpace);  // a file written as it stands keeps what was written
     return;
   }
@@ -30,6 +31,7 @@ void WriteHex(KestrelContext& ctx, DataFile& file, const std::string& name, std:
   HexWriter writer(sink);
   if (!writer.WriteRecords(ctx.buffer(), start, length) || !sink.flush()) {
     if (sink.result().kind == IoResult::Stopped) return;
+    file = DataFile{};
     ShowErrorBox(ctx, DiskIoErrorTerminated);
     EndProgram(ctx, 0);
     return;

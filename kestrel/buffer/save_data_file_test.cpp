@@ -158,11 +158,19 @@ TEST(SaveDataFile, AFullDiskLeavesTheGoodFileAsItWas) {
     WriteFile(good, std::string(0x9000, 'g'));
     rig.answer({good, "0", "10000"});
     rig.k.press(textui::keys::character(' '));
+    // The box waits for a key: a kill then must find only the old file in the folder.
+    long filesAtTheBox = -1;
+    rig.k.onKey([&](const textui::Screen& screen) {
+      rig.screens.push_back(screen.dumpText());
+      filesAtTheBox = std::distance(std::filesystem::directory_iterator(rig.dir.path()),
+                                    std::filesystem::directory_iterator());
+    });
     {
       const FileSizeLimit limit(0x4000);
       rig.save();
     }
     EXPECT_TRUE(rig.sawError(hex ? "Disk I/O error: program terminated." : "Insufficient disk space")) << hex;
+    EXPECT_EQ(filesAtTheBox, 1) << hex << ": the new file gone before the box";
     EXPECT_EQ(ReadFile(good), std::string(0x9000, 'g')) << hex;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), std::filesystem::directory_iterator()), 1)
         << hex << ": no temporary file left";
