@@ -58,6 +58,19 @@ void AddTaken(std::vector<AddressRange>& ranges, std::uint32_t address, std::uin
   }
 }
 
+// The ranges of a swapped image's addresses as the file's own: each address a was a ^ 1.
+std::vector<AddressRange> Unswapped(const std::vector<AddressRange>& swapped, std::uint64_t step) {
+  std::vector<std::uint32_t> addresses;
+  for (const AddressRange& range : swapped) {
+    for (std::uint64_t a = range.first; a <= range.last; a += step)
+      addresses.push_back(static_cast<std::uint32_t>(a ^ 1));
+  }
+  std::sort(addresses.begin(), addresses.end());
+  std::vector<AddressRange> ranges;
+  for (const std::uint32_t a : addresses) AddTaken(ranges, a, step);
+  return ranges;
+}
+
 }  // namespace
 
 DataImage SwapWords(const DataImage& image) {
@@ -82,7 +95,9 @@ WindowResult TakeWindow(const DataImage& file, const ImageWindow& window, std::u
   if (window.swap) {
     ImageWindow plain = window;
     plain.swap = false;
-    return TakeWindow(SwapWords(file), plain, to);
+    WindowResult result = TakeWindow(SwapWords(file), plain, to);
+    result.report.taken = Unswapped(result.report.taken, window.split == Split::None ? 1 : 2);
+    return result;
   }
   WindowResult result;
   const Stride stride = StrideOf(window);

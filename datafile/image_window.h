@@ -33,7 +33,8 @@ struct ImageWindow {
 
 // What a load took from the file.
 struct WindowReport {
-  std::vector<AddressRange> taken;  // the file addresses of the bytes taken (with a split, every second one)
+  std::vector<AddressRange> taken;  // the file's addresses of the bytes taken (with a split, every
+                                    // second one; with a swap, where they were before it)
   std::uint64_t takenBytes = 0;
   std::uint64_t leftOut = 0;    // bytes of the file outside the window (of the split's parity)
   std::uint64_t positions = 0;  // the window's length, gaps included

@@ -79,6 +79,15 @@ TEST(ImageWindow, ASplitReportsEverySecondAddress) {
   EXPECT_EQ(odd.report.leftOut, 0x1000u);
 }
 
+TEST(ImageWindow, AfterASwapTheReportNamesTheFilesOwnAddresses) {
+  const DataImage file = ImageOf({{0, Bytes(0x10, 0)}});
+  const WindowResult even = TakeWindow(file, Window(0, std::nullopt, Split::Even, true), 0);
+  EXPECT_EQ(even.report.taken, (std::vector<AddressRange>{{1, 0xF}})) << "the odd bytes of the file";
+  const WindowResult part = TakeWindow(file, Window(1, 4, Split::None, true), 0);
+  EXPECT_EQ(part.report.taken, (std::vector<AddressRange>{{0, 0}, {2, 3}, {5, 5}})) << "1 .. 4 of the swapped words";
+  EXPECT_EQ(part.report.takenBytes, 4u);
+}
+
 TEST(ImageWindow, SwapLeavesAHalfWordAtItsPartnersAddress) {
   EXPECT_EQ(Contents(SwapWords(ImageOf({{1, {0xA1, 0xA2, 0xA3}}}))), (Runs{{0, {0xA1}}, {2, {0xA3, 0xA2}}}));
   EXPECT_EQ(Contents(SwapWords(ImageOf({{0xFFFFFFFE, {1, 2}}}))), (Runs{{0xFFFFFFFE, {2, 1}}}));

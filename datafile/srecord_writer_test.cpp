@@ -96,6 +96,13 @@ TEST(SrecordWriter, TheStartAddressInTheEndRecordWidensTheTypeWhenItMust) {
   EXPECT_EQ(text, "S0030000FC\r\nS3060000000001F8\r\nS5030001FB\r\nS7050800019160\r\n");
 }
 
+TEST(SrecordWriter, MoreThan65535RecordsAreCountedInAnS6) {
+  const std::string text = Written(ImageOf({{0, Pattern(0x10001)}}), Options(1));
+  EXPECT_TRUE(text.ends_with("\nS604010001F9\nS804000000FB\n")) << text.substr(text.size() - 40);
+  DataImage back;
+  EXPECT_TRUE(ReadSrecords(text, back).ok());
+}
+
 TEST(SrecordWriter, ALongHeaderIsCutToWhatAnS0Holds) {
   const std::string text = Written(DataImage{}, WithHeader(std::string(300, 'x')));
   EXPECT_EQ(text.find('\n'), 2u + 2 * (1 + 2 + 252 + 1));

@@ -4,10 +4,12 @@
 #include "q19prog/batch_program.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -76,7 +78,9 @@ class BatchProgramTest : public ::testing::Test {
   std::string Socket() const { return "--socket=2764:" + In("chip-%03d.bin"); }
 
   // Pre: `input` fits in a pipe. `clock` null: a virtual one of the test's own.
-  BatchRun Batch(std::vector<std::string> args, const std::string& input, portio::Clock* clock = nullptr) {
+  // `more`: the input stays open after `input`, as a terminal's does, until the run ends.
+  BatchRun Batch(std::vector<std::string> args, const std::string& input, portio::Clock* clock = nullptr,
+                 bool more = false) {
     std::vector<std::string> all = {"batch", "-c", "2764", In("fw.bin"), "--card=emu"};
     all.insert(all.end(), args.begin(), args.end());
     const std::vector<std::string_view> views(all.begin(), all.end());
@@ -85,7 +89,7 @@ class BatchProgramTest : public ::testing::Test {
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
     EXPECT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    ::close(fds[1]);
+    if (!more) ::close(fds[1]);
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* err = ::open_memstream(&text, &size);
@@ -96,6 +100,7 @@ class BatchProgramTest : public ::testing::Test {
     run.err = Lines(std::string(text, size));
     std::free(text);
     ::close(fds[0]);
+    if (more) ::close(fds[1]);
     return run;
   }
 
@@ -364,6 +369,24 @@ TEST_F(BatchProgramTest, AnInterruptDuringAChipIdlesTheCardAndTheLogHoldsEveryFi
   EXPECT_EQ(ChipData(3), std::string(kDataBytes, '\xFF'));
   const std::string trace = Text(dir_ / "run.trace");
   EXPECT_EQ(trace.find("warning"), std::string::npos) << "the card was left powered";
+}
+
+TEST_F(BatchProgramTest, AnInterruptWhileWaitingEndsTheRunWithTheTotals) {
+  // Ctrl-C once two chips are logged and the run waits for the third.
+  const fs::path log = dir_ / "run.log";
+  const pthread_t run = ::pthread_self();
+  std::thread user([&] {
+    while (LogRows(log).size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::pthread_kill(run, SIGINT);
+  });
+  const BatchRun result = Batch({Socket(), "--log=" + log.string()}, "\n\n", nullptr, true);
+  user.join();
+  EXPECT_EQ(result.status, 130);
+  EXPECT_EQ(LogRows(log).size(), 2u);
+  ASSERT_GE(result.err.size(), 2u);
+  EXPECT_EQ(result.err[result.err.size() - 2], "q19prog: stopped by SIGINT; the card is idle");
+  EXPECT_EQ(result.err.back(), "batch: 2 passed, 0 failed");
+  EXPECT_FALSE(fs::exists(dir_ / "chip-003.bin"));  // the socket stayed empty
 }
 
 TEST_F(BatchProgramTest, FileAndCardFailuresHaveTheirStatuses) {

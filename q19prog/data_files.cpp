@@ -226,6 +226,11 @@ FileFormat FileFormatOf(datafile::ImageFormat format) {
   return FileFormat::Binary;
 }
 
+std::string SrecordHeader(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return path == "-" ? std::string("q19prog") : path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest) {
   DataImage top;
   const std::uint8_t byte = 0;
@@ -295,9 +300,7 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
       datafile::SrecordWriteOptions options;
       options.recordSize = request.recordSize.value_or(options.recordSize);
       options.crlf = request.crlf;
-      const std::size_t slash = request.path.rfind('/');
-      options.header =
-          request.path == "-" ? "q19prog" : request.path.substr(slash == std::string::npos ? 0 : slash + 1);
+      options.header = SrecordHeader(request.path);
       outcome = datafile::WriteSrecords(image, options, sink);
       break;
     }

@@ -81,6 +81,10 @@ std::string AddressSpan(std::uint32_t first, std::uint32_t last);
 // One line for a load that failed: what is wrong and on which line.
 std::string LoadErrorText(const datafile::LoadResult& result, datafile::ImageFormat format);
 
+// The S0 header of S-records written to `path`: its name without the folders, or "q19prog"
+// for standard output.
+std::string SrecordHeader(const std::string& path);
+
 // The lines for outputs that the options cannot give: records too long for the S-record
 // type that data up to `highest` needs, data above 02 records' 1 MiB, a file mostly fill.
 std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest);

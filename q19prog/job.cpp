@@ -382,9 +382,7 @@ void Job::Convert() {
   convert.recordSize = options_.recordSize.value_or(0);
   convert.segments = options_.hexSegments;
   convert.crlf = options_.crlf;
-  const std::size_t slash = options_.output.rfind('/');
-  convert.header =
-      options_.output == "-" ? "q19prog" : options_.output.substr(slash == std::string::npos ? 0 : slash + 1);
+  convert.header = SrecordHeader(options_.output);
   OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
   if (!out.isOpen()) return Fail(kFileError, error);
   OutputSink sink(out);  // nothing is written before the whole input has loaded
