@@ -24,8 +24,12 @@ std::string ChecksumText(const datafile::Checksums& sums);
 // the chip is as asked.
 std::string WriteFailure(const JobResult& result);
 
-// The lines, without line ends; errors and notes begin with "q19prog: ".
+// The lines, without line ends; errors and notes begin with "q19prog: ". Each is Printable.
 std::vector<std::string> ReportLines(const JobResult& result, const Options& options);
+
+// `line` with every control character as '?': a file name echoed in it (a line end, an
+// escape sequence) must neither break the line nor reach the terminal.
+std::string Printable(std::string line);
 
 // One JSON object, without a line end.
 std::string JsonReport(const JobResult& result, const Options& options);
