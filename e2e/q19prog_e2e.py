@@ -178,14 +178,18 @@ def test_a_signal_idles_the_card_and_leaves_no_output():
             f.write(pattern(0x10000, 5))
         trace = os.path.join(tmp, "write.trace")
         # Real time: each byte takes at least its 1 ms pulse.
-        write = subprocess.Popen([Q19PROG, "write", "-c", "27512", "d.bin", "--card=emu", "--socket=27512:chip.bin",
-                                  "--trace=" + trace], cwd=tmp, stderr=subprocess.PIPE)
-        wait_for_size(trace, 200000, write)
-        write.send_signal(signal.SIGINT)
-        _, err = write.communicate(timeout=30)
-        check(write.returncode == 130, "status %d: %s" % (write.returncode, err))
-        check(b"stopped by SIGINT; the card is idle" in err, err)
-        check(idle_at_end(trace), "the trace ends with the card idle: %s" % card_writes(trace)[-12:])
+        # Ctrl-\ as well as Ctrl-C: its default would leave the card powered.
+        for sig, status, name in ((signal.SIGINT, 130, b"SIGINT"), (signal.SIGQUIT, 131, b"SIGQUIT")):
+            if os.path.exists(trace):
+                os.remove(trace)
+            write = subprocess.Popen([Q19PROG, "write", "-c", "27512", "d.bin", "--card=emu",
+                                      "--socket=27512:chip.bin", "--trace=" + trace], cwd=tmp, stderr=subprocess.PIPE)
+            wait_for_size(trace, 200000, write)
+            write.send_signal(sig)
+            _, err = write.communicate(timeout=30)
+            check(write.returncode == status, "status %d: %s" % (write.returncode, err))
+            check(b"stopped by " + name + b"; the card is idle" in err, err)
+            check(idle_at_end(trace), "the trace ends with the card idle: %s" % card_writes(trace)[-12:])
 
         out = os.path.join(tmp, "chip.hex")
         trace = os.path.join(tmp, "read.trace")

@@ -176,6 +176,7 @@ std::string SignalName(int signal) {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
     case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
     default: return "signal " + std::to_string(signal);
   }
 }

@@ -13,7 +13,7 @@ namespace q19::q19prog {
 // What the result says in one word or two: "done", "not erased", "verify failed", ...
 std::string_view ResultName(const JobResult& result);
 
-// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
+// "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", or "signal N".
 std::string SignalName(int signal);
 
 // "sum 0x0F1E, CRC-32 0x1A2B3C4D", as every result line gives them.
