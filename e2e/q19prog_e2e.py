@@ -153,6 +153,9 @@ def test_progress_line_on_a_terminal():
                   % (text.count("\x1b[K"), seconds), t)
             check(redraws > 0, "the line is redrawn in place", t)
             check("verified: 131072 bytes as the file" in t.display(), "the result follows the line", t)
+            # The line fits the 80 columns: a wrapped one would leave its first row behind.
+            left = [row for row in t.display().splitlines() if row.startswith(("reading", "writing", "verifying"))]
+            check(not left, "no progress row is left: %s" % left, t)
 
 
 def wait_for_size(path, size, process, timeout=60):
