@@ -123,6 +123,13 @@ def test_json_is_one_object_for_scripts():
         check(len(kinds) == 11 and kinds[3] == {"kind": "2764A", "size": 8192, "vpp": "12.5", "pulse": "PGM low",
                                                   "algorithm": "1 ms pulses (up to 25)"}, out)
 
+        # A report that cannot be written is no success: the script would find nothing.
+        for args in (["blank", "--json"] + emu("2716"), ["kinds", "--json"]):
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run([Q19PROG] + args, cwd=tmp, stdout=full, stderr=subprocess.PIPE)
+            check(done.returncode == 3, "%s: status %d" % (args[0], done.returncode))
+            check(b"standard output: No space left on device" in done.stderr, done.stderr)
+
 
 def test_standard_output_carries_the_data_and_nothing_else():
     with tempfile.TemporaryDirectory() as tmp:
