@@ -123,6 +123,13 @@ def test_json_is_one_object_for_scripts():
         check(len(kinds) == 11 and kinds[3] == {"kind": "2764A", "size": 8192, "vpp": "12.5", "pulse": "PGM low",
                                                   "algorithm": "1 ms pulses (up to 25)"}, out)
 
+        # A report that cannot be written is no success: the script would find nothing.
+        for args in (["blank", "--json"] + emu("2716"), ["kinds", "--json"]):
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run([Q19PROG] + args, cwd=tmp, stdout=full, stderr=subprocess.PIPE)
+            check(done.returncode == 3, "%s: status %d" % (args[0], done.returncode))
+            check(b"standard output: No space left on device" in done.stderr, done.stderr)
+
 
 def test_standard_output_carries_the_data_and_nothing_else():
     with tempfile.TemporaryDirectory() as tmp:
@@ -153,6 +160,9 @@ def test_progress_line_on_a_terminal():
                   % (text.count("\x1b[K"), seconds), t)
             check(redraws > 0, "the line is redrawn in place", t)
             check("verified: 131072 bytes as the file" in t.display(), "the result follows the line", t)
+            # The line fits the 80 columns: a wrapped one would leave its first row behind.
+            left = [row for row in t.display().splitlines() if row.startswith(("reading", "writing", "verifying"))]
+            check(not left, "no progress row is left: %s" % left, t)
 
 
 def wait_for_size(path, size, process, timeout=60):
@@ -178,14 +188,18 @@ def test_a_signal_idles_the_card_and_leaves_no_output():
             f.write(pattern(0x10000, 5))
         trace = os.path.join(tmp, "write.trace")
         # Real time: each byte takes at least its 1 ms pulse.
-        write = subprocess.Popen([Q19PROG, "write", "-c", "27512", "d.bin", "--card=emu", "--socket=27512:chip.bin",
-                                  "--trace=" + trace], cwd=tmp, stderr=subprocess.PIPE)
-        wait_for_size(trace, 200000, write)
-        write.send_signal(signal.SIGINT)
-        _, err = write.communicate(timeout=30)
-        check(write.returncode == 130, "status %d: %s" % (write.returncode, err))
-        check(b"stopped by SIGINT; the card is idle" in err, err)
-        check(idle_at_end(trace), "the trace ends with the card idle: %s" % card_writes(trace)[-12:])
+        # Ctrl-\ as well as Ctrl-C: its default would leave the card powered.
+        for sig, status, name in ((signal.SIGINT, 130, b"SIGINT"), (signal.SIGQUIT, 131, b"SIGQUIT")):
+            if os.path.exists(trace):
+                os.remove(trace)
+            write = subprocess.Popen([Q19PROG, "write", "-c", "27512", "d.bin", "--card=emu",
+                                      "--socket=27512:chip.bin", "--trace=" + trace], cwd=tmp, stderr=subprocess.PIPE)
+            wait_for_size(trace, 200000, write)
+            write.send_signal(sig)
+            _, err = write.communicate(timeout=30)
+            check(write.returncode == status, "status %d: %s" % (write.returncode, err))
+            check(b"stopped by " + name + b"; the card is idle" in err, err)
+            check(idle_at_end(trace), "the trace ends with the card idle: %s" % card_writes(trace)[-12:])
 
         out = os.path.join(tmp, "chip.hex")
         trace = os.path.join(tmp, "read.trace")

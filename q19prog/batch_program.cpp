@@ -123,7 +123,7 @@ class CardStation final : public BatchStation {
 
 // The run's last line: how it ended and the totals.
 void PrintEnd(const BatchOutcome& outcome, const ProgramIo& io) {
-  if (!outcome.error.empty()) std::fprintf(io.err, "q19prog: %s\n", outcome.error.c_str());
+  if (!outcome.error.empty()) std::fprintf(io.err, "q19prog: %s\n", Printable(outcome.error).c_str());
   if (outcome.end == BatchEnd::Interrupted) {
     std::fprintf(io.err, "q19prog: stopped by %s; the card is idle\n",
                  SignalName(*StopSignals::Flag()).c_str());
@@ -156,12 +156,12 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
   AppendLog log;
   AppendLog jsonLog;
   if (std::string error = OpenLogs(options, log, jsonLog); !error.empty()) {
-    std::fprintf(io.err, "q19prog: %s\n", error.c_str());
+    std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
     return kFileError;
   }
   cardsim::CardOpen open = cardsim::openCard(options.card, clock);
   if (!open.session) {
-    std::fprintf(io.err, "q19prog: %s\n", open.error.c_str());
+    std::fprintf(io.err, "q19prog: %s\n", Printable(open.error).c_str());
     return kCardError;
   }
   StopSignals signals;
@@ -175,7 +175,7 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
   int status = BatchExitStatus(outcome, 128 + *StopSignals::Flag());
   PrintEnd(outcome, io);
   if (const std::string error = open.session->close(); !error.empty()) {
-    std::fprintf(io.err, "q19prog: %s\n", error.c_str());
+    std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
     if (status == kDone) status = kFileError;
   }
   return status;

@@ -235,8 +235,15 @@ TEST(DataFiles, ConvertNamesWhatItCannotDo) {
        "the output would hold 128 MiB, most of it fill; choose --file-start and --length"},
       {{in, dir / "out.hex", "--file-start=0x10", "--length=0x100"},
        kFileError,
-       in + ": no data from load address 0x10 on; the file's data lies at 0x00000000-0x08000000 (see "
+       in + ": no data at load addresses 0x0010-0x010F; the file's data lies at 0x00000000-0x08000000 (see "
             "--file-start)"},
+      {{in, dir / "out.hex", "--file-start=0x08000001"},
+       kFileError,
+       in + ": no data from load address 0x8000001 on; the file's data lies at 0x00000000-0x08000000 (see "
+            "--file-start)"},
+      {{in, dir / "out.hex", "--file-start=0x08000000", "--length=0xFFFFFFFF"},
+       kUsage,
+       "--length=0xFFFFFFFF from 0x8000000 runs past 0xFFFFFFFF"},
       {{in, dir / "out.hex", "--offset=0xFFFFFFFF"},
        kUsage,
        "--offset=0xFFFFFFFF: 134217729 bytes from there run past 0xFFFFFFFF"},

@@ -343,13 +343,27 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
         Fail(kFileError, in + ": the file holds no data");
         break;
       }
-      std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at ",
-                    options_.fileStart.value_or(0));
+      if (options_.length) {  // the window asked for, as a write names it
+        const std::uint64_t first = options_.fileStart.value_or(0);
+        const auto lastAsked = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            first + *options_.length - 1, datafile::AddressSpace - 1));
+        std::snprintf(text, sizeof text, ": no data at load addresses %s; the file's data lies at ",
+                      AddressSpan(static_cast<std::uint32_t>(first), lastAsked).c_str());
+      } else {
+        std::snprintf(text, sizeof text, ": no data from load address 0x%X on; the file's data lies at ",
+                      options_.fileStart.value_or(0));
+      }
       Fail(kFileError, in + text + AddressSpan(c.lowest, c.highest) + " (see --file-start)");
       break;
     case ConvertResult::Overflow:
-      std::snprintf(text, sizeof text, "--offset=0x%X: %llu bytes from there run past 0xFFFFFFFF",
-                    c.outputStart, static_cast<unsigned long long>(c.report.positions));
+      // Named by the option that moved the output there: --offset, or else --length.
+      if (options_.offset || !options_.length) {
+        std::snprintf(text, sizeof text, "--offset=0x%X: %llu bytes from there run past 0xFFFFFFFF",
+                      c.outputStart, static_cast<unsigned long long>(c.report.positions));
+      } else {
+        std::snprintf(text, sizeof text, "--length=0x%X from 0x%X runs past 0xFFFFFFFF", *options_.length,
+                      c.outputStart);
+      }
       Fail(kUsage, text);
       break;
     case ConvertResult::TooLarge: Fail(kUsage, FillError(c.report.positions)); break;

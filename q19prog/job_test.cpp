@@ -186,6 +186,19 @@ TEST(RunJob, StandardInputAndOutput) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 0x800 / 16 + 1);
 }
 
+// A name is echoed in the lines as it was given, but a control character in it (an escape
+// sequence, a line end) is shown as '?', so that it reaches no terminal.
+TEST(RunJob, ALineNeverCarriesAControlCharacterOfAName) {
+  JobRig rig(ChipKind::k2716);
+  const std::string name = rig.dir / "fw\x1b[2J\nmore.bin";
+  const JobResult missing = rig.Run({"write", "-c", "2716", name});
+  EXPECT_EQ(ReportLines(missing, rig.options).back(),
+            "q19prog: " + (rig.dir / "fw?[2J?more.bin") + ": No such file or directory");
+  rig.file("fw\x1b[2J\nmore.bin", "\x5A");
+  const JobResult loaded = rig.Run({"sum", name});
+  EXPECT_EQ(ReportLines(loaded, rig.options).front(), "loaded " + (rig.dir / "fw?[2J?more.bin") + " (bin): 0x0000-0x0000: 1 bytes");
+}
+
 TEST(RunJob, IntelHexLinkedHighIsTakenWithFileStart) {
   JobRig rig(ChipKind::k2764);
   // 4 bytes at 0x08000010, through a type 04 record.

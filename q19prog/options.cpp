@@ -130,7 +130,11 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
       return true;
     case OptionId::FileStart: return SetNumber(spec, value, options_.fileStart);
     case OptionId::ChipStart: return SetNumber(spec, value, options_.chipStart);
-    case OptionId::Length: return SetNumber(spec, value, options_.length);
+    case OptionId::Length:
+      if (!SetNumber(spec, value, options_.length)) return false;
+      // No range is empty: an empty one would only end in a misleading "no data".
+      if (*options_.length == 0) return Fail("--length=" + std::string(value) + ": N is at least 1");
+      return true;
     case OptionId::List: {
       std::optional<std::uint32_t> list;
       if (!SetNumber(spec, value, list)) return false;

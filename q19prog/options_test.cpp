@@ -29,6 +29,8 @@ TEST(ParseOptions, UsageErrorsNameWhatIsWrong) {
       {{"read", "-c", "2764", "-o", "x", "--length=12k"}, "--length=12k: N is a number"},
       {{"read", "-c", "2764", "-o", "x", "--length=-1"}, "--length=-1: N is a number"},
       {{"read", "-c", "2764", "-o", "x", "--length=0x100000000"}, "N is a number"},
+      {{"write", "-c", "2764", "x", "--length=0"}, "--length=0: N is at least 1"},
+      {{"convert", "a", "b", "--length=0x0"}, "--length=0x0: N is at least 1"},
       {{"read", "-c", "2764", "-o", "x", "--quick"}, "--quick does not apply to read"},
       {{"write", "-c", "2764", "x", "--vpp=13"}, "--vpp=13: V is 12.5, 21 or 25"},
       {{"write", "-c", "2764", "x", "--format=elf"}, "FMT is auto, bin, ihex or srec"},

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -42,6 +43,12 @@ OutputFile OutputFile::Open(const std::string& path, int stdoutFd, std::string& 
     error = Describe(path, EISDIR);
     return {};
   }
+  // A file the user may not write (a read-only image kept as it is) is not replaced
+  // through the rename that the folder would allow.
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = Describe(path, errno);
+    return {};
+  }
   if (exists && !S_ISREG(info.st_mode)) {
     // A device or a FIFO: written as it stands.
     out.fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -49,7 +56,15 @@ OutputFile OutputFile::Open(const std::string& path, int stdoutFd, std::string& 
     out.ownsFd_ = out.fd_ >= 0;
     return out;
   }
-  std::string temporary = TemporaryPattern(path);
+  // A link is kept: its target is what gets replaced.
+  out.target_ = path;
+  if (struct stat link {}; exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* target = ::realpath(path.c_str(), nullptr); target != nullptr) {
+      out.target_ = target;
+      std::free(target);
+    }
+  }
+  std::string temporary = TemporaryPattern(out.target_);
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     error = Describe(path, errno);
@@ -67,6 +82,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       ownsFd_(std::exchange(other.ownsFd_, false)),
       path_(std::move(other.path_)),
+      target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, {})) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -75,6 +91,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     ownsFd_ = std::exchange(other.ownsFd_, false);
     path_ = std::move(other.path_);
+    target_ = std::move(other.target_);
     temporary_ = std::exchange(other.temporary_, {});
   }
   return *this;
@@ -117,7 +134,7 @@ bool OutputFile::Commit(std::string& error) {
     return false;
   }
   if (!temporary_.empty()) {
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
       error = Describe(path_, errno);
       Discard();
       return false;

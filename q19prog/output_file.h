@@ -1,6 +1,7 @@
 // An output that appears only when it is whole: a regular file is written under a
 // temporary name in its folder and renamed over the name at the end; a device or a FIFO
-// is written as it stands (never renamed over); "-" is standard output.
+// is written as it stands (never renamed over); "-" is standard output. A file the user
+// may not write is refused, and a link keeps pointing where it did.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class OutputFile {
   int fd_ = -1;
   bool ownsFd_ = false;    // false for standard output
   std::string path_;       // the name asked for
+  std::string target_;     // what the temporary file is renamed to: the name, or its link's target
   std::string temporary_;  // "" when written in place
 };
 

@@ -1,5 +1,7 @@
 #include "q19prog/program.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "cardsim/card_session.h"
@@ -17,6 +19,14 @@ void Print(const JobResult& result, const Options& options, const ProgramIo& io)
   if (options.json) std::fprintf(io.out, "%s\n", JsonReport(result, options).c_str());
   std::fflush(io.out);
   std::fflush(io.err);
+}
+
+// What went to standard output must have got there: a full disk under `--json > r.json`
+// must not end as done.
+int OutputWritten(const ProgramIo& io, int status) {
+  if (std::fflush(io.out) == 0 && std::ferror(io.out) == 0) return status;
+  std::fprintf(io.err, "q19prog: standard output: %s\n", std::strerror(errno));
+  return status == kDone ? kFileError : status;
 }
 
 // The job on the card the options name; the card session is closed (the chip image
@@ -54,13 +64,11 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
   }
   if (options.help || options.version) {
     std::fputs((options.help ? HelpText(options.command) : VersionText()).c_str(), io.out);
-    std::fflush(io.out);
-    return kDone;
+    return OutputWritten(io, kDone);
   }
   if (options.command == Subcommand::Kinds) {
     std::fputs(options.json ? (KindsJson() + "\n").c_str() : KindsTable().c_str(), io.out);
-    std::fflush(io.out);
-    return kDone;
+    return OutputWritten(io, kDone);
   }
   if (options.command == Subcommand::Batch) return RunBatchProgram(options, io);
   JobResult result;
@@ -74,7 +82,7 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
     result = RunOnCard(options, io);
   }
   Print(result, options, io);
-  return result.status;
+  return OutputWritten(io, result.status);
 }
 
 }  // namespace q19::q19prog

@@ -25,8 +25,10 @@ class ProgressLine final : public JobWatch {
   void Progress(std::int32_t done, std::int32_t total) override;
   int Signal() const override { return signalled_ != nullptr ? *signalled_ : 0; }
 
-  // The line for a moment of the phase (for tests): `elapsed` seconds after its start.
-  static std::string Line(std::string_view what, std::int32_t done, std::int32_t total, double elapsed);
+  // The line for a moment of the phase: `elapsed` seconds after its start, on a terminal
+  // `columns` wide, which it never fills (the bar narrows, then the end is cut).
+  static std::string Line(std::string_view what, std::int32_t done, std::int32_t total, double elapsed,
+                          std::size_t columns);
 
  private:
   void Draw(std::int32_t done, std::int32_t total, Clock::time_point now);

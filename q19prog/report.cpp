@@ -176,6 +176,7 @@ std::string SignalName(int signal) {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
     case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
     default: return "signal " + std::to_string(signal);
   }
 }
@@ -218,7 +219,16 @@ std::string_view ResultName(const JobResult& r) {
   return "done";
 }
 
-std::vector<std::string> ReportLines(const JobResult& r, const Options& options) {
+std::string Printable(std::string line) {
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return line;
+}
+
+namespace {
+
+std::vector<std::string> ResultLines(const JobResult& r, const Options& options) {
   std::vector<std::string> lines;
   for (const std::string& note : r.notes) lines.push_back("q19prog: " + note);
   if (r.signal != 0) {
@@ -263,6 +273,14 @@ std::vector<std::string> ReportLines(const JobResult& r, const Options& options)
     case Subcommand::Batch:  // a production run reports chip by chip (batch_log.h)
     case Subcommand::None: break;
   }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ReportLines(const JobResult& r, const Options& options) {
+  std::vector<std::string> lines = ResultLines(r, options);
+  for (std::string& line : lines) line = Printable(std::move(line));
   return lines;
 }
 

@@ -13,7 +13,7 @@ namespace q19::q19prog {
 // What the result says in one word or two: "done", "not erased", "verify failed", ...
 std::string_view ResultName(const JobResult& result);
 
-// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
+// "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", or "signal N".
 std::string SignalName(int signal);
 
 // "sum 0x0F1E, CRC-32 0x1A2B3C4D", as every result line gives them.
@@ -24,8 +24,12 @@ std::string ChecksumText(const datafile::Checksums& sums);
 // the chip is as asked.
 std::string WriteFailure(const JobResult& result);
 
-// The lines, without line ends; errors and notes begin with "q19prog: ".
+// The lines, without line ends; errors and notes begin with "q19prog: ". Each is Printable.
 std::vector<std::string> ReportLines(const JobResult& result, const Options& options);
+
+// `line` with every control character as '?': a file name echoed in it (a line end, an
+// escape sequence) must neither break the line nor reach the terminal.
+std::string Printable(std::string line);
 
 // One JSON object, without a line end.
 std::string JsonReport(const JobResult& result, const Options& options);

@@ -3,7 +3,8 @@
 namespace q19::q19prog {
 namespace {
 
-constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-\ too: its default would end the process with the card powered.
+constexpr int kSignals[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // A signal handler can reach nothing else: the one flag of the process, written only here.
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -19,11 +20,11 @@ StopSignals::StopSignals() {
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &action, &previous_[i]);
 }
 
 StopSignals::~StopSignals() {
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
 const volatile std::sig_atomic_t* StopSignals::Flag() { return &gStopSignal; }

@@ -1,4 +1,4 @@
-// Ctrl-C, SIGTERM and SIGHUP while a job runs: the handler only notes the signal; the job
+// Ctrl-C, SIGTERM, SIGHUP and Ctrl-\ (SIGQUIT) while a job runs: the handler only notes the signal; the job
 // sees it before its next byte, idles the card and ends with 128 + the signal's number.
 #pragma once
 
@@ -19,7 +19,7 @@ class StopSignals {
   static sigset_t Signals();
 
  private:
-  struct sigaction previous_[3] = {};
+  struct sigaction previous_[4] = {};
 };
 
 }  // namespace q19::q19prog
