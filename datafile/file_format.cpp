@@ -41,6 +41,13 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// Editors of other systems begin a text file with the UTF-8 byte order mark; it is no part of a
+// record, and taking the file for binary would put its text into the chip.
+std::string_view WithoutByteOrderMark(std::string_view content) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  return content.starts_with(kByteOrderMark) ? content.substr(kByteOrderMark.size()) : content;
+}
+
 }  // namespace
 
 std::string_view ImageFormatName(ImageFormat format) {
@@ -66,7 +73,7 @@ ImageFormat ImageFormatByExtension(std::string_view fileName) {
 }
 
 ImageFormat DetectImageFormat(std::string_view content) {
-  RecordLines lines(content);
+  RecordLines lines(WithoutByteOrderMark(content));
   std::string_view first;
   if (!lines.next(first)) return ImageFormat::Binary;
   if (first.front() == ':' && AllHexDigits(first.substr(1))) return ImageFormat::IntelHex;
@@ -80,8 +87,8 @@ ImageFormat DetectImageFormat(std::string_view content) {
 LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& image,
                      const LoadOptions& options) {
   switch (format) {
-    case ImageFormat::IntelHex: return ReadIntelHex(content, image, options);
-    case ImageFormat::Srecord: return ReadSrecords(content, image, options);
+    case ImageFormat::IntelHex: return ReadIntelHex(WithoutByteOrderMark(content), image, options);
+    case ImageFormat::Srecord: return ReadSrecords(WithoutByteOrderMark(content), image, options);
     case ImageFormat::Binary: break;
   }
   LoadResult result;

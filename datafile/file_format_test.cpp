@@ -32,6 +32,9 @@ TEST(FileFormat, ToldByTheContent) {
       {std::string("\x00\x01\x02:10", 6), ImageFormat::Binary},
       {"", ImageFormat::Binary},
       {"\n\n", ImageFormat::Binary},
+      {"\xEF\xBB\xBF:0100100005EA\n", ImageFormat::IntelHex},  // a byte order mark first
+      {"\xEF\xBB\xBFS104001005E6\n", ImageFormat::Srecord},
+      {"\xEF\xBB\xBFSome text\n", ImageFormat::Binary},
   };
   for (const Case& c : cases) EXPECT_EQ(DetectImageFormat(c.content), c.format) << c.content;
 }
@@ -71,6 +74,9 @@ TEST(FileFormat, LoadImageReadsEachFormat) {
   EXPECT_EQ(hex.at(0x10), 5);
   EXPECT_TRUE(LoadImage("S104001005E6\nS9030000FC\n", ImageFormat::Srecord, srec).ok());
   EXPECT_EQ(srec.at(0x10), 5);
+  DataImage marked;
+  EXPECT_TRUE(LoadImage("\xEF\xBB\xBF:0100100005EA\n:00000001FF\n", ImageFormat::IntelHex, marked).ok());
+  EXPECT_EQ(Contents(marked), (Runs{{0x10, {5}}}));
 }
 
 TEST(FileFormat, BinaryOutputFillsTheGaps) {
