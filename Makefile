@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The user's door: `make run` and `make test` do all the set-up, installing the Debian
 # packages they need first (scripts/setup-deps, scripts/packages).
 BUILD ?= build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated card's cost: one port access, and a whole 128 KiB chip read through PortBus
 // with the programmer's doubled accesses. A real ISA access takes about 1 us.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel's chip commands against what they cannot do without:
 //   read_command       a whole 271001 read by the command (busy note, progress bar, screen,
 //                      emulator), against the bare loop of ReadChipByte calls on the same

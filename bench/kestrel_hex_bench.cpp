@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Intel HEX save and load of the whole 128 KiB buffer: kestrel's writer and reader against
 // srec_cat converting the same data (binary to HEX and back), side by side in one run. The
 // figure hex_save_load is kestrel's time as a share of srec_cat's (the goal is below 0.5).

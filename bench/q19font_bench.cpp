@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A BDF font converted to PSF, whole process each time: q19font against bdf2psf (Debian
 // bdf2psf) doing the same conversion in the same run, to the 256 glyphs of code page 866,
 // each measured by the processor time of its process.

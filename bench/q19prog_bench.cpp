@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // q19prog against what it is held to:
 //   q19prog_write_cpu  a whole 271001 written and verified by q19prog with --fast (the whole
 //                      program: options, file, emulated card, erased check, write, verify),

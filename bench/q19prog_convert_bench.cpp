@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // q19prog convert of a 128 KiB image, Intel HEX to S-records and back, as a user runs it
 // (two whole processes), against srec_cat doing the same two conversions in the same run.
 // The figure convert_hex_srec is q19prog's time as a share of srec_cat's (goal: 0.3): the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs every benchmark program, keeps each one's JSON results, and ends with one table of
 the suite's figures: each measured value against its reference, the ratio and its goal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a benchmark hands its figure to the report that `make bench` prints at the end: the
 // label names the figure, the counters carry the numbers (see bench/CMakeLists.txt).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal bytes of a 128 KiB chip read: the 76-cell progress bar redrawn every 100 bytes
 // (1310 times), each redraw followed by a flush as if the program polled the keyboard
 // there (the worst case: the front end's rate limit would send fewer frames). The goal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the self-test works with: the card, the console (screen, windows, keys,
 // speaker), the clock of its waits and the language's texts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests: one cardchk run on the emulated card, a scripted keyboard that keeps a
 // copy of the screen at every key the program waits for, and virtual time.
 #pragma once

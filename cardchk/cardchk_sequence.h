@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-test program's straight sequence: attention box, banner, the three automatic
 // tests, then the voltage check or the "defective" verdict, and the orderly end.
 #pragma once

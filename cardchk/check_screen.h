@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The socket drawing of the voltage check and the colouring of its pins.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 44 steps of the voltage check as data: what each step does to the card, and which
 // pins it marks with which expected level.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cardchk and cardchk-ru: one source, built twice; the build picks the text table.
 #include <cstdio>
 #include <exception>

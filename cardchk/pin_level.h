@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voltage classes the check asks the user to measure, each with its screen colour.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program around the sequence: the command line, the card, the terminal, and the
 // order in which they are given back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-test's own operations on the card's registers. Unlike the programmer, the
 // self-test issues only its mode words and the PortC write of a PortC bit change twice;
 // every other access happens once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text cardchk shows, one table per language. The two programs differ only in the
 // table they are built with; positions, colours and widths are the same for both.
 #pragma once

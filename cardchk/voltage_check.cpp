@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cardchk/voltage_check.h"
 
 #include "cardchk/check_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guided voltage check: 44 steps, each setting the card into a known state and
 // colouring the pins the user should measure, one key per step.
 #pragma once

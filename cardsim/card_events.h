@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the emulated card keeps for tests and the trace: programming pulses and warnings
 // about sequences that would stress a real chip.
 #pragma once

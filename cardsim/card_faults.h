@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the emulated card and its chip, chosen by name with --fault.
 #pragma once
 

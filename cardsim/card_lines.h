@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card's lines: the PortC bits and the ControlLatch outputs with their meanings, and
 // the state of every line after the last port access.
 #pragma once

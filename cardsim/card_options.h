@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card options kestrel and cardchk share: which card, the emulated socket and its
 // faults, the clock, the trace. Checked here, in one place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card of one run, as the options choose it: the real card or the emulated one with
 // its socket, image and faults, under a recorder when --trace is given.
 #pragma once

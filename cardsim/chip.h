@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chip in the socket: its cells as an EPROM keeps them. Programming only turns 1 bits
 // into 0, and a cell takes a number of 1 ms pulses before it switches.
 #pragma once

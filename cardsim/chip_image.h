@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file that keeps a chip's contents from one run to the next: its bytes, no header.
 // It stays open for the whole run and every cell the chip programs is written into it at
 // once, so the file holds what the chip holds whatever becomes of the program (a kill

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chips the emulated socket can hold, as one table: size, socket code, pulse line and
 // the programming voltage each kind's datasheet asks for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated Q19 card: the 8255, the three latches behind PortA, the socket with its
 // supply and programming-voltage switches, and the chip in it, as they answer port accesses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each fault as the self-test sees it through the ports.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image file of each chip a run puts in the socket: the first %d or %0Nd of the
 // --socket IMAGE is the chip's number, so chip-%03d.bin names chip-001.bin, chip-002.bin,
 // ...; an IMAGE without one names the same file for every chip.

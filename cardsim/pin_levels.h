@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level class of each of the 32 socket pins, from the card lines and the socket code,
 // as the card wires them for the chip kinds.
 #pragma once

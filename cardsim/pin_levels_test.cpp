@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Socket pin levels through the voltage check's own sequence of card states.
 #include "cardsim/pin_levels.h"
 

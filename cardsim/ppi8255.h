@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Intel 8255 in mode 0, as the card uses it. Processor side: write and read by register
 // offset. Pin side: which bits each port drives and with what; the device never knows
 // what is wired to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programming through the card's port sequences, as an EPROM takes it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests: the self-test program's own register operations, with its access rule
 // (mode words and PortC bit writes twice, everything else once).
 #pragma once

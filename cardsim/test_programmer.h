@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests: the programmer's own port sequences, written out from the card's register
 // interface, each access issued twice as the programmer issues it. They drive the emulated
 // card the way kestrel does, so a test can read and program every kind through PortBus.

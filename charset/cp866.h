@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 866: the byte encoding of every text the programs show or store.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine asks of a front end while it works on the chip: one small interface,
 // passed by reference, whose defaults do nothing. kestrel answers with its supply
 // indicator, progress bar and key polls; q19prog with a progress line and a signal flag.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card's registers behind the 8255, the images of what was last written to the
 // write-only places, and the primitive port sequences every chip command is built from.
 // Every output goes to the card twice in succession; every input is read twice and the

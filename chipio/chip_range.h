@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range every chip operation works on: chip addresses and the buffer addresses that
 // match them. Signed, so that differences can go negative.
 #pragma once

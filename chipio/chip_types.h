@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chip types the card programs and the kinds of chip they cover, as data, and the
 // three programming voltages.
 //

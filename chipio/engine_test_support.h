@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the engine's tests: CardPorts over the emulated card on the virtual clock, and an
 // observer that records what it is told and answers as the test says.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programming one byte: the pulse series and verify of the 27xx and 8751 family, and the
 // single cycle of the 8755A.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipio/program_range.h"
 
 #include "chipio/chip_types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A range of the data buffer programmed into the chip byte by byte, with the outcome as a
 // value: where and why it ended, and the pulses it took.
 #pragma once

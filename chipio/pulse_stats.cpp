@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipio/pulse_stats.h"
 
 namespace q19::chipio {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many programming pulses the bytes of a write took: a tired chip needs more before it
 // fails to program at all.
 #pragma once

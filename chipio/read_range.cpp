@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipio/read_range.h"
 
 namespace q19::chipio {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A range of the chip into the data buffer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pass over the chip that compares every byte with what it should hold: the data
 // buffer (a comparison) or the erased value 0xFF (a blank check).
 #pragma once

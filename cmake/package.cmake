@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make deb`: one Debian package (CPack) of everything the tree installs, with the files
 # Debian's policy asks of a package: the copyright file and the changelog, compressed.
 set(Q19_DEB_MAINTAINER "Q19 programmer suite developers <q19-devel@example.org>"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # q19_library(NAME DIR <dir> [DEPS ...]): a static library of every .cpp in DIR that is
 # neither a test (*_test.cpp) nor a program entry (main.cpp).
 function(q19_library name)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binary data files: the file's bytes are the chip's bytes. All bytes move in pieces of
 // BufferPieceSize straight between file and buffer; the odd and even modes take every
 // second byte of the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checksums programmer manuals and today's tools print for a run of bytes: the 16-bit
 // sum of the bytes and CRC-32 with the zlib polynomial (0xEDB88320, reflected).
 #pragma once

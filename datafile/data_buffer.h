@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one 128 KiB image of a chip that every transfer goes through.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file on disk, open for reading or for writing, closed when the handle goes.
 // Every operation reports the system's error number instead of throwing.
 #pragma once

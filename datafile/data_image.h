@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file's contents as the file gives them: bytes at 32-bit load addresses, with gaps
 // where no record gives a byte. Unlike the 128 KiB buffer it has no size of its own, so a
 // file linked at 0x08000000 keeps its addresses until a window takes bytes from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What loading a data file into a DataImage found: the outcome as a value with the line it
 // concerns, so that each front end can word it its own way.
 #pragma once

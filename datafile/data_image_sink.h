@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the writers of data files send their text or bytes: a file, or a string in memory.
 #pragma once
 

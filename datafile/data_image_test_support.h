@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the data image tests: records built with their checksums, images from a list of
 // runs, patterns whose every byte differs from its neighbours; the scratch folder and files
 // are those of the other data file tests.

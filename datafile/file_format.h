@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three data file formats, told apart by name or by content, and one door to their
 // readers and writers.
 #pragma once

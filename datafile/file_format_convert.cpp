@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "datafile/file_format_convert.h"
 
 #include <algorithm>

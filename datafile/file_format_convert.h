@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One data file into another: read in any of the three formats, a window taken from it,
 // written in any of the three. This is all of `q19prog convert` but the files themselves.
 #pragma once

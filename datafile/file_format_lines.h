@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two record formats (Intel HEX, S-records) share: the text line by line, the
 // hexadecimal bytes of one record, the state of a load and the line a writer builds. Lines
 // end at LF, CR LF or CR; blank lines and blanks around a record are no part of it, and a

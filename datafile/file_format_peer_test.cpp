@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The independent peers: srec_cat (Debian srecord), objcopy (binutils) and Python's intelhex
 // (python3-intelhex). What they write loads here into the same bytes, and what is written
 // here they read into the same bytes. A missing peer fails the test, naming its package.

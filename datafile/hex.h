@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hexadecimal digits and numbers, as the prompts read them and the screens, the listing and
 // the Intel HEX files write them: upper-case digits, no prefix.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Intel HEX as today's linkers write it, into a DataImage.
 //
 // A record is one line: ":" LL AAAA TT data CC, every field bytes as two hexadecimal digits

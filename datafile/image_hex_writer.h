@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Intel HEX as today's tools read it: data records of `recordSize` bytes (16 by default)
 // that never cross a 64 KiB boundary; above 64 KiB an 04 extended linear address record
 // before the first record of each 64 KiB block (or, as kestrel writes, 02 extended segment

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which bytes of a data file go where: the window of the file's addresses that a load
 // takes, moved to consecutive addresses, and the same window the other way for what is
 // written into a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading Intel HEX records into the data buffer.
 //
 // A record is one text line: ":" LL AAAA TT data CC, every field bytes as two hexadecimal

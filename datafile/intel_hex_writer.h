@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a buffer range as Intel HEX: records of 16 data bytes at the buffer addresses,
 // an extended segment address record (type 02) at the start when it lies above 64 KiB and
 // at every 64 KiB boundary, preceded there by the record pending (even when empty), and

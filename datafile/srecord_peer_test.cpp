@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // srec_cat (the srecord package) is the independent peer: what kestrel writes it reads into
 // the same bytes, and what it writes kestrel loads into the same bytes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Motorola S-records, into a DataImage.
 //
 // A record is one line: "S", the type digit, then bytes as two hexadecimal digits each

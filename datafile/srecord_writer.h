@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Motorola S-records: an S0 header, data records of one type throughout, chosen by the
 // highest address (S1 to 64 KiB, S2 to 16 MiB, S3 above) with `recordSize` bytes each (32 by
 // default), an S5 (or S6) count of the data records, and the end record that matches the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the data file tests: a scratch folder removed afterwards, files in and out of it,
 // and buffers filled with a pattern whose every byte differs from its neighbours.
 #pragma once

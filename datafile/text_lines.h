@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text file line by line, as DOS text files are read: a line ends at CR LF, at CR alone
 // or at LF alone (files made on Linux), the line end is not part of the line, and a
 // Ctrl-Z ends the text.

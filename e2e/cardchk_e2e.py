@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """cardchk and cardchk-ru in a real terminal on the emulated card: the attention box, the
 automatic tests, a few steps of the voltage check with their pin colours, the verdict of a
 faulty card in Russian, and the way out with the card reset and the terminal given back."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """cardchk on the emulated card, walked to the end: each kind of card fault to its message
 and the verdict (or past it with Esc), and the voltage check through all 44 steps in both
 builds, every pin's colour checked after every key against the marks the sequence sets,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """kestrel's chip commands in a real terminal on the emulated card: the demo chip read and
 saved, an erased chip programmed from that file with the comparison that ends the write,
 and "8. Compare with buffer" over the whole chip; the chip image then equals the demo's."""

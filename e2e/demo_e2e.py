@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The demo folder of `make run`: a demo chip of every kind the socket takes, the socket
 value that follows the chip type of the folder's KESTREL.CFG, and a type chosen in kestrel
 that puts a chip of that type into the socket of the next run."""

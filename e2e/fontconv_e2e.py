@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The font converter's three builds in a real terminal on real console fonts (8 x 16,
 8 x 14 and 8 x 8, taken from the system's PSF fonts at test time, their header stripped):
 screen font -> text -> LaserJet -> screen font, one run per step, gives the same bytes;

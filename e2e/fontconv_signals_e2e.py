@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The converter's overwrite question under the signals of a closing or interrupted terminal:
 the run ends at once by the signal (of two sent together, the one taken first), the other cannot
 cut that end short or make the run go on, the target keeps its bytes, no later target is written, and the terminal is left

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """kestrel in a real terminal on the emulated card: the main screen, "5. Set EPROM type" /
 "8. 8751" with the status line and the cable hint, "C. Quit" with the about box left on the
 screen and KESTREL.CFG rewritten; and an unknown option that touches nothing."""

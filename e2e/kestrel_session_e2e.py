@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A whole working session of kestrel on the emulated card, in colour and with --mono:
 a 2764 read whole, a byte edited in the buffer editor, the difference seen by "8. Compare
 with buffer", the buffer saved as Intel HEX; then a second start with an erased chip in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """q19prog batch in a real terminal on the emulated card: the prompt before each chip, an
 Enter typed while a chip is programmed dropped rather than taken for the next chip, Ctrl-C
 at a prompt ending the run with the totals and a log of every finished chip, Ctrl-D and q

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """q19prog as scripts run it: the exit statuses of every subcommand's ways through, one
 JSON object on standard output that python's json module reads, data through - both ways,
 the progress line on a terminal, and a signal during a real-time write or a read that idles

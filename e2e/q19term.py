@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A real terminal for end-to-end tests: the program runs on a pseudo-terminal of the
 size asked, and pyte (a VT100/xterm emulator) keeps the picture it draws, cell by cell,
 with colours, for the test to read back.

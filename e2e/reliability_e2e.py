@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a user can rely on, tried as a user meets it: a terminal closed from under kestrel
 and cardchk (an interactive shell in the pty, the pty then closed, as a window is) during
 a real-time write, at the main menu and in the voltage check; SIGKILL during a write; the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The kit's demo in a real terminal: frame characters and colours come back as drawn,
 the menu and the windows answer keys, a resize from too small works, and every way out
 leaves the last picture and a usable terminal."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What differs between gx_vga16, gx_ega and gx_cga: the screen cell and the texts that name it.
 // Everything else in the converter is the same program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's standard output: CP866 texts, shown as UTF-8 on a UTF-8 terminal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's console texts for what a reader or writer reports, exactly as the converter
 // has always shown them: the heading, the list of codes with the messages between them, and
 // the line that ends the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state of one run of the converter, handed to every reader and writer.
 #pragma once
 

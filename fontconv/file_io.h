@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte access to font files. A reader or writer gives up on its file with FileAbort, a value
 // it returns and checks; nothing is thrown.
 #pragma once

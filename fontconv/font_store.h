@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one font of a run: 256 glyph slots and the descriptors that travel with them. Its layout
 // is that of a LaserJet soft font: a 26-byte font descriptor and, per glyph, a 16-byte
 // character descriptor followed by the raster.

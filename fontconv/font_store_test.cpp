@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fontconv/font_store.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 16-byte character descriptor at the head of every glyph record.
 #pragma once
 

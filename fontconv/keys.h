@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the answers to the overwrite question come from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HP LaserJet soft fonts: a font descriptor block (ESC ) s n W) and per character its code
 // (ESC * c n E) and its data block (ESC ( s n W). Behind the 26 descriptor bytes, inside the
 // declared block where the printer ignores them, travel the BEFORE and BEHIND strings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gx_vga16, gx_ega and gx_cga: one source, built with Q19_FONTCONV_BUILD naming the build.
 #include <unistd.h>
 

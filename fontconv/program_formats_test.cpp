@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts carried between the three formats by the built programs.
 #include <gtest/gtest.h>
 

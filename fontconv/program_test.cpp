@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three programs run as a user runs them: arguments, standard input, files in a folder,
 // standard output compared byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a reader or writer found, as values: the codes it stored or wrote, the characters it
 // rejected and why, and how the file ended. The converter prints these in its own words
 // (console_report.h); q19font prints them its own way.

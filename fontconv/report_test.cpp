@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers and writers report what they found as values, without a console.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fontconv/screen_font.h"
 
 #include "fontconv/console_report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw character-generator fonts: 256 cells of 8 pixels by the build's cell height, no header.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switch blocks: the arguments that begin with "/" and set how the files after them are handled.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and programs for tests: temporary folders, whole files, and a built program run
 // as a user's shell runs it. No build paths here, so that every test program can use it.
 #pragma once

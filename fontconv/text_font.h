@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text form of a font, for editing in any text editor: descriptor lines "Key = value",
 // BEFORE and BEHIND token lines, and per character a "----------" header line with its
 // values followed by its rows of "." and "*".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of a text font file: ended by LF or CR LF (the CR is not part of the line).
 #pragma once
 

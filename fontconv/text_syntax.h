@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words and numbers of the text font form, shared by its reader, writer and recogniser.
 #pragma once
 

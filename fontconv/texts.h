@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's console texts, as CP866 bytes. The build-dependent ones are in build.h.
 #pragma once
 

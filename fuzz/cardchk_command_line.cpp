@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cardchk's command line from any bytes: it runs, helps or fails with a reason, and a
 // command line it takes passes the card's checks.
 #include <cstddef>

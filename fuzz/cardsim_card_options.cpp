@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated card's options, one argument at a time as kestrel and cardchk hand them over:
 // an argument that is refused or not a card option leaves the options as they were, a
 // refusal always says why, and the check after the last argument holds for what it lets by.

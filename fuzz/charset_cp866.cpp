@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text between code page 866 and UTF-8 (file names from the file system, typed names on
 // their way to it): any bytes convert without fault, and CP866 text survives the round trip.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An Intel HEX file for q19prog: any bytes. The first byte chooses the overlap policy and
 // the record size of the round trip: whatever loads is written again (04 records, and 02
 // records when it fits below 1 MiB) and must load back into the same image.

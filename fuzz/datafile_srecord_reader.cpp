@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // S-records for q19prog: any bytes. The first byte chooses the overlap policy and the
 // record size of the round trip: whatever loads is written again and must load back into
 // the same image with the same start address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a LaserJet soft font, read into the store and written back in every format.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a screen font, read and written back by one of the three builds (chosen by the
 // first byte).
 #include <cstddef>

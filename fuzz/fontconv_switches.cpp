@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switch blocks as the command line gives them: any bytes after the "/".
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines from fuzz input: the bytes split at every NUL into arguments, as argv would
 // hold them (empty arguments included).
 #pragma once

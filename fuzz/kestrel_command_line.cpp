@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel's command line from any bytes: it runs, helps, shows its version or fails with
 // one line that names the program, and a command line it takes passes the card's checks.
 #include <cstddef>

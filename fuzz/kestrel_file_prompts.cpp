@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "6. Read data file" with any answers: the bytes, split at line feeds, are typed into the
 // file start, buffer start and length prompts of a load of a small file, in either format
 // and any mode. The load must end, close its windows and stay inside the buffer.

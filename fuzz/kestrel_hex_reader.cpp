@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An Intel HEX file: any bytes. The first byte chooses the piece size in which the text
 // arrives and the range loaded; the load never stores outside that range and ends.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hexadecimal prompts' answers as typed: any bytes. A value taken is the digits' value,
 // written out again it reads back the same, and the five-digit preset of it reads back as
 // its low 20 bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KESTREL.CFG of any bytes and any length: read from a real file over a record that already
 // holds values, written back and read again. The written file is always the 288-byte record,
 // and what was read survives the round trip unchanged.

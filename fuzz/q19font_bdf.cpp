@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a BDF font: parsed, read into the font store and written in the cell formats;
 // a font that parses is written back as BDF and must parse again with the same glyphs.
 #include <cstddef>

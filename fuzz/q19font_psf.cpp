@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a PSF font: parsed, and when they are one, read into the font store and
 // written back as PSF, which must read back as the same glyphs and table.
 #include <cstddef>

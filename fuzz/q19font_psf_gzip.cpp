@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a gzip-compressed PSF font, the way console fonts ship: decompressed within
 // the limit, then read as a source.
 #include <cstddef>

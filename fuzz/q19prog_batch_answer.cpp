@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers of a production run as standard input brings them: the bytes in reads of
 // any size (the first byte picks the size), every line whole, none longer than the cap and
 // none with a line end in it, and each one an answer.

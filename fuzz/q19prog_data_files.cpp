@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file for q19prog from any bytes: the first byte chooses the format, the starts
 // and the length asked, the input's size a split, a swap and the overlap policy; the load
 // ends, and a load it takes lies inside the chip's room.

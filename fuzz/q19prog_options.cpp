@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // q19prog's command line from any bytes: it parses into options or one error line without
 // a control character, and options it takes are whole: a chip job has its kind, its range lies inside
 // the chip, and the card options pass the shared checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal input of any bytes into PC keys, as a pasted or garbled stream arrives: every
 // call consumes input, so the keys never outnumber the bytes, and a mouse click names a
 // cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel: the command line, the card, the terminal, and the program between them.
 #include <cstdio>
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Millisecond delays, on the real steady clock or on a virtual one for tests and --fast.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real card: byte input and output on the x86 I/O ports 0x340-0x343.
 #pragma once
 

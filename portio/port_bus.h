@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte access to the card's four I/O ports.
 #pragma once
 

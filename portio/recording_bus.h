@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PortBus that keeps every access to the one beneath it, with the clock time, for tests
 // and for the --trace file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests of every module that writes files: a file operation as an ordinary user
 // sees it. Root may write any file and create files in any folder, so when the tests run
 // as root the job runs in a child process that has become the user nobody; otherwise it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC speaker: a tone at a frequency, and silence.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Glyph Bitmap Distribution Format 2.1, the bitmap fonts of X11 tools: keyword lines,
 // FONTBOUNDINGBOX and the properties, then per glyph STARTCHAR, ENCODING, DWIDTH, BBX w h x y
 // and BITMAP with one line of hexadecimal digits per row, ENDCHAR; ENDFONT at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subcommands as functions from parsed options to result values; the texts for people
 // are made from those values by the Describe and Render functions, apart from the work.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources read whole and targets written whole. A path is a path: "-" is standard input or
 // output, anything else (absolute, or beginning with "-" after "--") a file name.
 #pragma once

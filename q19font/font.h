@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // q19font's font: the converter's font store, filled from the sources in order and merged as
 // the converter merges them, and the character cell the glyphs are drawn into for the cell
 // formats (screen fonts, PSF, BDF).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gzip members (RFC 1952), through zlib: console fonts ship as .psf.gz.
 #pragma once
 

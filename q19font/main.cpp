@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // q19font: the converter's fonts for today's consoles and tools.
 #include <langinfo.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // q19font's command line: a subcommand, then options and paths in any order, GNU style.
 // "--" ends the options; "-" is standard input or output; a number takes decimal or 0x.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """q19font against Debian's real console fonts and font tools.
 
 - Every PSF font of 8 pixels' width in kbd, console-setup-linux and console-cyrillic is read,

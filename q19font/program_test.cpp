@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built q19font run as a user runs it: arguments, standard input and output, files in a
 // folder, exit statuses and the lines on standard error.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PC Screen Fonts, what the Linux console loads (setfont). PSF1: a 4-byte header (36 04,
 // mode, bytes per glyph), 256 or 512 glyphs of 8 pixels' width. PSF2: a 32-byte header of
 // little-endian words (magic 72 B5 4A 86, version 0, header size, flags, glyph count, bytes

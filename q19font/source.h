@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One source read into the font: its format told by its content (gzip, PSF, BDF, then the
 // converter's LaserJet and text forms, else a raw screen font told by its size), and what it
 // held, as values.

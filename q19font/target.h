@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a target in each format. The LaserJet, text and screen forms are the
 // converter's own writers, byte for byte; PSF and BDF draw every glyph into the cell as the
 // converter's screen font writer does: top-left corner on top-left corner, cut at the edges.

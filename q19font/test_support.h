@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by q19font's tests: small fonts, and the built program run as a user runs it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19font/utf8.h"
 
 #include "charset/cp866.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strict UTF-8 for the font files' Unicode data (PSF2 tables).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's answer between the chips of a production run: Enter for the next chip, q to
 // stop, one line each, from a terminal or a pipe.
 #pragma once

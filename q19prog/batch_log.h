@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a production run records of each chip: the result line on standard error with the
 // running totals, and the lines of --log (tab-separated) and --json-log (JSON lines),
 // appended and flushed as each chip ends so that an interrupted run keeps every one.

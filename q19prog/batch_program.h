@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `q19prog batch`: the production run on the card the options name, its answers from
 // standard input, its reports on standard error and in the logs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `q19prog batch` run in-process the way a user runs it: arguments, the answers on
 // standard input, the emulated card on the virtual clock; the result lines, the logs, the
 // chip images and the port trace read back.

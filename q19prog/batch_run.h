@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The production run: chip after chip, the card idle and the socket empty while the user
 // changes chips, each chip checked, programmed, verified, counted and reported.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data files q19prog reads and writes. Every load goes through LoadData and every save
 // through SaveData, so that a new format is one more case in each. A file is read into a
 // data image at its own addresses (binary: byte i at i), and a window of it goes to the chip;

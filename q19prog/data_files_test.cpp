@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data file options of q19prog on the emulated card and without it: S-records, HEX files
 // linked high, overlaps, fill, split and swap both ways, and convert.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19prog/help.h"
 
 #include "cardsim/card_options.h"

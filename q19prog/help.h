@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --help texts: the program's, and one for each subcommand, from the option table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A q19prog subcommand as a function: parsed options, the card and a watch in, a result
 // value out. Printing it is another step (report.h).
 #pragma once

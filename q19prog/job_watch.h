@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a q19prog job tells the user while it runs, and how it learns that it is to stop:
 // the engine's observer with the phases of a job on top.
 #pragma once

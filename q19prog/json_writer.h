@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JSON text built member by member: objects and arrays opened and closed in order,
 // strings escaped, numbers as they are.
 #pragma once

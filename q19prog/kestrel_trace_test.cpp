@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // q19prog programs with the engine kestrel programs with: a one-byte write gives the card
 // the same port accesses, pulse for pulse, for every kind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // q19prog: parse, run, print, exit status.
 #include <unistd.h>
 

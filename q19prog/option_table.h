@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of q19prog, as one table: the parser and the help texts both read it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a q19prog command line asks for, parsed into a value; nothing is printed here.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An output that appears only when it is whole: a regular file is written under a
 // temporary name in its folder and renamed over the name at the end; a device or a FIFO
 // is written as it stands (never renamed over); "-" is standard output. A file the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program between its arguments and its exit status, for main and for tests.
 #pragma once
 

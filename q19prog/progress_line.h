@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line on a terminal's standard error: one line redrawn in place with a bar,
 // percent, bytes, rate, elapsed and estimated time left, at most ten times a second.
 #pragma once

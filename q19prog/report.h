@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A job's result for people (lines for standard error) and for scripts (one JSON object).
 #pragma once
 

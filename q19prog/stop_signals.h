@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C, SIGTERM, SIGHUP and Ctrl-\ (SIGQUIT) while a job runs: the handler only notes the signal; the job
 // sees it before its next byte, idles the card and ends with 128 + the signal's number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests of q19prog: a job run in-process on the emulated card and the virtual
 // clock, with every port access kept, in a scratch folder of its own.
 #pragma once

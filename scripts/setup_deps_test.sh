@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/setup-deps on made-up package lists: which packages a target wants, what another
 # system is told, and the stamp that makes a later run a no-op until the list changes.
 set -uo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo chips of `make run`: one image per kind the emulated socket takes, each with a
 // banner, a counting block, a short table and erased cells elsewhere, so that reading, the
 // editor and the blank check show something one recognises; and the --socket value that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prepares the demo folder: KESTREL.CFG as shipped and the demo chips, each only if missing,
 # so that a later run finds what the last one left.
 file(MAKE_DIRECTORY ${DEMO_DIR})

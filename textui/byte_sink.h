@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the terminal front end's bytes go: the terminal's file descriptor, or memory
 // (tests and benchmarks count them there).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a full-screen program talks to: the screen with its window stack, the keyboard,
 // the clock and the tone. The terminal front end and the headless one for tests both
 // provide it; programs take a `Console&` and never know which.

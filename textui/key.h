@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys as the PC BIOS gives them: a character with its scan code, or 0 and the scan code
 // of an extended key. Decoded once, at the terminal's edge.
 #pragma once

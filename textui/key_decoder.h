@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal input bytes into PC keys. The decoder reads from a byte source, so the same
 // code serves the terminal and a test's string of bytes.
 //

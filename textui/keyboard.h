@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source of keys: the terminal, or a script in tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-line string editor: a prompt, then a field of at most `width` characters.
 //
 // Keys: printable characters insert (or overwrite, after Ins); Left, Right, Home, End

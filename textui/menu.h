@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pull-down menu trees: vertical submenus of items, each with a hot key, a 32-bit key and
 // a help text shown on the help row while it is highlighted.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 80 x 25 text screen: a CP866 character and an attribute byte per cell.
 // Rows and columns count from 1, as the programs' layouts do.
 #pragma once

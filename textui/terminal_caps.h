@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the terminal can show, from its terminfo entry and the locale.
 #pragma once
 

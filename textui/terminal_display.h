@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen as terminal output: ECMA-48 / xterm control sequences and UTF-8 (or the
 // CP866 bytes themselves on a terminal that is not UTF-8). Only the cells that differ
 // from what the terminal already shows are sent. Nothing here touches curses or a real

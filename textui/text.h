@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing texts: centred on a window row, or centred in a given width.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Framed pop-up windows, kept as a stack over the screen. Each window saves the cells it
 // covers (its shadow included) and gives them back when it closes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel's command line: the card options shared with cardchk, the display and the
 // printer, --help and --version.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dispatch table of the main loop: command code -> the command it starts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel from start-up to exit: the screen, the buffer, the settings, the menu, the card
 // probe, the main loop, and the settings written back with the about box left on screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu tree: one top-level submenu and four below it. The low byte of a chosen
 // item's key is the command code.
 #pragma once

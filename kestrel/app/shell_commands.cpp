@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kestrel/app/shell_commands.h"
 
 #include "kestrel/card/chip_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands the shell runs itself: the chip type, the file format and the setting of an
 // option.
 #pragma once

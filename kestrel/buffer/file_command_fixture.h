@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests of the load and save commands: kestrel on the headless console with a
 // scratch folder, the answers typed into the prompts, and every screen seen at a key.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "6. Read data file" and "7. Write data to file": a data file loaded into the buffer or a
 // buffer range saved, in the current file format (Binary or Intel HEX).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands through kestrel's main menu, from start-up to the end of the run.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the load and save commands share: the name prompt, the field colour, the name kept
 // in the settings, and the messages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a data file by name, and its full name.
 //
 // Names are kept as the user typed them (code page 866) in the settings and on screen, and

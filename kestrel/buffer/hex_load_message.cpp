@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kestrel/buffer/hex_load_message.h"
 
 namespace q19::kestrel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error box texts of the Intel HEX reader's outcomes.
 #pragma once
 

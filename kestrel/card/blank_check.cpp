@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code 30: the whole chip read pass after pass until a key, counting erased and dirty bytes.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chip commands the main menu dispatches. Each works on ctx.Range where it says so,
 // powers the chip once and leaves the card idle; each returns at once when ctx.ending().
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two small menus of programming: the programming voltage and the options.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pieces the chip commands share: the counts of their pass windows and the key test
 // between bytes.
 #pragma once

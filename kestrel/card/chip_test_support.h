@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the chip command tests: kestrel's context over the emulated card, on virtual time,
 // with a keyboard whose keys can arrive in the middle of chip work and which keeps the
 // screen as it stood at every key read.

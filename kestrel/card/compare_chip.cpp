@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code 80 and the end of every write: chip and buffer compared pass after pass until a key,
 // every difference listed in a scrolling window at the screen's left edge.
 #include <string>

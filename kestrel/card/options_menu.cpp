@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code 100: the four options, each with an On and an Off entry below it.
 #include <string>
 

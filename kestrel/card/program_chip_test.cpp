@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipio/program_chip.h"
 #include "kestrel/kit/engine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window of reading and programming: a bar of 76 cells on screen row 15.
 #pragma once
 

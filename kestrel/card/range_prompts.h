@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three prompts of a chip command's range: chip start, buffer start, data length.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code 11 and 12: the chip range into the buffer, under the progress bar.
 #include "chipio/read_range.h"
 #include "kestrel/card/chip_commands.h"

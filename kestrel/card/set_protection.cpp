@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code 110: the 8751's lock, a 0x00 programmed one past its 4 KB of program memory.
 #include "chipio/program_chip.h"
 #include "kestrel/card/chip_commands.h"

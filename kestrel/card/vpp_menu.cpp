@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming voltage, asked before every write and every protection.
 #include <string>
 

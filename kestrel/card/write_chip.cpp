@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code 20: the buffer range programmed into the chip byte by byte, then compared.
 #include <string>
 

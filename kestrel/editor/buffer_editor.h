@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "4. Edit data": the full-screen view of the data buffer with its edit level and its
 // range commands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fill, Move and Print: each asks its values in a window of its own, tests every value as
 // soon as it is typed, and on Esc or a refused value ends the whole editor.
 #include <string_view>

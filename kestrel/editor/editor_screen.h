@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the editor's state looks on the text screen: the key strip on row 1 and the dump of
 // 21 lines in the data window. Every write carries its own attribute; moving the highlight
 // or the cursor changes attributes only.

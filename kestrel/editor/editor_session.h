@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run of the buffer editor: its state, its screen and its data window, shared by the
 // view level, the edit level and the range commands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor on the headless console: a context with a fresh buffer, a key script and a
 // session whose data window stays open after the view level returns, so that a test can
 // read the screen and the view as the editor left them.

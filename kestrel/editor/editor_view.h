@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buffer editor's state and the rules that move its view and cursor. Nothing here
 // touches the screen: the drawing follows from the state in editor_screen.h.
 #pragma once

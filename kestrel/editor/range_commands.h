@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work of the editor's range commands on the buffer, apart from their prompts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kestrel/kit/boxes.h"
 
 #include "charset/cp866.h"

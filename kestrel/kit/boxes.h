@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few fixed boxes every command talks to the user through, and the hexadecimal prompt
 // (its conversions are in hex.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel's texts for the chip types: the chip type submenu and the name on the status line
 // and in window titles. One row per row of the engine's ChipTypeTable, in the same order.
 #pragma once

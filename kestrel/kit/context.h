@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one context of kestrel: everything a command reads or changes, passed to every
 // operation. Nothing of kestrel lives in globals.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrel's code names the engine's types and operations (chipio, datafile) as its own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For tests of kestrel: a context on a console with a key script and a virtual clock, the
 // emulated card behind a recording bus, and a look at the screen at every key the program
 // reads. Header only: the test programs link the card emulator, the program does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the main menu and of the menus the commands open below it, and the
 // explode step they share.
 #pragma once

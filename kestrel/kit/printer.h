@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer that the buffer listing goes to. By default, and for "lp" or "lp:QUEUE", the
 // system's print spooler: `lp` is started directly, without a shell, and reads the listing
 // on its standard input. Any other destination is a device or file path, which the listing

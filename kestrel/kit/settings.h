@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KESTREL.CFG: the settings record, 288 bytes in file order, with no header or checksum.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell's windows over the kit's window stack. A handle closes its window when it goes
 // out of scope, so every way out of a command closes what the command opened; a window the
 // kit cannot open ends the program through FatalWindowError.

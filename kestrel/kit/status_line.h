@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row 25: chip, programming voltage, file format, data file name and buffer size.
 #pragma once
 

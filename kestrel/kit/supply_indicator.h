@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The " +5v ON " indicator at row 24, column 1 while the chip has its supply; the main
 // screen's background pattern there while it has none.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small full-screen program that shows the kit at work: a menu tree, stacked windows,
 // the line editor, a progress bar and a scrolling list.
 #pragma once

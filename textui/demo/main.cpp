@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // textui_demo [--mono]: the text-mode kit in the terminal.
 #include <cstdio>
 #include <cstring>
