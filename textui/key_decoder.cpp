@@ -215,7 +215,7 @@ std::optional<Key> KeyDecoder::utf8(ByteSource& source, int lead) {
     }
     code = (code << 6) | static_cast<char32_t>(b & 0x3F);
   }
-  const auto byte = charset::fromUnicode(code);
+  const auto byte = charset::FromUnicode(code);
   if (!byte || *byte < 0x20) return std::nullopt;
   return Key{*byte, 0, 0, 0};
 }

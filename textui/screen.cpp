@@ -86,8 +86,8 @@ std::string Screen::dumpText() const {
   std::string out;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const auto code = charset::toUnicode(cell(row, column).ch);
-      charset::appendUtf8(out, code == 0 ? U' ' : code);
+      const auto code = charset::ToUnicode(cell(row, column).ch);
+      charset::AppendUtf8(out, code == 0 ? U' ' : code);
     }
     out.push_back('\n');
   }

@@ -65,7 +65,7 @@ void TerminalDisplay::appendGlyph(std::string& out, Cell cell) const {
   const bool invisible = caps_.colours < 8 && (cell.attr & 0x77) == 0;
   const std::uint8_t ch = invisible || cell.ch == 0 ? ' ' : cell.ch;
   if (caps_.utf8)
-    charset::appendUtf8(out, charset::toUnicode(ch));
+    charset::AppendUtf8(out, charset::ToUnicode(ch));
   else
     out.push_back(static_cast<char>(ch < 0x20 || ch == 0x7F ? '?' : ch));
 }

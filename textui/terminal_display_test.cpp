@@ -94,7 +94,7 @@ class MiniTerminal {
 MiniTerminal::Shown expected(Cell cell) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   MiniTerminal::Shown s;
-  s.ch = cell.ch == 0 ? U' ' : charset::toUnicode(cell.ch);
+  s.ch = cell.ch == 0 ? U' ' : charset::ToUnicode(cell.ch);
   s.fg = (cell.attr & 0x08 ? 8 : 0) + kAnsi[cell.attr & 7];
   s.bg = kAnsi[(cell.attr >> 4) & 7];
   s.blink = (cell.attr & 0x80) != 0;
