@@ -23,8 +23,8 @@ constexpr double kIsaAccessNs = 1000;  // one port access on a real ISA bus
 class CountingBus final : public q19::portio::PortBus {
  public:
   explicit CountingBus(q19::portio::PortBus& bus) : bus_(bus) {}
-  std::uint8_t in(std::uint16_t port) override { return ++accesses, bus_.in(port); }
-  void out(std::uint16_t port, std::uint8_t value) override { ++accesses, bus_.out(port, value); }
+  std::uint8_t In(std::uint16_t port) override { return ++accesses, bus_.In(port); }
+  void Out(std::uint16_t port, std::uint8_t value) override { ++accesses, bus_.Out(port, value); }
   std::uint64_t accesses = 0;
 
  private:
@@ -46,8 +46,8 @@ void BM_EmulatedPortAccess(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     // A strobe write, the output-enable line and a data read: the accesses of a byte read.
-    card.out(q19::portio::kPortC, portC ^= 0x08);
-    benchmark::DoNotOptimize(card.in(q19::portio::kPortB));
+    card.Out(q19::portio::kPortC, portC ^= 0x08);
+    benchmark::DoNotOptimize(card.In(q19::portio::kPortB));
   }
   state.SetItemsProcessed(state.iterations() * 2);
   state.counters["ns_per_access"] = benchmark::Counter(

@@ -73,7 +73,7 @@ struct CardchkRun {
   }
 
   const std::vector<textui::Screen>& shots() { return console.keyboardScript().shots; }
-  const std::vector<portio::PortAccess>& trace() const { return recorder->accesses(); }
+  const std::vector<portio::PortAccess>& trace() const { return recorder->Accesses(); }
   // Row `row` of the test window's interior (screen row row + 5), columns 11 to 69.
   static std::string windowRow(const textui::Screen& s, int row) {
     return s.rowText(row + 5).substr(10, 59);

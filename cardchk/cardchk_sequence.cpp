@@ -42,11 +42,11 @@ void ShowBanner(CardchkContext& c) {
   for (std::size_t n = 1; n <= banner.size(); ++n) {
     if (c.stopRequested()) return;
     c.screen().write(1, 1, textui::centreInWidth(banner.substr(0, n), textui::kColumns), 0x4E);
-    c.clock().delay(30);
+    c.clock().Delay(30);
   }
-  c.tone().sound(1000);
-  c.clock().delay(50);
-  c.tone().noSound();
+  c.tone().Sound(1000);
+  c.clock().Delay(50);
+  c.tone().NoSound();
   c.screen().write(textui::kRows, 1, textui::centreInWidth(c.texts.bottomLine, textui::kColumns), 0x71);
 }
 
@@ -56,7 +56,7 @@ bool InitialReading(CardchkContext& c, textui::Window& w) {
   TestCard& card = c.card;
   w.printLine(c.texts.test01);
   card.WriteMode(kModeAllInput);
-  c.clock().delay(20);
+  c.clock().Delay(20);
   card.ReadAllPorts();
   if ((card.ValueC & 0xA0) != 0) {
     w.printLine(ValuesLine(c.texts.dumpLabels, card.ValueA, card.ValueB, card.ValueC));
@@ -103,7 +103,7 @@ TestOutcome VccOnTest(CardchkContext& c, textui::Window& w) {
   w.printLine(c.texts.test03);
   card.ResetTestCard();
   card.TestVccOn(5);
-  c.clock().delay(20);
+  c.clock().Delay(20);
   card.ReadAllPorts();
   if (card.ValueB == 0xFF) return TestOutcome::Passed;
   if (card.ValueB == 0x00)
@@ -128,10 +128,10 @@ void EndSequence(CardchkContext& c) {
   c.screen().setCursor(1, 1);
   c.screen().setCursorVisible(true);
   for (unsigned i = 0; i <= 50; ++i) {
-    c.tone().sound(100 + 150 * i);
-    c.clock().delay(5);
+    c.tone().Sound(100 + 150 * i);
+    c.clock().Delay(5);
   }
-  c.tone().noSound();
+  c.tone().NoSound();
 }
 
 }  // namespace

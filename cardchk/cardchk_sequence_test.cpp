@@ -39,7 +39,7 @@ void ExpectOrderlyEnd(CardchkRun& run) {
   for (int row = 1; row <= textui::kRows; ++row)
     ASSERT_EQ(s.rowText(row), std::string(80, ' ')) << "row " << row;
   EXPECT_EQ(s.cell(25, 80).attr, 0x07);
-  const auto& tones = run.console.recordingTone().events();
+  const auto& tones = run.console.recordingTone().Events();
   ASSERT_GE(tones.size(), 52u);
   const std::size_t first = tones.size() - 52;
   for (unsigned i = 0; i <= 50; ++i) {
@@ -55,7 +55,7 @@ void ExpectOrderlyEnd(CardchkRun& run) {
 TEST(SelfTest, AttentionBoxThenBannerUnfoldingFromTheMiddleWithItsBeep) {
   CardchkRun run;
   std::vector<std::string> banner;
-  run.console.virtualClock().setDelayHook([&] { banner.push_back(run.console.screen().rowText(1)); });
+  run.console.virtualClock().SetDelayHook([&] { banner.push_back(run.console.screen().rowText(1)); });
   run.keys({kEsc, kEnter});  // Esc at the attention box starts the program like any key
   run.run();
   const Screen& box = run.shots().at(0);
@@ -75,7 +75,7 @@ TEST(SelfTest, AttentionBoxThenBannerUnfoldingFromTheMiddleWithItsBeep) {
   for (std::size_t n = 1; n <= line.size(); ++n)
     ASSERT_EQ(banner[n - 1], textui::centreInWidth(line.substr(0, n), 80)) << n;
   EXPECT_EQ(banner[0][39], 'T');
-  const auto& tones = run.console.recordingTone().events();
+  const auto& tones = run.console.recordingTone().Events();
   ASSERT_GE(tones.size(), 2u);
   EXPECT_EQ(tones[0].hz, 1000u);
   EXPECT_EQ(tones[1].hz, 0u);
@@ -172,13 +172,13 @@ TEST(SelfTest, WalkingZeroThenWalkingOneOverTheThreePorts) {
 class LonelyBitBus final : public portio::PortBus {
  public:
   explicit LonelyBitBus(portio::PortBus& inner) : inner_(inner) {}
-  std::uint8_t in(std::uint16_t port) override {
-    const std::uint8_t v = inner_.in(port);
+  std::uint8_t In(std::uint16_t port) override {
+    const std::uint8_t v = inner_.In(port);
     return port == portio::kPortB && lastB_ == 0x04 ? static_cast<std::uint8_t>(v & ~0x04) : v;
   }
-  void out(std::uint16_t port, std::uint8_t value) override {
+  void Out(std::uint16_t port, std::uint8_t value) override {
     if (port == portio::kPortB) lastB_ = value;
-    inner_.out(port, value);
+    inner_.Out(port, value);
   }
 
  private:

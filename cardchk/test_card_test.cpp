@@ -25,10 +25,10 @@ std::vector<Out> WritesOf(const std::function<void(TestCard&)>& setup, const std
   portio::RecordingPortBus bus(emulator, clock);
   TestCard card(bus);
   setup(card);
-  bus.clear();
+  bus.Clear();
   op(card);
   std::vector<Out> out;
-  for (const auto& a : bus.accesses())
+  for (const auto& a : bus.Accesses())
     if (a.direction == portio::PortDirection::Out) out.push_back({a.port, a.value});
   return out;
 }
@@ -108,12 +108,12 @@ TEST(TestCard, ReadAllPortsOncePerPortInOrder) {
   portio::RecordingPortBus bus(emulator, clock);
   TestCard card(bus);
   card.WriteMode(kModeAllInput);
-  bus.clear();
+  bus.Clear();
   card.ReadAllPorts();
-  ASSERT_EQ(bus.accesses().size(), 3u);
-  EXPECT_EQ(bus.accesses()[0].port, portio::kPortA);
-  EXPECT_EQ(bus.accesses()[1].port, portio::kPortB);
-  EXPECT_EQ(bus.accesses()[2].port, portio::kPortC);
+  ASSERT_EQ(bus.Accesses().size(), 3u);
+  EXPECT_EQ(bus.Accesses()[0].port, portio::kPortA);
+  EXPECT_EQ(bus.Accesses()[1].port, portio::kPortB);
+  EXPECT_EQ(bus.Accesses()[2].port, portio::kPortC);
   EXPECT_EQ(card.ValueC & 0x20, 0x20);
 }
 

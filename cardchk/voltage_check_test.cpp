@@ -103,7 +103,7 @@ TEST(VoltageCheck, EachStepWritesTheCardAsOftenAsListed) {
   std::vector<std::size_t> writesAtWait;
   run.console.keyboardScript().onWait = [&] {
     std::size_t n = 0;
-    for (const auto& a : run.recorder->accesses()) n += a.direction == portio::PortDirection::Out;
+    for (const auto& a : run.recorder->Accesses()) n += a.direction == portio::PortDirection::Out;
     writesAtWait.push_back(n);
   };
   run.run();

@@ -22,7 +22,7 @@ CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) 
   std::unique_ptr<CardSession> session(new CardSession());
   bool imageCreated = false;
   if (options.card == CardChoice::Hardware) {
-    portio::HardwareOpen hardware = portio::openHardwarePorts();
+    portio::HardwareOpen hardware = portio::OpenHardwarePorts();
     if (!hardware.bus) return {nullptr, hardware.error};
     session->base_ = std::move(hardware.bus);
   } else if (std::string error = openEmulator(*session, options, clock, imageCreated); !error.empty()) {
@@ -57,16 +57,16 @@ std::string SessionBuilder::openTrace(CardSession& session, const std::string& p
   session.tracePath_ = path;
   session.traceFile_ << portio::kTraceHeader << '\n';
   session.recorder_ = std::make_unique<portio::RecordingPortBus>(*session.base_, clock);
-  session.recorder_->writeTo(&session.traceFile_, false);
+  session.recorder_->WriteTo(&session.traceFile_, false);
   if (session.emulator_) {
     portio::RecordingPortBus* recorder = session.recorder_.get();
     session.emulator_->setWarningSink(
-        [recorder](const Warning& warning) { recorder->note("warning " + warning.text); });
+        [recorder](const Warning& warning) { recorder->Note("warning " + warning.text); });
   }
   // `tail -f` on the trace shows every access up to the wait the program is in.
   CardSession* self = &session;
   session.clock_ = &clock;
-  session.previousDelayHook_ = clock.setDelayHook([self] {
+  session.previousDelayHook_ = clock.SetDelayHook([self] {
     self->flushTrace();
     if (self->previousDelayHook_) self->previousDelayHook_();
   });
@@ -81,7 +81,7 @@ std::string CardSession::takeChipOut() {
   chipNumber_ = 0;
   if (!emulator_) return {};
   const bool hadChip = emulator_->takeChipOut().has_value();
-  if (recorder_ && hadChip) recorder_->note("socket empty");
+  if (recorder_ && hadChip) recorder_->Note("socket empty");
   std::string error = image_ ? image_->close() : std::string();
   image_.reset();
   imagePath_.clear();
@@ -112,7 +112,7 @@ std::string CardSession::putChipIn(unsigned number) {
   if (ChipImageFile* file = image_.get())
     chip.setCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->writeCell(cell, value); });
   emulator_->putChipIn(std::move(chip));
-  if (recorder_) recorder_->note("chip " + std::to_string(number) + " in the socket");
+  if (recorder_) recorder_->Note("chip " + std::to_string(number) + " in the socket");
   return {};
 }
 
@@ -132,7 +132,7 @@ std::string CardSession::close() {
   };
   if (emulator_) emulator_->finish();
   if (image_) add(image_->close());
-  if (clock_) clock_->setDelayHook(std::move(previousDelayHook_));
+  if (clock_) clock_->SetDelayHook(std::move(previousDelayHook_));
   clock_ = nullptr;
   if (traceFile_.is_open()) {
     traceFile_.close();
@@ -142,7 +142,7 @@ std::string CardSession::close() {
 }
 
 void CardSession::flushTrace() {
-  if (recorder_) recorder_->flush();
+  if (recorder_) recorder_->Flush();
 }
 
 std::unique_ptr<portio::Clock> makeRunClock(const CardOptions& options) {

@@ -206,13 +206,13 @@ TEST_F(CardSessionTest, TheTraceHoldsEveryAccessAndTheWarnings) {
   ASSERT_TRUE(open.session) << open.error;
   ASSERT_NE(open.session->recorder(), nullptr);
   portio::PortBus& bus = open.session->bus();
-  bus.out(portio::kPortControl, 0x82);
-  clock_.delay(3);
-  bus.in(portio::kPortB);
-  bus.out(portio::kPortA, 0x41);  // socket code 1, 12.5 V level, Vcc off
-  bus.out(portio::kPortC, 0x4C);  // VppSwitch with the control strobe, outputs off
+  bus.Out(portio::kPortControl, 0x82);
+  clock_.Delay(3);
+  bus.In(portio::kPortB);
+  bus.Out(portio::kPortA, 0x41);  // socket code 1, 12.5 V level, Vcc off
+  bus.Out(portio::kPortC, 0x4C);  // VppSwitch with the control strobe, outputs off
   EXPECT_EQ(open.session->close(), "");
-  ASSERT_TRUE(clock_.setDelayHook(nullptr) == nullptr);  // the session took its hook away
+  ASSERT_TRUE(clock_.SetDelayHook(nullptr) == nullptr);  // the session took its hook away
 
   std::ifstream file(path("run.trace"));
   std::stringstream text;
@@ -226,12 +226,12 @@ TEST_F(CardSessionTest, TheTraceFileHasEveryAccessBeforeEachDelay) {
   // So `tail -f` shows what was sent while the program waits.
   CardOpen open = openCard(emulated({"--trace=" + path("run.trace")}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  open.session->bus().out(portio::kPortControl, 0x9B);
+  open.session->bus().Out(portio::kPortControl, 0x9B);
   EXPECT_EQ(FileBytes(path("run.trace")).size(), 0u);  // still held in memory
-  clock_.delay(20);
+  clock_.Delay(20);
   const std::vector<char> bytes = FileBytes(path("run.trace"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(portio::kTraceHeader) + "\n0 out 343 9B\n");
-  open.session->bus().out(portio::kPortControl, 0x82);
+  open.session->bus().Out(portio::kPortControl, 0x82);
   open.session->flushTrace();  // the program's key waits
   EXPECT_EQ(FileBytes(path("run.trace")).size(), bytes.size() + std::string("20000 out 343 82\n").size());
 }

@@ -28,7 +28,7 @@ EmulatedCard::EmulatedCard(const portio::Clock& clock, std::optional<Chip> chip,
   }
 }
 
-std::uint8_t EmulatedCard::in(std::uint16_t port) {
+std::uint8_t EmulatedCard::In(std::uint16_t port) {
   // An empty ISA bus reads all ones.
   if (faults_.noCard) return 0xFF;
   switch (port) {
@@ -41,7 +41,7 @@ std::uint8_t EmulatedCard::in(std::uint16_t port) {
   }
 }
 
-void EmulatedCard::out(std::uint16_t port, std::uint8_t value) {
+void EmulatedCard::Out(std::uint16_t port, std::uint8_t value) {
   if (faults_.noCard || port < kPortA || port > kPortControl) return;
   const std::uint8_t oldC = lines_.portC;
   ppi_.write(port - kPortA, value);
@@ -118,7 +118,7 @@ void EmulatedCard::watchChip(std::uint8_t oldPortC) {
   const bool active = pulseActive();
   if (active && !pulseOpen_) {
     pulseOpen_ = true;
-    pulseStart_ = clock_.nowMicros();
+    pulseStart_ = clock_.NowMicros();
     pulseAtStart_ = pulseConditions();
     pulseUnstable_ = false;
   } else if (!active && pulseOpen_) {
@@ -188,7 +188,7 @@ PulseEffect EmulatedCard::pulseEffect() const {
 
 void EmulatedCard::endPulse() {
   pulseOpen_ = false;
-  const std::int64_t width = clock_.nowMicros() - pulseStart_;
+  const std::int64_t width = clock_.NowMicros() - pulseStart_;
   const PulseEffect effect = pulseEffect();
   const PulseConditions& at = pulseAtStart_;
   if (effect == PulseEffect::Applied) chip_->applyPulse(at.address, at.value, width);
@@ -213,7 +213,7 @@ void EmulatedCard::track(bool condition, bool& was, WarningKind kind, const char
 }
 
 void EmulatedCard::warn(WarningKind kind, std::string text) {
-  warnings_.push_back({clock_.nowMicros(), kind, std::move(text)});
+  warnings_.push_back({clock_.NowMicros(), kind, std::move(text)});
   if (sink_) sink_(warnings_.back());
 }
 

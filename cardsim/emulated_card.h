@@ -25,8 +25,8 @@ class EmulatedCard final : public portio::PortBus {
   // weak and stuck cells of `faults` are applied to it.
   EmulatedCard(const portio::Clock& clock, std::optional<Chip> chip, CardFaults faults = {});
 
-  std::uint8_t in(std::uint16_t port) override;
-  void out(std::uint16_t port, std::uint8_t value) override;
+  std::uint8_t In(std::uint16_t port) override;
+  void Out(std::uint16_t port, std::uint8_t value) override;
 
   // The card as tests and the self-test's checks see it.
   const CardLines& lines() const { return lines_; }  // latch outputs and PortC lines

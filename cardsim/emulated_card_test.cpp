@@ -26,25 +26,25 @@ std::vector<std::uint8_t> pattern(ChipKind kind) {
 TEST(EmulatedCard, LatchesLoadOnTheRisingEdgeOfTheirStrobes) {
   portio::VirtualClock clock;
   EmulatedCard card(clock, std::nullopt);
-  card.out(kPortControl, 0x80);
-  card.out(kPortA, 0x5A);
-  card.out(kPortC, 0x01);
+  card.Out(kPortControl, 0x80);
+  card.Out(kPortA, 0x5A);
+  card.Out(kPortC, 0x01);
   EXPECT_EQ(card.lines().addressLow, 0x5A);
-  card.out(kPortA, 0x11);  // strobe still high: no edge, no load
-  card.out(kPortC, 0x01);
+  card.Out(kPortA, 0x11);  // strobe still high: no edge, no load
+  card.Out(kPortC, 0x01);
   EXPECT_EQ(card.lines().addressLow, 0x5A);
-  card.out(kPortC, 0x06);  // low strobe falls, the other two rise at once
+  card.Out(kPortC, 0x06);  // low strobe falls, the other two rise at once
   EXPECT_EQ(card.lines().addressLow, 0x5A);
   EXPECT_EQ(card.lines().addressHigh, 0x11);
   EXPECT_EQ(card.lines().control, 0x11);
-  card.out(kPortA, 0x8B);
-  card.out(kPortControl, 0x80);  // the mode word drops the strobes: a falling edge only
+  card.Out(kPortA, 0x8B);
+  card.Out(kPortControl, 0x80);  // the mode word drops the strobes: a falling edge only
   EXPECT_EQ(card.lines().control, 0x11);
-  card.out(kPortControl, 0x05);  // bit set: PortC bit 2 rises
+  card.Out(kPortControl, 0x05);  // bit set: PortC bit 2 rises
   EXPECT_EQ(card.lines().control, 0x00);  // PortA was cleared by the mode word
-  card.out(kPortA, 0x8B);
-  card.out(kPortControl, 0x04);
-  card.out(kPortControl, 0x05);
+  card.Out(kPortA, 0x8B);
+  card.Out(kPortControl, 0x04);
+  card.Out(kPortControl, 0x05);
   EXPECT_EQ(card.lines().control, 0x8B);
   EXPECT_EQ(card.lines().addressHigh, 0x11);
 }
@@ -52,9 +52,9 @@ TEST(EmulatedCard, LatchesLoadOnTheRisingEdgeOfTheirStrobes) {
 TEST(EmulatedCard, StrobesStayQuietWhilePortCIsAnInput) {
   portio::VirtualClock clock;
   EmulatedCard card(clock, std::nullopt);
-  card.out(kPortC, 0xFF);  // written while an input: held in the latch, not driven
+  card.Out(kPortC, 0xFF);  // written while an input: held in the latch, not driven
   EXPECT_EQ(card.lines().portC, 0x00);
-  card.out(kPortControl, 0x82);  // becomes an output with its latch cleared
+  card.Out(kPortControl, 0x82);  // becomes an output with its latch cleared
   EXPECT_EQ(card.lines().control, 0x00);
   EXPECT_EQ(card.lines().addressLow, 0x00);
 }
@@ -62,15 +62,15 @@ TEST(EmulatedCard, StrobesStayQuietWhilePortCIsAnInput) {
 TEST(EmulatedCard, LinesAsTheCardShowsThem) {
   portio::VirtualClock clock;
   EmulatedCard card(clock, Chip(ChipKind::k2764, {}, 1));
-  EXPECT_EQ(card.in(kPortC) & 0xA0, 0x00);  // after reset: all inputs
-  EXPECT_EQ(card.in(kPortB), 0x00);         // Vcc off
-  card.out(kPortControl, 0x82);
-  card.out(kPortA, 0x0B);                   // socket code 3, Vcc on, chip selected
-  card.out(kPortC, 0x0C);
-  card.out(kPortC, 0x08);                   // outputs off
-  EXPECT_EQ(card.in(kPortB), 0xFF);         // nothing drives: the pull-ups
-  EXPECT_EQ(card.in(kPortControl), 0xFF);
-  EXPECT_EQ(card.in(0x378), 0xFF);          // not the card's
+  EXPECT_EQ(card.In(kPortC) & 0xA0, 0x00);  // after reset: all inputs
+  EXPECT_EQ(card.In(kPortB), 0x00);         // Vcc off
+  card.Out(kPortControl, 0x82);
+  card.Out(kPortA, 0x0B);                   // socket code 3, Vcc on, chip selected
+  card.Out(kPortC, 0x0C);
+  card.Out(kPortC, 0x08);                   // outputs off
+  EXPECT_EQ(card.In(kPortB), 0xFF);         // nothing drives: the pull-ups
+  EXPECT_EQ(card.In(kPortControl), 0xFF);
+  EXPECT_EQ(card.In(0x378), 0xFF);          // not the card's
 }
 
 TEST(EmulatedCard, EveryKindReadsThroughItsOwnSequence) {
@@ -145,8 +145,8 @@ TEST(EmulatedCard, NoCardReadsAllOnes) {
   EmulatedCard card(clock, Chip(ChipKind::k2764, {}, 1), faults);
   TestProgrammer programmer(card, clock, ChipKind::k2764);
   EXPECT_FALSE(programmer.detectCard());
-  card.out(kPortControl, 0x80);
-  for (std::uint16_t port : {kPortA, kPortB, kPortC, kPortControl}) EXPECT_EQ(card.in(port), 0xFF);
+  card.Out(kPortControl, 0x80);
+  for (std::uint16_t port : {kPortA, kPortB, kPortC, kPortControl}) EXPECT_EQ(card.In(port), 0xFF);
 }
 
 }  // namespace

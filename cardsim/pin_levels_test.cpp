@@ -47,7 +47,7 @@ std::vector<Step> checkSteps() {
       {4,
        [](Ops& o, portio::PortBus& bus) {
          o.resetForCheck();
-         bus.out(portio::kPortB, 0x00);
+         bus.Out(portio::kPortB, 0x00);
          o.socket(1);
          o.vppOn(0x40);
          o.vccOn(5);
@@ -67,12 +67,12 @@ std::vector<Step> checkSteps() {
     steps.push_back({12 + bit,
                      [bit](Ops& o, portio::PortBus& bus) {
                        if (bit == 0) o.address(0);
-                       bus.out(portio::kPortB, static_cast<std::uint8_t>(1u << bit));
+                       bus.Out(portio::kPortB, static_cast<std::uint8_t>(1u << bit));
                      },
                      {{dataPins[bit], L::LevelHigh}, {bit ? dataPins[bit - 1] : 12, L::LevelLow}}});
   }
   const std::vector<Step> rest = {
-      {20, [](Ops& o, portio::PortBus& bus) { bus.out(portio::kPortB, 0); o.address(0); o.setControlBits(0x80); },
+      {20, [](Ops& o, portio::PortBus& bus) { bus.Out(portio::kPortB, 0); o.address(0); o.setControlBits(0x80); },
        {{21, L::LevelLow}, {22, L::LevelHigh}}},
       {21, [](Ops& o, portio::PortBus&) { o.clearControlBits(0x80); o.address(0x0400); },
        {{22, L::LevelLow}, {23, L::LevelHigh}}},
@@ -107,7 +107,7 @@ std::vector<Step> checkSteps() {
        [](Ops& o, portio::PortBus& bus) {
          socket(o, 6);
          o.address(0);
-         bus.out(portio::kPortC, o.portC() + 0x80);
+         bus.Out(portio::kPortC, o.portC() + 0x80);
        },
        {{24, L::LevelLow}, {29, L::LevelLow}, {2, L::LevelHigh}, {1, L::LevelVpp12}}},
       {39, [](Ops& o, portio::PortBus&) { o.address(0x8000); }, {{2, L::LevelLow}, {3, L::LevelHigh}}},

@@ -134,7 +134,7 @@ TEST(Programming, DataNotDrivenOrNoSupplyProgramNothing) {
   p.setPortCBits(0x40);
   p.clearControlBits(0x80);
   p.clearPortCBits(0x20);
-  bench.clock.delay(1);
+  bench.clock.Delay(1);
   p.setPortCBits(0x20);
   p.clearPortCBits(0x40);
   ASSERT_EQ(bench.card.pulses().size(), 1u);

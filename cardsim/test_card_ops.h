@@ -14,8 +14,8 @@ class TestCardOps {
   explicit TestCardOps(portio::PortBus& bus) : bus_(bus) {}
 
   void mode(std::uint8_t word) {
-    bus_.out(portio::kPortControl, word);
-    bus_.out(portio::kPortControl, word);
+    bus_.Out(portio::kPortControl, word);
+    bus_.Out(portio::kPortControl, word);
   }
   void setPortCBits(std::uint8_t mask) { writeC(portC_ |= mask); }
   void clearPortCBits(std::uint8_t mask) { writeC(portC_ &= static_cast<std::uint8_t>(~mask)); }
@@ -28,10 +28,10 @@ class TestCardOps {
     clearControlBits(0x18);
     mode(0x82);
     for (std::uint8_t strobe : {0x04, 0x02, 0x01}) {
-      bus_.out(portio::kPortA, 0x00);
-      bus_.out(portio::kPortC, strobe);
+      bus_.Out(portio::kPortA, 0x00);
+      bus_.Out(portio::kPortC, strobe);
     }
-    bus_.out(portio::kPortC, 0x00);
+    bus_.Out(portio::kPortC, 0x00);
     portC_ = 0;
     control_ = 0;
   }
@@ -57,24 +57,24 @@ class TestCardOps {
     setPortCBits(0x40);
   }
   void address(std::uint16_t value) {
-    bus_.out(portio::kPortA, value & 0xFF);
-    bus_.out(portio::kPortC, portC_ + 0x01);
-    bus_.out(portio::kPortC, portC_);
-    bus_.out(portio::kPortA, value >> 8);
-    bus_.out(portio::kPortC, portC_ + 0x02);
-    bus_.out(portio::kPortC, portC_);
+    bus_.Out(portio::kPortA, value & 0xFF);
+    bus_.Out(portio::kPortC, portC_ + 0x01);
+    bus_.Out(portio::kPortC, portC_);
+    bus_.Out(portio::kPortA, value >> 8);
+    bus_.Out(portio::kPortC, portC_ + 0x02);
+    bus_.Out(portio::kPortC, portC_);
   }
   std::uint8_t portC() const { return portC_; }
 
  private:
   void writeC(std::uint8_t value) {
-    bus_.out(portio::kPortC, value);
-    bus_.out(portio::kPortC, value);
+    bus_.Out(portio::kPortC, value);
+    bus_.Out(portio::kPortC, value);
   }
   void loadControl() {
-    bus_.out(portio::kPortA, control_);
-    bus_.out(portio::kPortC, portC_ + 0x04);
-    bus_.out(portio::kPortC, portC_);
+    bus_.Out(portio::kPortA, control_);
+    bus_.Out(portio::kPortC, portC_ + 0x04);
+    bus_.Out(portio::kPortC, portC_);
   }
 
   portio::PortBus& bus_;

@@ -53,7 +53,7 @@ class TestProgrammer {
 
   bool detectCard() {
     out(portio::kPortControl, 0x9B);
-    clock_.delay(1);
+    clock_.Delay(1);
     in(portio::kPortA);
     in(portio::kPortB);
     if (in(portio::kPortC) & 0xA0) return false;
@@ -74,7 +74,7 @@ class TestProgrammer {
       clearControlBits(0x10);
       setControlBits(0x08);
     }
-    clock_.delay(20);
+    clock_.Delay(20);
     if (!is8755()) {
       setPortCBits(0x20);
       clearControlBits(0x80);
@@ -127,19 +127,19 @@ class TestProgrammer {
     switch (pulseLine.value_or(info_.pulseLine)) {
       case PulseLine::ChipEnableHigh:
         setControlBits(0x80);
-        clock_.delay(ms);
+        clock_.Delay(ms);
         clearControlBits(0x80);
         break;
       case PulseLine::ChipEnableLow:
         clearControlBits(0x80);
-        clock_.delay(ms);
+        clock_.Delay(ms);
         setControlBits(0x80);
         break;
       case PulseLine::ProgramLow:
       case PulseLine::Cycle8755:
         clearControlBits(0x80);
         clearPortCBits(0x20);
-        clock_.delay(ms);
+        clock_.Delay(ms);
         setPortCBits(0x20);
         setControlBits(0x80);
         break;
@@ -171,7 +171,7 @@ class TestProgrammer {
     setPortCBits(0x20);
     setControlBits(vpp);
     setPortCBits(0x40);
-    clock_.delay(cycleMs);
+    clock_.Delay(cycleMs);
     clearPortCBits(0x40);
     clearPortCBits(0x20);
   }
@@ -220,12 +220,12 @@ class TestProgrammer {
     out(portio::kPortC, portC_);
   }
   void out(std::uint16_t port, unsigned value) {
-    bus_.out(port, static_cast<std::uint8_t>(value));
-    bus_.out(port, static_cast<std::uint8_t>(value));
+    bus_.Out(port, static_cast<std::uint8_t>(value));
+    bus_.Out(port, static_cast<std::uint8_t>(value));
   }
   std::uint8_t in(std::uint16_t port) {
-    bus_.in(port);
-    return bus_.in(port);
+    bus_.In(port);
+    return bus_.In(port);
   }
 
   portio::PortBus& bus_;

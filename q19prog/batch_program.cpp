@@ -76,7 +76,7 @@ class CardStation final : public BatchStation {
   std::string Insert(unsigned number) override { return session_.putChipIn(number); }
 
   ChipRecord Program(unsigned number) override {
-    const std::int64_t start = clock_.nowMicros();
+    const std::int64_t start = clock_.NowMicros();
     const JobResult result = WriteLoaded(options_, data_, card_, watch_);
     ChipRecord chip;
     chip.number = number;
@@ -85,7 +85,7 @@ class CardStation final : public BatchStation {
     chip.reason = WriteFailure(result);
     if (result.signal == 0) chip.sums = result.sums;  // an interrupted chip is not read again
     if (result.write) chip.pulses = result.write->pulses.total;
-    chip.seconds = static_cast<double>(clock_.nowMicros() - start) / 1e6;
+    chip.seconds = static_cast<double>(clock_.NowMicros() - start) / 1e6;
     cardError_ = result.status == kCardError ? result.error : std::string();
     for (const std::string& note : result.notes) {
       if (notesShown_.insert(note).second) std::fprintf(io_.err, "q19prog: %s\n", note.c_str());

@@ -315,7 +315,7 @@ TEST_F(BatchProgramTest, TheCardIsIdleAndTheSocketEmptyDuringEveryWait) {
     if (what == "out") {
       unsigned port = 0, value = 0;
       fields >> std::hex >> port >> value;
-      card.out(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(value));
+      card.Out(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(value));
       EXPECT_FALSE(empty && (card.lines().control & cardsim::kVccOnBit))
           << "Vcc on with no chip in: " << line;
     } else if (what == "in") {
@@ -344,7 +344,7 @@ TEST_F(BatchProgramTest, AnInterruptDuringAChipIdlesTheCardAndTheLogHoldsEveryFi
   portio::VirtualClock clock;
   const fs::path log = dir_ / "run.log";
   bool sent = false;
-  clock.setDelayHook([&] {
+  clock.SetDelayHook([&] {
     if (!sent && LogRows(log).size() == 2) {
       sent = true;
       std::raise(SIGINT);

@@ -61,7 +61,7 @@ std::vector<Access> Q19progWriteCycle(const chipio::ChipKind& kind, std::uint8_t
       {"write", "-c", std::string(kind.name), rig.file("b.bin", std::string(1, static_cast<char>(value)))});
   EXPECT_EQ(result.status, kDone) << kind.name;
   std::vector<Access> trace;
-  for (const portio::PortAccess& a : rig.bus.accesses()) {
+  for (const portio::PortAccess& a : rig.bus.Accesses()) {
     trace.push_back({a.port, a.direction == portio::PortDirection::Out, a.value});
   }
   const auto cycles = PowerCycles(trace);

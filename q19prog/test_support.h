@@ -53,7 +53,7 @@ struct JobRig {
       : card(clock, cardsim::Chip(kind, std::move(image), 7), std::move(faults)),
         bus(card, clock),
         ports(bus, clock, watch) {
-    bus.writeTo(nullptr, true);
+    bus.WriteTo(nullptr, true);
   }
 
   // Parses `args` (which must parse) and runs the job.

@@ -194,12 +194,12 @@ class TerminalSession {
 
   void flush();
   void flushIfDue() {
-    if (clock_.nowMicros() - lastFlush_ >= kFrameMicros) flush();
+    if (clock_.NowMicros() - lastFlush_ >= kFrameMicros) flush();
   }
   // A cell changed. A burst of drawing shorter than a frame waits whole for the next
   // key wait, poll or delay; long work without those is shown a frame at a time.
   void cellChanged() {
-    const std::int64_t now = clock_.nowMicros();
+    const std::int64_t now = clock_.NowMicros();
     if (!changePending_) {
       changePending_ = true;
       firstChange_ = now;
@@ -278,14 +278,14 @@ bool TerminalSession::start(std::string& error) {
   int rows = kRows, columns = kColumns;
   if (terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns)) {
     sink_.write("\x1b[8;25;80t");  // ask an xterm to become 80 x 25, and give it a moment
-    const std::int64_t until = clock_.nowMicros() + 300'000;
-    while (clock_.nowMicros() < until && terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns))
+    const std::int64_t until = clock_.NowMicros() + 300'000;
+    while (clock_.NowMicros() < until && terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns))
       ::poll(nullptr, 0, 10);
   }
   display_.resize(rows, columns);
   display_.begin();
   screen_.markAllDirty();
-  previousDelayHook_ = delayClock_.setDelayHook([this] {
+  previousDelayHook_ = delayClock_.SetDelayHook([this] {
     waiting();
     flushIfDue();
     if (previousDelayHook_) previousDelayHook_();
@@ -297,8 +297,8 @@ bool TerminalSession::start(std::string& error) {
 
 void TerminalSession::stop() {
   screen_.setChangeHook(nullptr);
-  delayClock_.setDelayHook(std::move(previousDelayHook_));
-  tone_.noSound();
+  delayClock_.SetDelayHook(std::move(previousDelayHook_));
+  tone_.NoSound();
   display_.end(screen_);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
   gSignals.active = 0;
@@ -344,7 +344,7 @@ void TerminalSession::flush() {
   handleSignals();
   display_.present(screen_);
   storeLeaveSequence();
-  lastFlush_ = clock_.nowMicros();
+  lastFlush_ = clock_.NowMicros();
   changePending_ = false;
   flushing_ = false;
 }
@@ -375,7 +375,7 @@ bool TerminalSession::keyPressed(bool mouseWanted) {
   flushIfDue();
   dropClicksUnless(mouseWanted);
   if (!pending_.empty()) return true;
-  const std::int64_t now = clock_.nowMicros();
+  const std::int64_t now = clock_.NowMicros();
   if (now - lastPoll_ < kPollMicros) return false;
   lastPoll_ = now;
   handleSignals();
@@ -410,11 +410,11 @@ Key TerminalSession::readKey(bool mouseWanted) {
 bool TerminalKeyboard::keyPressed() { return session->keyPressed(mouseWanted()); }
 Key TerminalKeyboard::readKey() { return session->readKey(mouseWanted()); }
 
-void TerminalTone::sound(unsigned hz) {
+void TerminalTone::Sound(unsigned hz) {
   if (fd >= 0 && hz > 0) ::ioctl(fd, KIOCSOUND, static_cast<unsigned long>(1193180 / hz));
 }
 
-void TerminalTone::noSound() {
+void TerminalTone::NoSound() {
   if (fd >= 0) ::ioctl(fd, KIOCSOUND, 0);
 }
 

@@ -61,8 +61,8 @@ class TerminalKeyboard final : public Keyboard {
 // The Linux console's speaker when the terminal is one and lets us drive it, else silence.
 class TerminalTone final : public portio::Tone {
  public:
-  void sound(unsigned hz) override;
-  void noSound() override;
+  void Sound(unsigned hz) override;
+  void NoSound() override;
   int fd = -1;
 };
 

@@ -148,7 +148,7 @@ TEST(TerminalConsole, WaitingForAKeyOrADelayTellsTheProgram) {
   auto console = TerminalConsole::create(options, error);
   ASSERT_TRUE(console) << error;
   EXPECT_EQ(waits, 0);
-  console->clock().delay(5);
+  console->clock().Delay(5);
   EXPECT_EQ(waits, 1);
   pty.type("x");
   EXPECT_EQ(console->keyboard().readKey(), keys::character('x'));

@@ -200,10 +200,10 @@ void WindowStack::explode(Window& w) {
     const int left = outer.left + (outer.width() - width) / 2;
     const int top = outer.top + (outer.height() - height) / 2;
     w.drawFrame({left, top, left + width - 1, top + height - 1}, false);
-    if (w.effects_.sound) tone_.sound(static_cast<unsigned>(200 + 1800 * i / steps));
-    clock_.delay(w.effects_.explodeDelayMs);
+    if (w.effects_.sound) tone_.Sound(static_cast<unsigned>(200 + 1800 * i / steps));
+    clock_.Delay(w.effects_.explodeDelayMs);
   }
-  if (w.effects_.sound) tone_.noSound();
+  if (w.effects_.sound) tone_.NoSound();
 }
 
 std::size_t WindowStack::indexOf(const Window& window) const {

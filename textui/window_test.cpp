@@ -127,23 +127,23 @@ TEST(Window, ExplodeEndsOnTheSameScreenAsAPlainOpen) {
   ASSERT_NE(exploding.windows().open(spec), nullptr);
   EXPECT_EQ(exploding.screen().dumpText(), plain.screen().dumpText());
   EXPECT_EQ(exploding.screen().dumpAttrs(), plain.screen().dumpAttrs());
-  EXPECT_EQ(plain.virtualClock().totalDelayMs(), 0);
-  const auto delayed = exploding.virtualClock().totalDelayMs();
+  EXPECT_EQ(plain.virtualClock().TotalDelayMs(), 0);
+  const auto delayed = exploding.virtualClock().TotalDelayMs();
   EXPECT_GT(delayed, 0);
   EXPECT_EQ(delayed % 30, 0);
-  const auto& tones = exploding.recordingTone().events();
+  const auto& tones = exploding.recordingTone().Events();
   ASSERT_GE(tones.size(), 2u);
   EXPECT_GT(tones.front().hz, 0u);
   EXPECT_EQ(tones.back().hz, 0u);
-  EXPECT_TRUE(plain.recordingTone().events().empty());
+  EXPECT_TRUE(plain.recordingTone().Events().empty());
 }
 
 TEST(Window, ExplodeWithoutSoundIsSilent) {
   HeadlessConsole console;
   console.windows().setExplode(true);
   ASSERT_NE(console.windows().open({.outer = {10, 10, 30, 14}}), nullptr);
-  EXPECT_TRUE(console.recordingTone().events().empty());
-  EXPECT_EQ(console.virtualClock().totalDelayMs() % 15, 0);
+  EXPECT_TRUE(console.recordingTone().Events().empty());
+  EXPECT_EQ(console.virtualClock().TotalDelayMs() % 15, 0);
 }
 
 TEST(Window, OpeningAWindowThatDoesNotFitFailsAndLeavesTheScreen) {

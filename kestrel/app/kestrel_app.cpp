@@ -66,7 +66,7 @@ ShellWindow OpenVersionBox(KestrelContext& ctx) {
     w->writeCentred(1, "Version " + std::string(kVersion), w->colours().body);
     for (int step = 0; step < 5; ++step) {
       stack.move(*w.get(), 3, -1);
-      ctx.clock().delay(kSlideDelayMs);
+      ctx.clock().Delay(kSlideDelayMs);
     }
   }
   stack.setShadow(true);
@@ -106,7 +106,7 @@ void ShowAboutBox(KestrelContext& ctx) {
   w->writeCentred(7, "Linux edition", 0x17);
   for (int step = 0; step < 6; ++step) {
     stack.move(*w.get(), -3, -1);
-    ctx.clock().delay(kSlideDelayMs);
+    ctx.clock().Delay(kSlideDelayMs);
   }
   ctx.screen().setCursor(25, 1);
   ctx.screen().setCursorVisible(true);

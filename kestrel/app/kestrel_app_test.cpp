@@ -76,7 +76,7 @@ TEST_F(KestrelRun, QuitRewritesTheSameRecordWithTheSixVoltOptionOff) {
 std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> accessesFrom(
     const portio::RecordingPortBus& bus, std::size_t first) {
   std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> list;
-  const auto& all = bus.accesses();
+  const auto& all = bus.Accesses();
   for (std::size_t i = first; i < all.size(); ++i) list.emplace_back(all[i].port, all[i].direction, all[i].value);
   return list;
 }
@@ -85,14 +85,14 @@ TEST_F(KestrelRun, AfterQuitTheCardIsIdledOnceMore) {
   writeCfg(record());
   TestKestrel k;
   std::size_t atQuit = 0;
-  k.onKey([&](const textui::Screen&) { atQuit = k.bus.accesses().size(); });
+  k.onKey([&](const textui::Screen&) { atQuit = k.bus.Accesses().size(); });
   k.type("C");
   ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
 
   TestKestrel lone;
   lone.ctx.card.CardIdle();  // the images an idle card leaves are those of a fresh one
   lone.ctx.card.CardIdle();
-  const std::size_t half = lone.bus.accesses().size() / 2;
+  const std::size_t half = lone.bus.Accesses().size() / 2;
   EXPECT_EQ(accessesFrom(k.bus, atQuit), accessesFrom(lone.bus, half));
 }
 
@@ -186,7 +186,7 @@ TEST_P(KestrelEnding, EndsWithStatusZeroAndLeavesTheFileAlone) {
     EXPECT_EQ(readCfg(), record());
   }
   EXPECT_EQ(k.screen().cell(12, 40), (textui::Cell{' ', 0x07}));  // cleared
-  EXPECT_EQ(k.bus.accessCount() == 0, !e.withFile);  // the card is left alone without settings
+  EXPECT_EQ(k.bus.AccessCount() == 0, !e.withFile);  // the card is left alone without settings
   EXPECT_FALSE(k.card.lines().vccOn());
 }
 

@@ -30,7 +30,7 @@ constexpr std::uint16_t A = portio::kPortA, C = portio::kPortC, M = portio::kPor
 // The outputs recorded since `from`, each checked to come twice in a row, listed once.
 std::vector<Out> outputsOnce(const portio::RecordingPortBus& bus, std::size_t from = 0) {
   std::vector<Out> once;
-  const auto& all = bus.accesses();
+  const auto& all = bus.Accesses();
   for (std::size_t i = from; i < all.size(); i += 2) {
     EXPECT_LT(i + 1, all.size()) << "an access that is not doubled at " << i;
     if (i + 1 >= all.size()) break;
@@ -69,7 +69,7 @@ TEST(CardPorts, IdleThenPowerUpFor2764GivesTheListedSequence) {
   EXPECT_EQ(k.card.lines().portC, 0x28);
   EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +5v ON ");
   EXPECT_EQ(k.screen().cell(24, 1).attr, 0xCF);
-  EXPECT_EQ(k.console.virtualClock().totalDelayMs(), 20);
+  EXPECT_EQ(k.console.virtualClock().TotalDelayMs(), 20);
 
   card.CardIdle();
   EXPECT_EQ(k.screen().cell(24, 1), (textui::Cell{0xB1, 0x13}));
@@ -129,7 +129,7 @@ TEST(CardPorts, The8755AKeepsItsIdleLinesAndNeverUsesTheAddressLatches) {
   card.PowerUp(5);
   EXPECT_EQ(k.card.lines().portC, 0x00);
   EXPECT_EQ(k.card.lines().control, 0x80 + 3 + 0x08);
-  const std::size_t from = k.bus.accesses().size();
+  const std::size_t from = k.bus.Accesses().size();
   card.ReadChipByte(0x123);
   for (const Out& o : outputsOnce(k.bus, from)) EXPECT_FALSE(o.port == C && (o.value & StrobeAddressHigh)) << o;
 }
@@ -139,7 +139,7 @@ TEST(CardPorts, SettingABitAlreadySetStillReloadsTheLatch) {
   CardPorts& card = k.ctx.card;
   card.CardIdle();
   card.PowerUp(5);
-  const std::size_t from = k.bus.accesses().size();
+  const std::size_t from = k.bus.Accesses().size();
   card.SetControlBits(VccOnBit);
   std::vector<Out> expected;
   latch(expected, 0x0B, 0x28);
@@ -150,15 +150,15 @@ TEST(CardPorts, DetectCardAnswersOnlyForACard) {
   for (bool present : {true, false}) {
     TestKestrel k(present ? TestSetup() : TestSetup().noCard());
     EXPECT_EQ(k.ctx.card.DetectCard(), present);
-    EXPECT_EQ(k.bus.accesses().front().value, ModeAllInput);
+    EXPECT_EQ(k.bus.Accesses().front().value, ModeAllInput);
   }
 }
 
 // A bus whose PortC probes right but whose data bus does not read 0 when idle.
 class BusyDataBus final : public portio::PortBus {
  public:
-  std::uint8_t in(std::uint16_t port) override { return port == portio::kPortB ? 0x55 : 0x00; }
-  void out(std::uint16_t, std::uint8_t) override {}
+  std::uint8_t In(std::uint16_t port) override { return port == portio::kPortB ? 0x55 : 0x00; }
+  void Out(std::uint16_t, std::uint8_t) override {}
 };
 
 TEST(CardPorts, DetectCardRefusesADataBusThatIsNotZeroWhenIdle) {
@@ -213,7 +213,7 @@ TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
 // is listed with the value 0.
 std::vector<PortAccess> accessesOnce(const portio::RecordingPortBus& bus, std::size_t from) {
   std::vector<PortAccess> once;
-  const auto& all = bus.accesses();
+  const auto& all = bus.Accesses();
   for (std::size_t n = from; n < all.size(); n += 2) {
     EXPECT_LT(n + 1, all.size()) << "an access that is not doubled at " << n;
     if (n + 1 >= all.size()) break;
@@ -233,7 +233,7 @@ constexpr PortAccess i(std::uint16_t port) { return {0, port, PortDirection::In,
 
 std::string describe(const std::vector<PortAccess>& list) {
   std::string text;
-  for (const PortAccess& a : list) text += portio::formatTraceLine(a) + "\n";
+  for (const PortAccess& a : list) text += portio::FormatTraceLine(a) + "\n";
   return text;
 }
 
@@ -300,7 +300,7 @@ TEST(CardPorts, BytePrimitivesGiveTheirExactSequences) {
     CardPorts& card = k.ctx.card;
     card.CardIdle();
     card.PowerUp(5);
-    const std::size_t from = k.bus.accesses().size();
+    const std::size_t from = k.bus.Accesses().size();
     c.run(card);
     const std::vector<PortAccess> got = accessesOnce(k.bus, from);
     EXPECT_EQ(describe(got), describe(c.expected)) << c.what;
@@ -317,7 +317,7 @@ TEST(CardPorts, DetectCardProbesThenIdlesTwice) {
   expected.push_back(i(B));
   expected.insert(expected.end(), idle.begin(), idle.end());
   EXPECT_EQ(describe(accessesOnce(k.bus, 0)), describe(expected));
-  EXPECT_GE(k.bus.accesses()[2].atMicros - k.bus.accesses()[1].atMicros, 1000);  // settled 1 ms
+  EXPECT_GE(k.bus.Accesses()[2].atMicros - k.bus.Accesses()[1].atMicros, 1000);  // settled 1 ms
 }
 
 }  // namespace

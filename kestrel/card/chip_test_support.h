@@ -153,14 +153,14 @@ class ChipTestConsole final : private detail::TestConsoleParts, public textui::C
 class WatchedBus final : public portio::PortBus {
  public:
   WatchedBus(portio::PortBus& inner, ArrivingKeyboard& keys) : inner_(inner), keys_(keys) {}
-  std::uint8_t in(std::uint16_t port) override {
-    const std::uint8_t value = inner_.in(port);
+  std::uint8_t In(std::uint16_t port) override {
+    const std::uint8_t value = inner_.In(port);
     if (port == portio::kPortB && (++portBInputs_ % 2) == 0) keys_.chipByteRead();
     if (onAccess) onAccess(port, false, value);
     return value;
   }
-  void out(std::uint16_t port, std::uint8_t value) override {
-    inner_.out(port, value);
+  void Out(std::uint16_t port, std::uint8_t value) override {
+    inner_.Out(port, value);
     if (onAccess) onAccess(port, true, value);
   }
   std::function<void(std::uint16_t port, bool out, std::uint8_t value)> onAccess;

@@ -23,8 +23,8 @@ namespace q19::kestrel::testing_support {
 
 class IdleBus final : public portio::PortBus {
  public:
-  std::uint8_t in(std::uint16_t) override { return 0xFF; }
-  void out(std::uint16_t, std::uint8_t) override {}
+  std::uint8_t In(std::uint16_t) override { return 0xFF; }
+  void Out(std::uint16_t, std::uint8_t) override {}
 };
 
 class EditorFixture : public testing::Test {

@@ -63,7 +63,7 @@ bool showWindows(Console& console, const Palette& p) {
   if (!waitKey(console, "Press any key"_cp)) return false;
   for (int i = 0; i < 4 && !console.terminationRequested(); ++i) {
     stack.move(*three.get(), 3, -1);
-    console.clock().delay(30);
+    console.clock().Delay(30);
   }
   return waitKey(console, "Press any key"_cp);
 }
@@ -100,7 +100,7 @@ bool runProgress(Console& console) {
     }
     const int cells = static_cast<int>((static_cast<long long>(count) * 76 * 2 + total) / (2LL * total));
     w.get()->fill(1, 2, cells, 0xB2, console.isColour() ? 0x79 : 0x7F);
-    if (count % 1000 == 0) console.clock().delay(2);
+    if (count % 1000 == 0) console.clock().Delay(2);
   }
   return waitKey(console, "Done: press any key"_cp);
 }
@@ -119,7 +119,7 @@ bool runList(Console& console) {
     list.write(list.lineRow(), list.lineColumn(), std::string{kHex[(a >> 4) & 0xF], kHex[a & 0xF]}, 0x02);
     list.write(list.lineRow(), list.lineColumn() + 3, "FF", 0x04);
     list.newLine();
-    console.clock().delay(20);
+    console.clock().Delay(20);
     if (console.keyboard().keyPressed()) break;
   }
   return waitKey(console, "Press any key"_cp);

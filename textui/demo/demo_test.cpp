@@ -20,7 +20,7 @@ TEST(Demo, RunsEveryCommandAndEndsOnQuit) {
     EXPECT_EQ(k.readsPastEnd(), 0) << "colour " << colour;
     EXPECT_EQ(k.pending(), 0u);
     EXPECT_NE(console.screen().dumpText().find("Goodbye from textui"), std::string::npos);
-    EXPECT_GT(console.virtualClock().totalDelayMs(), 0);
+    EXPECT_GT(console.virtualClock().TotalDelayMs(), 0);
   }
 }
 
