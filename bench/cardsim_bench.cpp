@@ -39,9 +39,9 @@ void BM_EmulatedPortAccess(benchmark::State& state) {
   q19::portio::VirtualClock clock;
   EmulatedCard card(clock, Chip(ChipKind::k271001, {}, 1));
   TestProgrammer programmer(card, clock, ChipKind::k271001);
-  programmer.cardIdle();
-  programmer.powerUp(5);
-  programmer.latchAddress(0x12345);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
+  programmer.LatchAddress(0x12345);
   std::uint8_t portC = 0x28;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -62,16 +62,16 @@ void BM_ReadWhole271001(benchmark::State& state) {
   q19::portio::VirtualClock clock;
   EmulatedCard card(clock, Chip(ChipKind::k271001, {}, 1));
   TestProgrammer programmer(card, clock, ChipKind::k271001);
-  programmer.cardIdle();
-  programmer.powerUp(5);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
   // The same read once more, counted, gives what it would cost on the real bus.
   CountingBus counting(card);
   TestProgrammer counted(counting, clock, ChipKind::k271001);
-  for (std::uint32_t address = 0; address < 0x20000; ++address) counted.readChipByte(address);
+  for (std::uint32_t address = 0; address < 0x20000; ++address) counted.ReadChipByte(address);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     unsigned sum = 0;
-    for (std::uint32_t address = 0; address < 0x20000; ++address) sum += programmer.readChipByte(address);
+    for (std::uint32_t address = 0; address < 0x20000; ++address) sum += programmer.ReadChipByte(address);
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(state.iterations() * 0x20000);

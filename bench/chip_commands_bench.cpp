@@ -99,7 +99,7 @@ void BM_Program4KiBOf27512InRealTime(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     WriteChip(bench.ctx);
     programMs += std::chrono::duration<double, std::milli>(end - start).count();
-    for (const cardsim::PulseRecord& pulse : bench.card.pulses()) pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
+    for (const cardsim::PulseRecord& pulse : bench.card.Pulses()) pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
   }
   const auto n = static_cast<double>(state.iterations());
   q19::bench::ReportFigure(state, {.key = "program_real_time", .what = "4 KiB of a 27512 programmed in real time, ms",

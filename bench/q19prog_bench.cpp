@@ -143,7 +143,7 @@ void BM_Q19prog4KiBOf27512InRealTime(benchmark::State& state) {
     jobMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (result.status != 0) state.SkipWithError("the write failed");
     writeMs += timer.ms;
-    for (const cardsim::PulseRecord& pulse : card.pulses())
+    for (const cardsim::PulseRecord& pulse : card.Pulses())
       pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
   }
   const auto n = static_cast<double>(state.iterations());

@@ -29,11 +29,11 @@ std::string Row(const Screen& s, int windowRow) { return CardchkRun::windowRow(s
 
 // The orderly end: the card reset and idle, a cleared screen, the rising sweep.
 void ExpectOrderlyEnd(CardchkRun& run) {
-  const auto& lines = run.emulator.lines();
+  const auto& lines = run.emulator.Lines();
   EXPECT_EQ(lines.control, 0x00);
   EXPECT_EQ(lines.portC, 0x00);
   EXPECT_EQ(lines.addressLow | lines.addressHigh, 0x00);
-  EXPECT_EQ(run.emulator.ppi().modeWord(), kModeReadData);
+  EXPECT_EQ(run.emulator.Ppi().ModeWord(), kModeReadData);
   EXPECT_EQ(run.console.windows().size(), 0u);
   const Screen& s = run.console.screen();
   for (int row = 1; row <= textui::kRows; ++row)
@@ -238,7 +238,7 @@ TEST(SelfTest, SupplyFaultsWithVccOn) {
     SCOPED_TRACE(c.name);
     CardchkRun run(c.faults);
     bool poweredAtMessage = false;
-    run.console.keyboardScript().onWait = [&] { poweredAtMessage = poweredAtMessage || run.emulator.lines().vccOn(); };
+    run.console.keyboardScript().onWait = [&] { poweredAtMessage = poweredAtMessage || run.emulator.Lines().VccOn(); };
     run.keys({kEnter, kEnter, kEnter});
     run.run();
     ASSERT_EQ(run.shots().size(), 3u);

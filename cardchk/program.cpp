@@ -20,14 +20,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.mono = true;
       continue;
     }
-    const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, line.card);
+    const cardsim::OptionParse parsed = cardsim::ParseCardOption(arg, line.card);
     if (parsed.result == cardsim::OptionResult::Handled) continue;
     line.action = CommandLine::Fail;
     line.error = parsed.result == cardsim::OptionResult::Error ? parsed.error
                                                                : "unknown argument " + std::string(arg);
     return line;
   }
-  if (std::string error = cardsim::checkCardOptions(line.card); !error.empty()) {
+  if (std::string error = cardsim::CheckCardOptions(line.card); !error.empty()) {
     line.action = CommandLine::Fail;
     line.error = std::move(error);
   }
@@ -39,7 +39,7 @@ std::string HelpText(std::string_view program) {
   text += "The Q19 card's self-test: the 8255's registers and the chip supply, then a guided\n"
           "check of the socket's voltages with a voltmeter. Run it with no chip in the socket.\n"
           "Keys: Enter (or any key) goes on to the next step, Esc ends the check.\n\n";
-  for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+  for (const std::string& line : cardsim::CardOptionHelp()) text += line + "\n";
   text += "  --mono                 taken as kestrel takes it; the self-test shows the same\n"
           "                         attributes on every display\n";
   text += "  --help                 this text\n";
@@ -52,7 +52,7 @@ namespace {
 textui::TerminalOptions TerminalFor(const CommandLine& line, cardsim::CardSession* session) {
   textui::TerminalOptions options;
   options.mono = line.mono;
-  if (session != nullptr) options.onWait = [session] { session->flushTrace(); };
+  if (session != nullptr) options.onWait = [session] { session->FlushTrace(); };
   return options;
 }
 
@@ -66,7 +66,7 @@ int RunOnTerminal(const CommandLine& line, cardsim::CardSession& session, portio
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), error.c_str());
     return 1;
   }
-  TestCard card(session.bus());
+  TestCard card(session.Bus());
   CardResetGuard reset(card);
   // Real waits go through the console's clock, which shows the screen while it waits.
   portio::Clock& delays = line.card.fast ? runClock : console->clock();
@@ -92,14 +92,14 @@ int RunProgram(std::span<const std::string_view> args, std::string_view program,
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return 1;
   }
-  auto clock = cardsim::makeRunClock(line.card);
-  cardsim::CardOpen open = cardsim::openCard(line.card, *clock);
+  auto clock = cardsim::MakeRunClock(line.card);
+  cardsim::CardOpen open = cardsim::OpenCard(line.card, *clock);
   if (!open.session) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), open.error.c_str());
     return 1;
   }
   int status = RunOnTerminal(line, *open.session, *clock, program, texts);
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty()) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     if (status == 0) status = 1;
   }

@@ -87,7 +87,7 @@ TEST(TestCard, ResetLeavesBothImagesZeroAndTheCardUnpowered) {
   card.TestVccOn(6);
   card.TestVppOn(2);
   card.LatchTestAddress(0xFFFF);
-  EXPECT_TRUE(emulator.lines().vccOn());
+  EXPECT_TRUE(emulator.Lines().VccOn());
   EXPECT_FALSE(card.IsReset());
   {
     CardResetGuard guard(card);
@@ -95,9 +95,9 @@ TEST(TestCard, ResetLeavesBothImagesZeroAndTheCardUnpowered) {
   EXPECT_TRUE(card.IsReset());
   EXPECT_EQ(card.PortCImage, 0);
   EXPECT_EQ(card.ControlImage, 0);
-  EXPECT_EQ(emulator.lines().control, 0);
-  EXPECT_EQ(emulator.lines().portC, 0);
-  EXPECT_EQ(emulator.lines().address(), 0u);
+  EXPECT_EQ(emulator.Lines().control, 0);
+  EXPECT_EQ(emulator.Lines().portC, 0);
+  EXPECT_EQ(emulator.Lines().Address(), 0u);
 }
 
 TEST(TestCard, ReadAllPortsOncePerPortInOrder) {

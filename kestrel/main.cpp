@@ -30,7 +30,7 @@ textui::TerminalOptions TerminalFor(const kestrel::CommandLine& line, cardsim::C
   options.mono = line.run.mono;
   options.mouse = true;
   options.delayClock = line.card.fast ? cardClock : nullptr;
-  if (card != nullptr) options.onWait = [card] { card->flushTrace(); };
+  if (card != nullptr) options.onWait = [card] { card->FlushTrace(); };
   return options;
 }
 
@@ -39,7 +39,7 @@ Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& ca
   std::string error;
   auto console = textui::TerminalConsole::create(TerminalFor(line, &card, &cardClock), error);
   if (!console) return {1, {}, "kestrel: " + error};
-  kestrel::KestrelContext ctx(*console, card.bus(), line.run, &cardClock);
+  kestrel::KestrelContext ctx(*console, card.Bus(), line.run, &cardClock);
   Outcome outcome;
   outcome.status = kestrel::RunKestrel(ctx, kestrel::SettingsFileName);
   outcome.message = ctx.end.message;
@@ -63,8 +63,8 @@ int Run(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "kestrel: %s\n", error.c_str());
     return 1;
   }
-  auto clock = cardsim::makeRunClock(line.card);
-  cardsim::CardOpen open = cardsim::openCard(line.card, *clock);
+  auto clock = cardsim::MakeRunClock(line.card);
+  cardsim::CardOpen open = cardsim::OpenCard(line.card, *clock);
   if (!open.session) {
     std::fprintf(stderr, "kestrel: %s\n", open.error.c_str());
     return 1;
@@ -73,7 +73,7 @@ int Run(const std::vector<std::string_view>& args) {
   if (!outcome.message.empty()) std::printf("%s\n", outcome.message.c_str());
   std::fflush(stdout);
   if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty()) {
     std::fprintf(stderr, "kestrel: %s\n", error.c_str());
     if (outcome.status == 0) outcome.status = 1;
   }

@@ -34,7 +34,7 @@ class CardStation final : public BatchStation {
         watch_(watch),
         log_(log),
         jsonLog_(jsonLog),
-        card_(session.bus(), clock, watch),
+        card_(session.Bus(), clock, watch),
         answers_(io.stdinFd, StopSignals::Signals(), [] { return *StopSignals::Flag() != 0; }) {
     card_.SelectChipType(options.kind->type);
     card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
@@ -45,11 +45,11 @@ class CardStation final : public BatchStation {
 
   std::string Release() override {
     card_.CardIdle();
-    return session_.takeChipOut();
+    return session_.TakeChipOut();
   }
 
   ChipWait WaitForChip(unsigned number) override {
-    session_.flushTrace();
+    session_.FlushTrace();
     const bool terminal = answers_.IsTerminal();
     while (true) {
       if (terminal) {
@@ -73,7 +73,7 @@ class CardStation final : public BatchStation {
     }
   }
 
-  std::string Insert(unsigned number) override { return session_.putChipIn(number); }
+  std::string Insert(unsigned number) override { return session_.PutChipIn(number); }
 
   ChipRecord Program(unsigned number) override {
     const std::int64_t start = clock_.NowMicros();
@@ -145,7 +145,7 @@ std::string OpenLogs(const Options& options, AppendLog& log, AppendLog& jsonLog)
 }  // namespace
 
 int RunBatchProgram(const Options& options, const ProgramIo& io) {
-  return RunBatchProgram(options, io, *cardsim::makeRunClock(options.card));
+  return RunBatchProgram(options, io, *cardsim::MakeRunClock(options.card));
 }
 
 int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& clock) {
@@ -160,7 +160,7 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
     std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
     return kFileError;
   }
-  cardsim::CardOpen open = cardsim::openCard(options.card, clock);
+  cardsim::CardOpen open = cardsim::OpenCard(options.card, clock);
   if (!open.session) {
     std::fprintf(io.err, "q19prog: %s\n", Printable(open.error).c_str());
     return kCardError;
@@ -175,7 +175,7 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
   const BatchOutcome outcome = RunBatch({options.count, options.stopOnFail}, station);
   int status = BatchExitStatus(outcome, 128 + *StopSignals::Flag());
   PrintEnd(outcome, io);
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty()) {
     std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
     if (status == kDone) status = kFileError;
   }

@@ -316,16 +316,16 @@ TEST_F(BatchProgramTest, TheCardIsIdleAndTheSocketEmptyDuringEveryWait) {
       unsigned port = 0, value = 0;
       fields >> std::hex >> port >> value;
       card.Out(static_cast<std::uint16_t>(port), static_cast<std::uint8_t>(value));
-      EXPECT_FALSE(empty && (card.lines().control & cardsim::kVccOnBit))
+      EXPECT_FALSE(empty && (card.Lines().control & cardsim::kVccOnBit))
           << "Vcc on with no chip in: " << line;
     } else if (what == "in") {
       continue;
     } else if (line.ends_with(" socket empty")) {
       ++waits;
       empty = true;
-      EXPECT_FALSE(card.lines().vccOn()) << "wait " << waits;
-      EXPECT_FALSE(card.lines().vppSwitchOn()) << "wait " << waits;
-      EXPECT_EQ(card.lines().control & cardsim::kVppLevelMask, 0) << "wait " << waits;
+      EXPECT_FALSE(card.Lines().VccOn()) << "wait " << waits;
+      EXPECT_FALSE(card.Lines().VppSwitchOn()) << "wait " << waits;
+      EXPECT_EQ(card.Lines().control & cardsim::kVppLevelMask, 0) << "wait " << waits;
     } else if (line.ends_with(" in the socket")) {
       ++chipsIn;
       empty = false;
@@ -336,7 +336,7 @@ TEST_F(BatchProgramTest, TheCardIsIdleAndTheSocketEmptyDuringEveryWait) {
   }
   EXPECT_EQ(chipsIn, 3u);
   EXPECT_EQ(waits, 4u);  // before each chip, and the wait that ended the input
-  EXPECT_FALSE(card.lines().vccOn());
+  EXPECT_FALSE(card.Lines().VccOn());
 }
 
 TEST_F(BatchProgramTest, AnInterruptDuringAChipIdlesTheCardAndTheLogHoldsEveryFinishedChip) {

@@ -97,7 +97,7 @@ TEST(RunJob, AWriteProgramsAndReadsBackTheFile) {
   EXPECT_GE(result.write->pulses.total, 0x2000u);
   EXPECT_EQ(result.vpp, chipio::Vpp12_5) << "the 2764A's own voltage";
   EXPECT_EQ(rig.watch.phases, (std::vector<std::string>{"reading", "writing", "verifying"}));
-  for (const cardsim::PulseRecord& pulse : rig.card.pulses()) ASSERT_EQ(pulse.vpp, cardsim::Vpp::V12_5);
+  for (const cardsim::PulseRecord& pulse : rig.card.Pulses()) ASSERT_EQ(pulse.vpp, cardsim::Vpp::V12_5);
 }
 
 TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
@@ -114,7 +114,7 @@ TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "loaded " + rig.options.file + " (bin): 0x0000-0x1FFF: 8192 bytes");
   EXPECT_EQ(lines[1], "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A");
-  EXPECT_TRUE(rig.card.pulses().empty());
+  EXPECT_TRUE(rig.card.Pulses().empty());
   EXPECT_EQ(rig.image(), chip);
 }
 
@@ -226,7 +226,7 @@ TEST(RunJob, ASignalIdlesTheCardAtOnce) {
   EXPECT_EQ(ResultName(stopped), "interrupted");
   EXPECT_TRUE(writing.idle());
   EXPECT_EQ(stopped.write->programmed, 10);
-  EXPECT_EQ(writing.card.pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
+  EXPECT_EQ(writing.card.Pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
 
   JobRig reading(ChipKind::k271001);
   reading.watch.stopPhase = "reading";

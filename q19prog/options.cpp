@@ -192,7 +192,7 @@ bool Parser::TakeCardOption(std::string_view arg, std::string_view name, bool ha
       joined += "=" + std::string(args_[next_++]);
     }
   }
-  const cardsim::OptionParse parsed = cardsim::parseCardOption(joined, options_.card);
+  const cardsim::OptionParse parsed = cardsim::ParseCardOption(joined, options_.card);
   if (parsed.result == cardsim::OptionResult::Error) return Fail(parsed.error);
   if (parsed.result == cardsim::OptionResult::NotMine)
     return Fail("unknown option '" + std::string(arg) + "'");
@@ -304,10 +304,10 @@ bool Parser::CheckTogether() {
   if (!CheckRange()) return false;
   if (usesCard && options_.card.card == cardsim::CardChoice::Emulated && !options_.card.socket) {
     // Without --socket the emulated socket holds an erased chip of KIND, not kept.
-    options_.card.socket = cardsim::findChipKind(options_.kind->name);
+    options_.card.socket = cardsim::FindChipKind(options_.kind->name);
   }
   if (usesCard) {
-    if (std::string error = cardsim::checkCardOptions(options_.card); !error.empty()) return Fail(error);
+    if (std::string error = cardsim::CheckCardOptions(options_.card); !error.empty()) return Fail(error);
   }
   return true;
 }

@@ -33,8 +33,8 @@ int OutputWritten(const ProgramIo& io, int status) {
 // The job on the card the options name; the card session is closed (the chip image
 // written back, the trace closed) before the result is printed.
 JobResult RunOnCard(const Options& options, const ProgramIo& io) {
-  auto clock = cardsim::makeRunClock(options.card);
-  cardsim::CardOpen open = cardsim::openCard(options.card, *clock);
+  auto clock = cardsim::MakeRunClock(options.card);
+  cardsim::CardOpen open = cardsim::OpenCard(options.card, *clock);
   if (!open.session) {
     JobResult failed;
     failed.command = options.command;
@@ -45,9 +45,9 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
   }
   StopSignals signals;
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
-  chipio::CardPorts card(open.session->bus(), *clock, watch);
+  chipio::CardPorts card(open.session->Bus(), *clock, watch);
   JobResult result = RunJob(options, &card, watch, {io.stdinFd, io.stdoutFd});
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty()) {
     result.notes.push_back(error);
     if (result.status == kDone) result.status = kFileError;
   }

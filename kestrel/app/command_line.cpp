@@ -35,7 +35,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       if (line.run.printerDestination == "lp:") return failed("--printer=lp: needs a queue: --printer=lp:QUEUE");
       continue;
     }
-    const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, line.card);
+    const cardsim::OptionParse parsed = cardsim::ParseCardOption(arg, line.card);
     if (parsed.result == cardsim::OptionResult::Error) return failed(parsed.error);
     if (parsed.result == cardsim::OptionResult::NotMine) {
       if (arg.starts_with("--mono=")) return failed("--mono takes no value");
@@ -43,7 +43,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       return failed("unknown option '" + std::string(arg) + "'");
     }
   }
-  if (std::string error = cardsim::checkCardOptions(line.card); !error.empty()) return failed(error);
+  if (std::string error = cardsim::CheckCardOptions(line.card); !error.empty()) return failed(error);
   return line;
 }
 
@@ -54,7 +54,7 @@ std::string HelpText() {
       "the rest.\n"
       "\n"
       "Options:\n";
-  for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+  for (const std::string& line : cardsim::CardOptionHelp()) text += line + "\n";
   text +=
       "  --mono                 monochrome attributes, whatever the terminal shows\n"
       "  --printer=DEST         where the buffer listing goes: lp (default) or lp:QUEUE for\n"

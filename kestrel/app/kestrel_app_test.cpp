@@ -55,8 +55,8 @@ class KestrelRun : public ::testing::Test {
 };
 
 bool cardIdle(const TestKestrel& k) {
-  const auto& lines = k.card.lines();
-  return !lines.vccOn() && lines.control == 0 && lines.portC == 0 && !lines.vppSwitchOn();
+  const auto& lines = k.card.Lines();
+  return !lines.VccOn() && lines.control == 0 && lines.portC == 0 && !lines.VppSwitchOn();
 }
 
 TEST_F(KestrelRun, QuitRewritesTheSameRecordWithTheSixVoltOptionOff) {
@@ -187,7 +187,7 @@ TEST_P(KestrelEnding, EndsWithStatusZeroAndLeavesTheFileAlone) {
   }
   EXPECT_EQ(k.screen().cell(12, 40), (textui::Cell{' ', 0x07}));  // cleared
   EXPECT_EQ(k.bus.AccessCount() == 0, !e.withFile);  // the card is left alone without settings
-  EXPECT_FALSE(k.card.lines().vccOn());
+  EXPECT_FALSE(k.card.Lines().VccOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(

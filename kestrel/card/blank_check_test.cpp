@@ -35,7 +35,7 @@ TEST(BlankCheck, KeyInTheFirstPassShowsNoCounts) {
   for (int row : {3, 4, 6, 7}) EXPECT_EQ(Count(screen, row), NoCount) << row;
   EXPECT_EQ(rig.keys().pending(), 0u);  // the key that stopped it is consumed
   EXPECT_EQ(rig.console.windows().size(), 0u);
-  EXPECT_FALSE(rig.card.lines().vccOn());
+  EXPECT_FALSE(rig.card.Lines().VccOn());
 }
 
 TEST(BlankCheck, ErasedChipCountsOnlySuccesses) {

@@ -65,16 +65,16 @@ TEST(CardPorts, IdleThenPowerUpFor2764GivesTheListedSequence) {
   expected.push_back({C, 0x28});
   latch(expected, 0x0B, 0x28);  // chip selected
   EXPECT_EQ(outputsOnce(k.bus), expected);
-  EXPECT_EQ(k.card.lines().control, 0x0B);
-  EXPECT_EQ(k.card.lines().portC, 0x28);
+  EXPECT_EQ(k.card.Lines().control, 0x0B);
+  EXPECT_EQ(k.card.Lines().portC, 0x28);
   EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +5v ON ");
   EXPECT_EQ(k.screen().cell(24, 1).attr, 0xCF);
   EXPECT_EQ(k.console.virtualClock().TotalDelayMs(), 20);
 
   card.CardIdle();
   EXPECT_EQ(k.screen().cell(24, 1), (textui::Cell{0xB1, 0x13}));
-  EXPECT_EQ(k.card.lines().control, 0x00);
-  EXPECT_EQ(k.card.lines().portC, 0x00);
+  EXPECT_EQ(k.card.Lines().control, 0x00);
+  EXPECT_EQ(k.card.Lines().portC, 0x00);
   EXPECT_EQ(card.PortCImage(), 0x08);
   EXPECT_EQ(card.ControlImage(), 0x00);
 }
@@ -83,7 +83,7 @@ TEST(CardPorts, SixVoltsSetBothSupplyBits) {
   TestKestrel k;
   k.ctx.card.CardIdle();
   k.ctx.card.PowerUp(6);
-  EXPECT_EQ(k.card.lines().control, 0x1B);
+  EXPECT_EQ(k.card.Lines().control, 0x1B);
   EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +6v ON ");
 }
 
@@ -95,8 +95,8 @@ TEST(CardPorts, AddressBit16IsSetOnlyFrom0x10000) {
   for (std::int32_t address : {0x10000, 0x1FFFF, 0xFFFF, 0x0, 0x12345}) {
     card.LatchAddress(address);
     EXPECT_EQ((card.PortCImage() & AddressLine16) != 0, address >= 0x10000) << address;
-    EXPECT_EQ(k.card.lines().address(), static_cast<std::uint32_t>(address)) << address;
-    EXPECT_FALSE(k.card.lines().chipEnableHigh());
+    EXPECT_EQ(k.card.Lines().Address(), static_cast<std::uint32_t>(address)) << address;
+    EXPECT_FALSE(k.card.Lines().ChipEnableHigh());
   }
 }
 
@@ -127,8 +127,8 @@ TEST(CardPorts, The8755AKeepsItsIdleLinesAndNeverUsesTheAddressLatches) {
   EXPECT_EQ(card.PortCImage(), 0x00);
   EXPECT_EQ(card.ControlImage(), 0x80);
   card.PowerUp(5);
-  EXPECT_EQ(k.card.lines().portC, 0x00);
-  EXPECT_EQ(k.card.lines().control, 0x80 + 3 + 0x08);
+  EXPECT_EQ(k.card.Lines().portC, 0x00);
+  EXPECT_EQ(k.card.Lines().control, 0x80 + 3 + 0x08);
   const std::size_t from = k.bus.Accesses().size();
   card.ReadChipByte(0x123);
   for (const Out& o : outputsOnce(k.bus, from)) EXPECT_FALSE(o.port == C && (o.value & StrobeAddressHigh)) << o;
@@ -186,10 +186,10 @@ TEST(CardPorts, ProgramPulsesTakeTheirLengthOnTheChosenLine) {
     for (int i = 0; i < 30 && card.ReadBackByte() != 0x3C; ++i) card.ProgramPulse(1, 0x3C);
     EXPECT_EQ(card.ReadChipByte(0x10), 0x3C) << int(c.chip);
     EXPECT_EQ(card.ControlImage() & VppLevelMask, c.levelBits) << int(c.chip);  // kept after the pulse
-    EXPECT_FALSE(k.card.lines().vppSwitchOn());
-    ASSERT_FALSE(k.card.pulses().empty());
-    EXPECT_EQ(k.card.pulses().front().widthMicros, 1000) << int(c.chip);
-    EXPECT_EQ(k.card.pulses().front().effect, cardsim::PulseEffect::Applied) << int(c.chip);
+    EXPECT_FALSE(k.card.Lines().VppSwitchOn());
+    ASSERT_FALSE(k.card.Pulses().empty());
+    EXPECT_EQ(k.card.Pulses().front().widthMicros, 1000) << int(c.chip);
+    EXPECT_EQ(k.card.Pulses().front().effect, cardsim::PulseEffect::Applied) << int(c.chip);
   }
 }
 
@@ -200,10 +200,10 @@ TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
   card.CardIdle();
   card.PowerUp(5);
   card.ProgramCycle8755(0x7A5, 0x42);
-  ASSERT_EQ(k.card.pulses().size(), 1u);
-  EXPECT_EQ(k.card.pulses().front().widthMicros, 50000);
-  EXPECT_EQ(k.card.pulses().front().address, 0x7A5u);
-  EXPECT_EQ(k.card.pulses().front().effect, cardsim::PulseEffect::Applied);
+  ASSERT_EQ(k.card.Pulses().size(), 1u);
+  EXPECT_EQ(k.card.Pulses().front().widthMicros, 50000);
+  EXPECT_EQ(k.card.Pulses().front().address, 0x7A5u);
+  EXPECT_EQ(k.card.Pulses().front().effect, cardsim::PulseEffect::Applied);
   EXPECT_EQ(card.ReadChipByte(0x7A5), 0x42);
   EXPECT_EQ(card.ReadChipByte(0x7A4), 0xFF);
   outputsOnce(k.bus);

@@ -73,7 +73,7 @@ TEST(SetProtection, LocksThe8751WithTheSupplyTheOptionAsks) {
     const std::vector<std::string> indicator = IndicatorDuringPulses(rig);
     ASSERT_FALSE(indicator.empty());
     for (const std::string& text : indicator) EXPECT_EQ(text, sixVolts ? " +6v ON " : " +5v ON ");
-    EXPECT_TRUE(rig.chip().locked());
+    EXPECT_TRUE(rig.chip().Locked());
     // A locked chip reads 0xFF, so the series runs to its end; no overprogram pulse.
     ASSERT_EQ(rig.pulses().size(), 25u);
     EXPECT_EQ(rig.pulses().front().effect, cardsim::PulseEffect::Applied);
@@ -87,10 +87,10 @@ TEST(SetProtection, LocksThe8751WithTheSupplyTheOptionAsks) {
     EXPECT_EQ(ScreenText(confirm, 12, 29, 23), "Press ENTER for protect");
     EXPECT_EQ(confirm.cell(12, 29).attr, 0xCF);
     EXPECT_EQ(ScreenText(confirm, 13, 29, 23), "Any other key for ABORT");
-    EXPECT_FALSE(rig.card.lines().vccOn());
+    EXPECT_FALSE(rig.card.Lines().VccOn());
     EXPECT_EQ(rig.console.windows().size(), 0u);
-    rig.card.finish();
-    EXPECT_TRUE(rig.card.warnings().empty());
+    rig.card.Finish();
+    EXPECT_TRUE(rig.card.Warnings().empty());
   }
 }
 
@@ -103,10 +103,10 @@ TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
     ChipRig rig(Chip8751);
     for (const textui::Key& key : keys) rig.keys().push(key);
     bool powered = false;
-    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.lines().vccOn(); };
+    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.Lines().VccOn(); };
     SetProtection(rig.ctx);
     EXPECT_FALSE(powered);
-    EXPECT_FALSE(rig.chip().locked());
+    EXPECT_FALSE(rig.chip().Locked());
     EXPECT_EQ(rig.console.windows().size(), 0u);
   }
 }

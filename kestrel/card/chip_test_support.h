@@ -182,7 +182,7 @@ inline cardsim::ChipKind KindOf(std::uint8_t chipIndex) {
 
 // The VppIndex of the voltage the chip's datasheet asks for.
 inline std::uint8_t VppIndexFor(std::uint8_t chipIndex) {
-  switch (cardsim::chipKindInfo(KindOf(chipIndex)).vpp) {
+  switch (cardsim::KindInfo(KindOf(chipIndex)).vpp) {
     case cardsim::Vpp::V21: return 1;
     case cardsim::Vpp::V25: return 2;
     default: return 0;
@@ -209,8 +209,8 @@ struct ChipRig {
   }
 
   ArrivingKeyboard& keys() { return console.keyboard(); }
-  cardsim::Chip& chip() { return *card.chip(); }
-  const std::vector<cardsim::PulseRecord>& pulses() const { return card.pulses(); }
+  cardsim::Chip& chip() { return *card.SocketChip(); }
+  const std::vector<cardsim::PulseRecord>& pulses() const { return card.Pulses(); }
   const textui::Screen& screen() { return console.screen(); }
   // The screen at the last key read: the command's last look before it closed up.
   const textui::Screen& lastScreen() { return keys().screensAtRead().back(); }
@@ -254,9 +254,9 @@ inline int FilledCells(const textui::Screen& screen) {
 // Bytes of a kind's image that differ from their neighbours; the 8751's lock cell erased.
 inline std::vector<std::uint8_t> RandomImage(std::uint8_t chipIndex, std::uint32_t seed) {
   const cardsim::ChipKind kind = KindOf(chipIndex);
-  std::vector<std::uint8_t> bytes(cardsim::imageSize(kind), 0xFF);
+  std::vector<std::uint8_t> bytes(cardsim::ImageSize(kind), 0xFF);
   std::uint32_t x = seed * 2654435761u + 1;
-  for (std::uint32_t i = 0; i < cardsim::chipKindInfo(kind).size; ++i) {
+  for (std::uint32_t i = 0; i < cardsim::KindInfo(kind).size; ++i) {
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;

@@ -52,7 +52,7 @@ TEST(CompareChip, EqualChipNeverOpensTheList) {
     EXPECT_EQ(rig.keys().pending(), 0u);
     EXPECT_EQ(rig.keys().screensAtRead().size(), 2u);  // the flush's and the stop key
     EXPECT_EQ(rig.console.windows().size(), 0u);
-    EXPECT_FALSE(rig.card.lines().vccOn());
+    EXPECT_FALSE(rig.card.Lines().VccOn());
     EXPECT_EQ(rig.ctx.colours.warningBody, colour ? 0x4E : 0x70);
   }
 }
@@ -123,7 +123,7 @@ TEST(CompareWithBuffer, RefusedValuesEndBeforeTheChipIsPowered) {
     }
     rig.keys().push(textui::keys::character(' '));  // the error box's key
     bool powered = false;
-    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.lines().vccOn(); };
+    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.Lines().VccOn(); };
     CompareWithBuffer(rig.ctx);
     EXPECT_NE(rig.lastScreen().rowText(24).find(c.message), std::string::npos) << c.typed;
     EXPECT_FALSE(powered) << c.typed;

@@ -47,7 +47,7 @@ const textui::Screen* ScreenShowing(ChipRig& rig, int row, std::string_view text
 
 void WatchPower(ChipRig& rig, bool& powered) {
   rig.bus.onAccess = [&rig, &powered](std::uint16_t, bool, std::uint8_t) {
-    powered |= rig.card.lines().vccOn();
+    powered |= rig.card.Lines().VccOn();
   };
 }
 
@@ -67,15 +67,15 @@ TEST_P(WholeChip, ProgrammedFromRandomDataReadsBackEqual) {
   WriteChip(rig.ctx);
   EXPECT_EQ(rig.ctx.Range.RangeLength, size);
   EXPECT_EQ(rig.ctx.VppIndex, testing::VppIndexFor(chip));
-  EXPECT_TRUE(std::equal(data.begin(), data.begin() + size, rig.chip().image().begin()));
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + size, rig.chip().Image().begin()));
   const textui::Screen& end = rig.lastScreen();
   EXPECT_EQ(Count(end, 3), "      1 ");
   EXPECT_EQ(Count(end, 4), std::string(8, ' '));
   EXPECT_EQ(std::stol(Count(end, 6)), size);
   EXPECT_EQ(rig.keys().readsPastEnd(), 0);
   EXPECT_EQ(rig.console.windows().size(), 0u);
-  rig.card.finish();
-  for (const cardsim::Warning& warning : rig.card.warnings()) ADD_FAILURE() << warning.text;
+  rig.card.Finish();
+  for (const cardsim::Warning& warning : rig.card.Warnings()) ADD_FAILURE() << warning.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, WholeChip, ::testing::Range<std::uint8_t>(0, ChipTypeCount),
@@ -100,7 +100,7 @@ TEST(WriteChip, SixVoltOptionPowersTheProgrammingAndNotTheComparison) {
     if (out || port != portio::kPortB) return;
     const bool compare = rig.screen().cell(11, 22).ch == 0xD5;
     (compare ? comparing : programming).push_back(ScreenText(rig.screen(), 24, 1, 8));
-    EXPECT_EQ((rig.card.lines().control & cardsim::kVcc6VBit) != 0, !compare);
+    EXPECT_EQ((rig.card.Lines().control & cardsim::kVcc6VBit) != 0, !compare);
   };
   WriteChip(rig.ctx);
   rig.bus.onAccess = nullptr;
@@ -109,7 +109,7 @@ TEST(WriteChip, SixVoltOptionPowersTheProgrammingAndNotTheComparison) {
   for (const std::string& text : programming) EXPECT_EQ(text, " +6v ON ");
   for (const std::string& text : comparing) EXPECT_EQ(text, " +5v ON ");
   EXPECT_EQ(Count(rig.lastScreen(), 3), "      1 ");
-  EXPECT_FALSE(rig.card.lines().vccOn());
+  EXPECT_FALSE(rig.card.Lines().VccOn());
 }
 
 TEST(WriteChip, BlockedByteStopsTheWriteAndTheComparisonCoversTheWholeRange) {
@@ -183,7 +183,7 @@ TEST(WriteChip, LengthZeroProgramsNothingAndComparesAnEmptyRange) {
   EXPECT_TRUE(powered);
   EXPECT_TRUE(rig.pulses().empty());
   EXPECT_EQ(rig.ctx.Range.RangeLength, 0);
-  EXPECT_FALSE(rig.card.lines().vccOn());
+  EXPECT_FALSE(rig.card.Lines().VccOn());
   EXPECT_EQ(rig.console.windows().size(), 0u);
 }
 
@@ -263,7 +263,7 @@ TEST(WriteChip, ByteThatDoesNotVerifyRepeatsOnEnterAndOtherwiseAborts) {
   EXPECT_EQ(ScreenShowing(rig, 11, " Compare "), nullptr);  // no comparison
   EXPECT_EQ(rig.keys().pending(), 0u);
   EXPECT_EQ(rig.console.windows().size(), 0u);
-  EXPECT_FALSE(rig.card.lines().vccOn());
+  EXPECT_FALSE(rig.card.Lines().VccOn());
 }
 
 TEST(WriteChip, KeyDuringProgrammingStopsBeforeTheNextByteAndTheComparisonFollows) {
