@@ -65,7 +65,7 @@ struct KestrelOnCard {
     ctx.CommandCode = 20;
     kestrel::testing::ArrivingKeyboard& keys = console.keyboard();
     keys.type("\r\r\r1");
-    keys.arriveWhen([this] { return console.screen().cell(14, 32).ch == '1'; }, textui::keys::kEsc);
+    keys.arriveWhen([this] { return console.Screen().Cell(14, 32).ch == '1'; }, textui::keys::kEsc);
   }
   kestrel::testing::ChipTestConsole console{true};
   cardsim::EmulatedCard card;

@@ -61,7 +61,7 @@ textui::TerminalOptions TerminalFor(const CommandLine& line, cardsim::CardSessio
 int RunOnTerminal(const CommandLine& line, cardsim::CardSession& session, portio::Clock& runClock,
                   std::string_view program, const Texts& texts) {
   std::string error;
-  auto console = textui::TerminalConsole::create(TerminalFor(line, &session), error);
+  auto console = textui::TerminalConsole::Create(TerminalFor(line, &session), error);
   if (!console) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), error.c_str());
     return 1;
@@ -69,7 +69,7 @@ int RunOnTerminal(const CommandLine& line, cardsim::CardSession& session, portio
   TestCard card(session.Bus());
   CardResetGuard reset(card);
   // Real waits go through the console's clock, which shows the screen while it waits.
-  portio::Clock& delays = line.card.fast ? runClock : console->clock();
+  portio::Clock& delays = line.card.fast ? runClock : console->Clock();
   CardchkContext context{card, *console, texts, delays};
   RunCardchk(context);
   return 0;
@@ -88,7 +88,7 @@ int RunProgram(std::span<const std::string_view> args, std::string_view program,
     case CommandLine::Run: break;
   }
   // No terminal, no run: asked before the card is opened, so no chip image is made.
-  if (const std::string error = textui::TerminalConsole::unavailable(TerminalFor(line, nullptr)); !error.empty()) {
+  if (const std::string error = textui::TerminalConsole::Unavailable(TerminalFor(line, nullptr)); !error.empty()) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return 1;
   }

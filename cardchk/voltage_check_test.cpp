@@ -16,7 +16,7 @@ using textui::keys::kEsc;
 // The level a pin shows: the colour of its number cell, by the legend.
 std::optional<PinLevel> ShownLevel(const textui::Screen& s, int pin) {
   const PinCell at = PinNumberCell(pin);
-  const std::uint8_t attr = s.cell(at.row + 5, at.column + 10).attr;
+  const std::uint8_t attr = s.Cell(at.row + 5, at.column + 10).attr;
   for (std::size_t i = 0; i < kLevelCount; ++i)
     if (kLevelAttr[i] == attr) return static_cast<PinLevel>(i);
   return std::nullopt;
@@ -50,9 +50,9 @@ TEST(VoltageCheck, EscAtTheFirstStepEndsWithNothingSwitchedOn) {
   EXPECT_EQ(run.emulator.Lines().control, 0x00);
   for (int pin = 1; pin <= 32; ++pin) EXPECT_EQ(run.shown(0, pin), PinLevel::LevelLow) << pin;
   const textui::Screen& s = run.step(0);
-  EXPECT_EQ(s.rowText(25).substr(27, 25), "CR - continue, ESC - stop");  // rows 1 and 25 stay
-  EXPECT_EQ(s.cell(1, 1).attr, 0x4E);
-  EXPECT_EQ(run.console.windows().size(), 0u);
+  EXPECT_EQ(s.RowText(25).substr(27, 25), "CR - continue, ESC - stop");  // rows 1 and 25 stay
+  EXPECT_EQ(s.Cell(1, 1).attr, 0x4E);
+  EXPECT_EQ(run.console.Windows().size(), 0u);
 }
 
 TEST(VoltageCheck, MarksOfSteps3_26And34) {

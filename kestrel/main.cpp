@@ -37,7 +37,7 @@ textui::TerminalOptions TerminalFor(const kestrel::CommandLine& line, cardsim::C
 // The terminal lives only inside: it is given back before anything is printed.
 Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& card, portio::Clock& cardClock) {
   std::string error;
-  auto console = textui::TerminalConsole::create(TerminalFor(line, &card, &cardClock), error);
+  auto console = textui::TerminalConsole::Create(TerminalFor(line, &card, &cardClock), error);
   if (!console) return {1, {}, "kestrel: " + error};
   kestrel::KestrelContext ctx(*console, card.Bus(), line.run, &cardClock);
   Outcome outcome;
@@ -58,7 +58,7 @@ int Run(const std::vector<std::string_view>& args) {
     case kestrel::CommandLine::Run: break;
   }
   // No terminal, no run: asked before the card is opened, so no chip image is made.
-  if (const std::string error = textui::TerminalConsole::unavailable(TerminalFor(line, nullptr, nullptr));
+  if (const std::string error = textui::TerminalConsole::Unavailable(TerminalFor(line, nullptr, nullptr));
       !error.empty()) {
     std::fprintf(stderr, "kestrel: %s\n", error.c_str());
     return 1;

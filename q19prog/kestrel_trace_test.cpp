@@ -43,7 +43,7 @@ std::vector<Access> KestrelWriteCycle(const chipio::ChipKind& kind, std::uint8_t
   rig.ctx.buffer().PutBufferByte(0, value);
   rig.ctx.CommandCode = 20;
   for (char c : std::string("\r\r1\r") + static_cast<char>('1' + kind.vpp)) {
-    rig.keys().push(c == '\r' ? textui::keys::kEnter : textui::keys::character(c));
+    rig.keys().push(c == '\r' ? textui::keys::kEnter : textui::keys::Character(c));
   }
   kestrel::testing::StopComparisonAfter(rig, 1, 1);
   std::vector<Access> trace;

@@ -67,12 +67,12 @@ TEST(CardPorts, IdleThenPowerUpFor2764GivesTheListedSequence) {
   EXPECT_EQ(outputsOnce(k.bus), expected);
   EXPECT_EQ(k.card.Lines().control, 0x0B);
   EXPECT_EQ(k.card.Lines().portC, 0x28);
-  EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +5v ON ");
-  EXPECT_EQ(k.screen().cell(24, 1).attr, 0xCF);
+  EXPECT_EQ(k.screen().RowText(24).substr(0, 8), " +5v ON ");
+  EXPECT_EQ(k.screen().Cell(24, 1).attr, 0xCF);
   EXPECT_EQ(k.console.virtualClock().TotalDelayMs(), 20);
 
   card.CardIdle();
-  EXPECT_EQ(k.screen().cell(24, 1), (textui::Cell{0xB1, 0x13}));
+  EXPECT_EQ(k.screen().Cell(24, 1), (textui::Cell{0xB1, 0x13}));
   EXPECT_EQ(k.card.Lines().control, 0x00);
   EXPECT_EQ(k.card.Lines().portC, 0x00);
   EXPECT_EQ(card.PortCImage(), 0x08);
@@ -84,7 +84,7 @@ TEST(CardPorts, SixVoltsSetBothSupplyBits) {
   k.ctx.card.CardIdle();
   k.ctx.card.PowerUp(6);
   EXPECT_EQ(k.card.Lines().control, 0x1B);
-  EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +6v ON ");
+  EXPECT_EQ(k.screen().RowText(24).substr(0, 8), " +6v ON ");
 }
 
 TEST(CardPorts, AddressBit16IsSetOnlyFrom0x10000) {

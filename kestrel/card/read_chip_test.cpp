@@ -61,7 +61,7 @@ TEST(ReadChipRange, WholeChipOfA2716FillsTheBufferUnderTheBar) {
   EXPECT_EQ(changes.back(), (std::pair<long, int>{2001, 74}));  // drawn at count 2000
   EXPECT_EQ(changes.front(), (std::pair<long, int>{101, 4}));   // 100 x 76 / 2048 = 3.7
   EXPECT_FALSE(rig.card.Lines().VccOn());
-  EXPECT_EQ(rig.console.windows().size(), 0u);
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
 }
 
 TEST(ReadChipRange, ShortRangesRedrawEveryFiveLongerOnesEveryHundred) {
@@ -116,7 +116,7 @@ TEST(ReadChipRange, EmptyRangeStillPowersTheChipUpAndDown) {
 TEST(ReadChipRange, KeysDoNotStopItAndStayWaiting) {
   ChipRig rig(Chip2716, std::vector<std::uint8_t>(0x800, 0x12));
   rig.keys().push(textui::keys::kEsc);
-  rig.keys().arriveAfterReads(10, textui::keys::character('x'));
+  rig.keys().arriveAfterReads(10, textui::keys::Character('x'));
   rig.ctx.Range = {0, 0, 0x800};
   ReadChipRange(rig.ctx);
   EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x7FF), 0x12);
