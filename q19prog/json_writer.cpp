@@ -76,6 +76,12 @@ JsonWriter& JsonWriter::Member(std::string_view key, std::int64_t value) {
   return *this;
 }
 
+JsonWriter& JsonWriter::Member(std::string_view key, std::uint64_t value) {
+  Key(key);
+  text_ += std::to_string(value);
+  return *this;
+}
+
 JsonWriter& JsonWriter::Member(std::string_view key, double value) {
   Key(key);
   char number[32];

@@ -41,12 +41,22 @@ constexpr std::array kTable = {
     OptionSpec{Force, "force", 0, "", kWrites, "program even when bytes are not erased"},
     OptionSpec{List, "list", 0, "N", Bit(S::Write) | Bit(S::Verify) | Bit(S::Blank),
                "differences listed (default 10)"},
-    OptionSpec{Json, "json", 0, "", kAll & ~Bit(S::Batch), "one JSON object on standard output at the end"},
+    OptionSpec{InsertSum, "insert-sum", 0, "ADDR:KIND[:le|be]", kWrites | Bit(S::Convert),
+               "write at ADDR the sum16, crc32 or zero8 (the byte that makes the 8-bit sum 00) of the "
+               "range, its own bytes counted as 00 (default le)"},
+    OptionSpec{Json, "json", 0, "", kAll, "one JSON object on standard output at the end"},
     OptionSpec{Quiet, "quiet", 'q', "", kAll, "no progress line"},
     OptionSpec{Count, "count", 0, "N", Bit(S::Batch), "stop after N chips"},
     OptionSpec{Log, "log", 0, "FILE", Bit(S::Batch), "append a line for each chip to FILE"},
     OptionSpec{JsonLog, "json-log", 0, "FILE", Bit(S::Batch), "append a JSON line for each chip to FILE"},
     OptionSpec{StopOnFail, "stop-on-fail", 0, "", Bit(S::Batch), "end the run at the first chip that fails"},
+    OptionSpec{First, "first", 0, "N", Bit(S::Batch),
+               "the run's first chip is number N, to go on after a break (default 1)"},
+    OptionSpec{Serial, "serial", 0, "ADDR:BYTES[:FMT]", Bit(S::Batch),
+               "each chip's serial number at ADDR in BYTES bytes, FMT le (default), be, bcd, ascii or hex"},
+    OptionSpec{SerialStart, "serial-start", 0, "N", Bit(S::Batch), "chip 1's serial number (default 1)"},
+    OptionSpec{SerialStep, "serial-step", 0, "N", Bit(S::Batch),
+               "from one chip's serial number to the next (default 1)"},
     OptionSpec{Help, "help", 'h', "", kAll, "show this help and end"},
 };
 
