@@ -23,6 +23,7 @@ constexpr std::array<std::pair<std::string_view, Subcommand>, 9> kSubcommands = 
     {"batch", Subcommand::Batch},
     {"convert", Subcommand::Convert},
 }};
+static_assert(kSubcommands.size() == static_cast<std::size_t>(Subcommand::Batch), "a name for every subcommand");
 
 // The card options of the shared parser that take a value, so that "--card emu" can be
 // handed on as "--card=emu".
