@@ -10,6 +10,7 @@
 
 #include "cardsim/card_options.h"
 #include "chipio/chip_types.h"
+#include "cli/number.h"
 #include "datafile/image_stamps.h"
 #include "datafile/image_window.h"
 
@@ -91,7 +92,6 @@ std::optional<std::uint64_t> SerialOfChip(const Options& options, unsigned numbe
 // The highest chip number whose serial number fits the field; none without --serial.
 std::optional<unsigned> LastNumberedChip(const Options& options);
 
-// Decimal, or hexadecimal after 0x; nothing for anything else or above 0xFFFFFFFF.
-std::optional<std::uint32_t> ParseNumber(std::string_view text);
+using cli::ParseNumber;
 
 }  // namespace q19::q19prog
