@@ -288,23 +288,52 @@ TEST_F(CardSessionTest, WithoutANumberEveryChipIsTheSameImage) {
   EXPECT_EQ(FileBytes(Path("one.bin"))[0x0020], 0x5A);
 }
 
-TEST_F(CardSessionTest, FaultsAndSeedApplyToEveryChip) {
-  CardOpen open = OpenCard(Emulated({"--socket=27256", "--fault=weak:100", "--seed=7"}), clock_);
-  ASSERT_TRUE(open.session) << open.error;
-  const auto slowCells = [&] {
+TEST_F(CardSessionTest, FaultsApplyToEveryChipAndEachChipHasItsOwnSeed) {
+  const CardOptions options = Emulated({"--socket=27256", "--fault=weak:100", "--seed=7"});
+  const auto slowCells = [](CardSession& session) {
     std::vector<unsigned> pulses;
-    for (std::uint32_t cell = 0; cell < 64; ++cell) pulses.push_back(open.session->Emulator()->SocketChip()->PulsesNeeded(cell));
+    for (std::uint32_t cell = 0; cell < 256; ++cell) pulses.push_back(session.Emulator()->SocketChip()->PulsesNeeded(cell));
     return pulses;
   };
-  const std::vector<unsigned> first = slowCells();
+  CardOpen open = OpenCard(options, clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  const std::vector<unsigned> first = slowCells(*open.session);
+  // Chip 1 is the chip of --seed itself, as a single job has it.
+  const Chip seven(ChipKind::k27256, {}, 7);
+  for (std::uint32_t cell = 0; cell < first.size(); ++cell) ASSERT_EQ(first[cell], seven.PulsesNeeded(cell)) << cell;
   ASSERT_EQ(open.session->PutChipIn(2), "");  // takes chip 1 out first
-  EXPECT_EQ(slowCells(), first);
+  const std::vector<unsigned> second = slowCells(*open.session);
+  EXPECT_NE(second, first);
+  ASSERT_EQ(open.session->PutChipIn(3), "");
+  EXPECT_NE(slowCells(*open.session), second);
   TestProgrammer programmer(open.session->Bus(), clock_, ChipKind::k27256);
   programmer.vpp = VppBits(KindInfo(ChipKind::k27256).vpp);
   programmer.CardIdle();
   programmer.PowerUp(5);
-  EXPECT_EQ(programmer.ProgramChipByte(0x0100, 0x00), ProgramResult::NotVerified);
+  EXPECT_EQ(programmer.ProgramChipByte(0x0100, 0x00), ProgramResult::NotVerified);  // the weak cell
   programmer.CardIdle();
+  EXPECT_EQ(open.session->Close(), "");
+
+  // Another run, its first chip put in as number 2: the same chip 2.
+  CardOpen again = OpenCard(options, clock_, FirstChip::Later);
+  ASSERT_TRUE(again.session) << again.error;
+  ASSERT_EQ(again.session->PutChipIn(2), "");
+  EXPECT_EQ(slowCells(*again.session), second);
+  EXPECT_NE(chipSeed(7, 2), chipSeed(8, 2));
+  EXPECT_NE(chipSeed(7, 2), chipSeed(7, 3));
+}
+
+TEST_F(CardSessionTest, AnEmptySocketAtTheStartMakesNoImageUntilAChipGoesIn) {
+  CardOpen open = OpenCard(Emulated({"--socket=2764:" + Path("chip-%03d.bin")}), clock_, FirstChip::Later);
+  ASSERT_TRUE(open.session) << open.error;
+  EXPECT_EQ(open.session->Emulator()->SocketChip(), nullptr);
+  EXPECT_EQ(open.session->ChipNumber(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(Path("chip-001.bin")));
+  ASSERT_EQ(open.session->TakeChipOut(), "");
+  ASSERT_EQ(open.session->PutChipIn(41), "");
+  EXPECT_TRUE(std::filesystem::exists(Path("chip-041.bin")));
+  EXPECT_EQ(open.session->Close(), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(CardSessionTest, AChipChangedUnderPowerIsWarnedInTheTrace) {
