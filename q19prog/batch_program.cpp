@@ -9,6 +9,7 @@
 #include "q19prog/batch_answer.h"
 #include "q19prog/batch_log.h"
 #include "q19prog/batch_run.h"
+#include "q19prog/program.h"
 #include "q19prog/progress_line.h"
 #include "q19prog/report.h"
 #include "q19prog/stop_signals.h"
@@ -35,10 +36,15 @@ class CardStation final : public BatchStation {
         log_(log),
         jsonLog_(jsonLog),
         card_(session.bus(), clock, watch),
-        answers_(io.stdinFd, StopSignals::Signals(), [] { return *StopSignals::Flag() != 0; }) {
+        answers_(io.stdinFd, StopSignals::Signals(), [this] {
+          watch_.ServeSuspension();
+          return *StopSignals::Flag() != 0;
+        }) {
     card_.SelectChipType(options.kind->type);
     card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
+    ServeStops(watch_, card_, session_, clock_);
   }
+  ~CardStation() override { clock_.setSuspendCheck(nullptr, nullptr); }
 
   // The probe before anything else is sent to the ports; it leaves the card idle.
   bool CardAnswers() { return card_.DetectCard(); }
@@ -160,12 +166,12 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
     std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
     return kFileError;
   }
+  StopSignals signals;  // before the card and its files are opened, until they are closed
   cardsim::CardOpen open = cardsim::openCard(options.card, clock);
   if (!open.session) {
     std::fprintf(io.err, "q19prog: %s\n", Printable(open.error).c_str());
     return kCardError;
   }
-  StopSignals signals;
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
   CardStation station(options, io, data, *open.session, clock, watch, log, jsonLog);
   if (!station.CardAnswers()) {

@@ -33,6 +33,8 @@ int OutputWritten(const ProgramIo& io, int status) {
 // The job on the card the options name; the card session is closed (the chip image
 // written back, the trace closed) before the result is printed.
 JobResult RunOnCard(const Options& options, const ProgramIo& io) {
+  // In place before the card and its files are opened, until they are closed.
+  StopSignals signals;
   auto clock = cardsim::makeRunClock(options.card);
   cardsim::CardOpen open = cardsim::openCard(options.card, *clock);
   if (!open.session) {
@@ -43,9 +45,9 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
     failed.error = open.error;
     return failed;
   }
-  StopSignals signals;
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
   chipio::CardPorts card(open.session->bus(), *clock, watch);
+  ServeStops(watch, card, *open.session, *clock);
   JobResult result = RunJob(options, &card, watch, {io.stdinFd, io.stdoutFd});
   if (const std::string error = open.session->close(); !error.empty()) {
     result.notes.push_back(error);
@@ -55,6 +57,18 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
 }
 
 }  // namespace
+
+void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSession& session, portio::Clock& clock) {
+  watch.SetSuspend([&watch, &card, &session] {
+    card.Suspend([&watch, &session] {
+      watch.Pause([&session] {
+        session.flushTrace();
+        portio::ProcessSignals::StopUntilContinued();
+      });
+    });
+  });
+  clock.setSuspendCheck(portio::ProcessSignals::SuspendFlag(), [&watch] { watch.ServeSuspension(); });
+}
 
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
   const ParsedOptions parsed = ParseOptions(args);
