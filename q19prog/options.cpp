@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafile/image_hex_writer.h"
+#include "cli/card_line.h"
 #include "q19prog/option_table.h"
 
 namespace q19::q19prog {
@@ -23,26 +24,9 @@ constexpr std::array<std::pair<std::string_view, Subcommand>, 9> kSubcommands = 
     {"batch", Subcommand::Batch},
     {"convert", Subcommand::Convert},
 }};
+static_assert(kSubcommands.size() == static_cast<std::size_t>(Subcommand::Batch), "a name for every subcommand");
 
-// The card options of the shared parser that take a value, so that "--card emu" can be
-// handed on as "--card=emu".
-constexpr std::array<std::string_view, 5> kCardValueOptions = {"card", "socket", "fault", "seed", "trace"};
-
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.name == name) return &spec;
-  }
-  return nullptr;
-}
-
-const OptionSpec* FindShort(char letter) {
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.letter != 0 && spec.letter == letter) return &spec;
-  }
-  return nullptr;
-}
-
-std::string Shown(const OptionSpec& spec) { return "--" + std::string(spec.name); }
+using cli::Shown;
 
 // Walks the arguments once; the options are then checked together.
 class Parser {
@@ -55,13 +39,10 @@ class Parser {
     if (error_.empty()) error_ = std::move(error);
     return false;
   }
-  bool TakeLong(std::string_view arg);
-  bool TakeShorts(std::string_view arg);
-  bool TakeCardOption(std::string_view arg, std::string_view name, bool hasValue);
-  bool Set(const OptionSpec& spec, std::string_view value);
-  bool SetNumber(const OptionSpec& spec, std::string_view value, std::optional<std::uint32_t>& out);
-  bool SetFill(const OptionSpec& spec, std::string_view value);
-  bool NextValue(const OptionSpec& spec, std::string_view& value);
+  bool Take(const cli::Item& item);
+  bool Set(const cli::Option& spec, std::string_view value);
+  bool SetNumber(const cli::Option& spec, std::string_view value, std::optional<std::uint32_t>& out);
+  bool SetFill(const cli::Option& spec, std::string_view value);
   bool CheckTogether();
   bool CheckConvert();
   bool CheckRange();
@@ -70,19 +51,12 @@ class Parser {
   std::size_t next_ = 0;
   Options options_;
   std::vector<std::string> operands_;
-  std::vector<const OptionSpec*> given_;
+  std::vector<const cli::Option*> given_;
   std::string firstCardOption_;
   std::string error_;
 };
 
-bool Parser::NextValue(const OptionSpec& spec, std::string_view& value) {
-  if (next_ >= args_.size())
-    return Fail(Shown(spec) + " needs a value: " + Shown(spec) + "=" + std::string(spec.value));
-  value = args_[next_++];
-  return true;
-}
-
-bool Parser::SetNumber(const OptionSpec& spec, std::string_view value, std::optional<std::uint32_t>& out) {
+bool Parser::SetNumber(const cli::Option& spec, std::string_view value, std::optional<std::uint32_t>& out) {
   out = ParseNumber(value);
   if (!out)
     return Fail(Shown(spec) + "=" + std::string(value) + ": " + std::string(spec.value) +
@@ -91,7 +65,7 @@ bool Parser::SetNumber(const OptionSpec& spec, std::string_view value, std::opti
 }
 
 // Two hexadecimal digits (or one), as a byte is written in a data file: FF, 0, 5a.
-bool Parser::SetFill(const OptionSpec& spec, std::string_view value) {
+bool Parser::SetFill(const cli::Option& spec, std::string_view value) {
   std::uint32_t byte = 0;
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), byte, 16);
   if (value.empty() || value.size() > 2 || ec != std::errc() || end != value.data() + value.size()) {
@@ -101,9 +75,9 @@ bool Parser::SetFill(const OptionSpec& spec, std::string_view value) {
   return true;
 }
 
-bool Parser::Set(const OptionSpec& spec, std::string_view value) {
+bool Parser::Set(const cli::Option& spec, std::string_view value) {
   given_.push_back(&spec);
-  switch (spec.id) {
+  switch (IdOf(spec)) {
     case OptionId::Help: options_.help = true; return true;
     case OptionId::Chip:
       options_.kind = chipio::FindChipKind(value);
@@ -155,7 +129,7 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
     case OptionId::Log:
     case OptionId::JsonLog:
       if (value.empty()) return Fail(Shown(spec) + " needs a file name");
-      (spec.id == OptionId::Log ? options_.log : options_.jsonLog) = std::string(value);
+      (IdOf(spec) == OptionId::Log ? options_.log : options_.jsonLog) = std::string(value);
       return true;
     case OptionId::StopOnFail: options_.stopOnFail = true; return true;
     case OptionId::RecordSize:
@@ -182,52 +156,14 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
   return Fail("unknown option");
 }
 
-bool Parser::TakeCardOption(std::string_view arg, std::string_view name, bool hasValue) {
-  std::string joined(arg);
-  if (!hasValue) {
-    for (std::string_view valued : kCardValueOptions) {
-      if (name != valued) continue;
-      if (next_ >= args_.size())
-        return Fail("--" + std::string(name) + " needs a value: --" + std::string(name) + "=...");
-      joined += "=" + std::string(args_[next_++]);
-    }
+bool Parser::Take(const cli::Item& item) {
+  if (item.option == nullptr) {
+    operands_.emplace_back(item.value);
+    return true;
   }
-  const cardsim::OptionParse parsed = cardsim::parseCardOption(joined, options_.card);
-  if (parsed.result == cardsim::OptionResult::Error) return Fail(parsed.error);
-  if (parsed.result == cardsim::OptionResult::NotMine)
-    return Fail("unknown option '" + std::string(arg) + "'");
-  if (firstCardOption_.empty()) firstCardOption_ = "--" + std::string(name);
-  return true;
-}
-
-bool Parser::TakeLong(std::string_view arg) {
-  const std::size_t eq = arg.find('=');
-  const std::string_view name = arg.substr(2, eq == arg.npos ? arg.npos : eq - 2);
-  const bool hasValue = eq != arg.npos;
-  const OptionSpec* spec = FindLong(name);
-  if (spec == nullptr) return TakeCardOption(arg, name, hasValue);
-  std::string_view value = hasValue ? arg.substr(eq + 1) : std::string_view();
-  if (spec->value.empty()) {
-    if (hasValue) return Fail(Shown(*spec) + " takes no value");
-  } else if (!hasValue && !NextValue(*spec, value)) {
-    return false;
-  }
-  return Set(*spec, value);
-}
-
-// "-qc 2764", "-c2764", "-o-": letters, the last of which may take the rest or the next.
-bool Parser::TakeShorts(std::string_view arg) {
-  for (std::size_t i = 1; i < arg.size(); ++i) {
-    const OptionSpec* spec = FindShort(arg[i]);
-    if (spec == nullptr) return Fail("unknown option '-" + std::string(1, arg[i]) + "'");
-    if (spec->value.empty()) {
-      if (!Set(*spec, {})) return false;
-      continue;
-    }
-    std::string_view value = arg.substr(i + 1);
-    if (value.empty() && !NextValue(*spec, value)) return false;
-    return Set(*spec, value);
-  }
+  if (!cli::IsCardOption(*item.option)) return Set(*item.option, item.value);
+  if (std::string error = cli::TakeCardOption(item, options_.card); !error.empty()) return Fail(error);
+  if (firstCardOption_.empty()) firstCardOption_ = Shown(*item.option);
   return true;
 }
 
@@ -249,19 +185,12 @@ ParsedOptions Parser::Run() {
   }
   if (options_.command == Subcommand::None)
     return {options_, "unknown subcommand '" + std::string(first) + "'"};
-  bool operandsOnly = false;
-  while (next_ < args_.size() && error_.empty()) {
-    const std::string_view arg = args_[next_++];
-    if (operandsOnly || arg == "-" || !arg.starts_with("-")) {
-      operands_.emplace_back(arg);
-    } else if (arg == "--") {
-      operandsOnly = true;
-    } else if (arg.starts_with("--")) {
-      TakeLong(arg);
-    } else {
-      TakeShorts(arg);
-    }
+  // What was given before a fault in the line is taken first, so the first fault is named.
+  const cli::ParsedLine line = cli::ParseLine({OptionTable(), cli::CardOptionTable()}, args_.subspan(next_));
+  for (const cli::Item& item : line.items) {
+    if (!Take(item)) break;
   }
+  if (!line.error.empty()) Fail(line.error);
   if (error_.empty() && !options_.help) CheckTogether();
   return {std::move(options_), std::move(error_)};
 }
@@ -269,8 +198,8 @@ ParsedOptions Parser::Run() {
 bool Parser::CheckTogether() {
   const Subcommand command = options_.command;
   const std::string sub(SubcommandName(command));
-  for (const OptionSpec* spec : given_) {
-    if ((spec->appliesTo & Bit(command)) == 0) return Fail(Shown(*spec) + " does not apply to " + sub);
+  for (const cli::Option* spec : given_) {
+    if ((spec->scope & Bit(command)) == 0) return Fail(Shown(*spec) + " does not apply to " + sub);
   }
   if (command == Subcommand::Convert) return CheckConvert();
   const bool fileSum = command == Subcommand::Sum && !operands_.empty();
@@ -371,19 +300,6 @@ std::string_view FormatName(FileFormat format) {
     case FileFormat::Srecord: return "srec";
   }
   return "auto";
-}
-
-std::optional<std::uint32_t> ParseNumber(std::string_view text) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  std::uint32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 }  // namespace q19::q19prog

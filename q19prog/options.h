@@ -10,6 +10,7 @@
 
 #include "cardsim/card_options.h"
 #include "chipio/chip_types.h"
+#include "cli/number.h"
 #include "datafile/image_window.h"
 
 namespace q19::q19prog {
@@ -77,7 +78,6 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args);
 std::string_view SubcommandName(Subcommand command);
 std::string_view FormatName(FileFormat format);
 
-// Decimal, or hexadecimal after 0x; nothing for anything else or above 0xFFFFFFFF.
-std::optional<std::uint32_t> ParseNumber(std::string_view text);
+using cli::ParseNumber;
 
 }  // namespace q19::q19prog

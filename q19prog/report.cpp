@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "chipio/chip_types.h"
 #include "q19prog/json_writer.h"
@@ -317,6 +318,7 @@ void JsonPass(JsonWriter& json, const chipio::PassResult& pass, const Options& o
 
 void JsonWrite(JsonWriter& json, const chipio::WriteResult& w) {
   static constexpr std::string_view kEnds[] = {"done", "stopped", "bits blocked", "not programmed"};
+  static_assert(std::size(kEnds) == static_cast<std::size_t>(WriteEnd::NotVerified) + 1, "a name for every end");
   json.Open("write")
       .Member("end", kEnds[static_cast<int>(w.end)])
       .Member("programmed", std::int64_t{w.programmed});
