@@ -34,6 +34,7 @@ ReadAllResult ReadAll(int fd, std::size_t limit, const StopAsk& stop) {
     }
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
+    room = std::max(room, size);  // a pipe: the string doubles
     if (size > limit) {
       result.status = ReadAllResult::TooBig;
       size = limit;
