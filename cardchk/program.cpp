@@ -6,6 +6,7 @@
 #include "cardchk/cardchk_sequence.h"
 #include "cli/card_line.h"
 #include "cardsim/card_session.h"
+#include "portio/process_signals.h"
 #include "textui/terminal_console.h"
 
 namespace q19::cardchk {
@@ -62,6 +63,9 @@ int RunOnTerminal(const CommandLine& line, cardsim::CardSession& session, portio
   CardResetGuard reset(card);
   // Real waits go through the console's clock, which shows the screen while it waits.
   portio::Clock& delays = line.card.fast ? runClock : console->clock();
+  // Ctrl-Z resets the card; on the continue the step it was at is set up again.
+  console->setSuspendHandler([&card](const std::function<void()>& stop) { card.Suspend(stop); });
+  console->serveSuspensionsIn(delays);
   CardchkContext context{card, *console, texts, delays};
   RunCardchk(context);
   return 0;
@@ -84,6 +88,9 @@ int RunProgram(std::span<const std::string_view> args, std::string_view program,
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return 1;
   }
+  // From before the card opens to after it is reset and its trace closed, no signal ends
+  // the process by its default action.
+  portio::ProcessSignals signals;
   auto clock = cardsim::makeRunClock(line.card);
   cardsim::CardOpen open = cardsim::openCard(line.card, *clock);
   if (!open.session) {

@@ -5,7 +5,23 @@ namespace q19::cardchk {
 
 void TestCard::out(std::uint16_t port, std::uint8_t value) {
   reset_ = false;
+  sinceReset_.emplace_back(port, value);
   bus_.out(port, value);
+}
+
+void TestCard::Suspend(const std::function<void()>& stopped) {
+  if (reset_) {
+    stopped();
+    return;
+  }
+  const auto writes = std::move(sinceReset_);
+  const std::uint8_t portC = PortCImage, control = ControlImage;
+  if ((PortCImage & kVppSwitch) != 0) ClearPortCBits(kVppSwitch);
+  ResetTestCard();
+  stopped();
+  for (const auto& [port, value] : writes) out(port, value);
+  PortCImage = portC;
+  ControlImage = control;
 }
 
 void TestCard::WriteMode(std::uint8_t mode) {
@@ -59,6 +75,7 @@ void TestCard::ResetTestCard() {
   PortCImage = 0;
   ControlImage = 0;
   reset_ = true;
+  sinceReset_.clear();
 }
 
 void TestCard::LoadTestSocketCode() {

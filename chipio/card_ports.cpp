@@ -77,6 +77,7 @@ void CardPorts::SwitchVccOff() {
 }
 
 void CardPorts::CardIdle() {
+  poweredVolts_ = 0;
   SwitchVccOff();
   out(portio::kPortControl, ModeReadData);
   out(portio::kPortA, 0x00);
@@ -116,6 +117,7 @@ void CardPorts::LoadSocketCode() {
 }
 
 void CardPorts::PowerUp(int volts) {
+  poweredVolts_ = volts == 6 ? 6 : 5;
   out(portio::kPortControl, ModeReadData);
   out(portio::kPortC, portCImage_);
   LoadSocketCode();
@@ -247,6 +249,18 @@ void CardPorts::ProgramCycle8755(std::int32_t address, std::uint8_t value) {
   clock_.delay(kCycle8755Ms);
   ClearPortCBits(VppSwitch);
   ClearPortCBits(ProgramLine);
+}
+
+void CardPorts::Suspend(const std::function<void()>& stopped) {
+  ++suspensions_;
+  const int volts = poweredVolts_;
+  if (volts != 0) {
+    // In the middle of a pulse the chip must lose its programming voltage before its supply.
+    if ((portCImage_ & VppSwitch) != 0) ClearPortCBits(VppSwitch);
+    CardIdle();
+  }
+  stopped();
+  if (volts != 0) PowerUp(volts);
 }
 
 }  // namespace q19::chipio

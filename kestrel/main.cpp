@@ -10,6 +10,7 @@
 #include "kestrel/app/command_line.h"
 #include "kestrel/app/kestrel_app.h"
 #include "kestrel/kit/context.h"
+#include "portio/process_signals.h"
 #include "textui/terminal_console.h"
 
 namespace {
@@ -40,6 +41,9 @@ Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& ca
   auto console = textui::TerminalConsole::create(TerminalFor(line, &card, &cardClock), error);
   if (!console) return {1, {}, "kestrel: " + error};
   kestrel::KestrelContext ctx(*console, card.bus(), line.run, &cardClock);
+  // Ctrl-Z idles the card and, on the continue, powers it up again as it was.
+  console->setSuspendHandler([&ctx](const std::function<void()>& stop) { ctx.card.Suspend(stop); });
+  console->serveSuspensionsIn(cardClock);
   Outcome outcome;
   outcome.status = kestrel::RunKestrel(ctx, kestrel::SettingsFileName);
   outcome.message = ctx.end.message;
@@ -63,6 +67,9 @@ int Run(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "kestrel: %s\n", error.c_str());
     return 1;
   }
+  // From before the card opens to after it is idle and its trace closed, no signal ends
+  // the process by its default action.
+  portio::ProcessSignals signals;
   auto clock = cardsim::makeRunClock(line.card);
   cardsim::CardOpen open = cardsim::openCard(line.card, *clock);
   if (!open.session) {

@@ -9,8 +9,12 @@ void SteadyClock::delay(unsigned ms) {
   runDelayHook();
   // A busy wait, as the card's timing needs: sleeping could overshoot a 1 ms pulse by the
   // scheduler's whole tick.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
+  for (;;) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until && !suspendRequested()) {
+    }
+    if (!suspendRequested()) return;
+    serveSuspension();
   }
 }
 
@@ -22,6 +26,7 @@ std::int64_t SteadyClock::nowMicros() const {
 
 void VirtualClock::delay(unsigned ms) {
   runDelayHook();
+  while (suspendRequested()) serveSuspension();  // asked before the time passes: at its start
   now_ += static_cast<std::int64_t>(ms) * 1000;
   delayedMs_ += ms;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -24,13 +25,39 @@ class Clock {
     return std::exchange(delayHook_, std::move(hook));
   }
 
+  // A stop asked while a delay waits (Ctrl-Z during a programming pulse) is served inside
+  // the delay, within microseconds: the wait breaks off, `serve` runs (it idles the card,
+  // stops the process and powers the card up again), and the delay then waits its whole
+  // time again from the continue, so a settle time is never cut short. `requested` is the
+  // flag a signal handler sets; null: none. Delays inside `serve` are not broken off.
+  void setSuspendCheck(const volatile std::sig_atomic_t* requested, std::function<void()> serve) {
+    suspendRequested_ = requested;
+    serve_ = std::move(serve);
+  }
+  // Stops served inside delays so far: a caller that sees it change across a delay knows
+  // the card was idled meanwhile.
+  std::uint64_t suspensions() const { return suspensions_; }
+
  protected:
   void runDelayHook() {
     if (delayHook_) delayHook_();
   }
+  bool suspendRequested() const {
+    return suspendRequested_ != nullptr && *suspendRequested_ != 0 && serve_ && !serving_;
+  }
+  void serveSuspension() {
+    serving_ = true;
+    ++suspensions_;
+    serve_();
+    serving_ = false;
+  }
 
  private:
   std::function<void()> delayHook_;
+  const volatile std::sig_atomic_t* suspendRequested_ = nullptr;
+  std::function<void()> serve_;
+  bool serving_ = false;
+  std::uint64_t suspensions_ = 0;
 };
 
 // Real time: a busy wait on the steady clock, accurate to a few microseconds.

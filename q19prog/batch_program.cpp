@@ -10,6 +10,7 @@
 #include "q19prog/batch_log.h"
 #include "q19prog/batch_run.h"
 #include "q19prog/batch_summary.h"
+#include "q19prog/program.h"
 #include "q19prog/progress_line.h"
 #include "q19prog/report.h"
 #include "q19prog/stamp_options.h"
@@ -37,10 +38,15 @@ class CardStation final : public BatchStation {
         log_(log),
         jsonLog_(jsonLog),
         card_(session.bus(), clock, watch),
-        answers_(io.stdinFd, StopSignals::Signals(), [] { return *StopSignals::Flag() != 0; }) {
+        answers_(io.stdinFd, StopSignals::Signals(), [this] {
+          watch_.ServeSuspension();
+          return *StopSignals::Flag() != 0;
+        }) {
     card_.SelectChipType(options.kind->type);
     card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
+    ServeStops(watch_, card_, session_, clock_);
   }
+  ~CardStation() override { clock_.setSuspendCheck(nullptr, nullptr); }
 
   // The probe before anything else is sent to the ports; it leaves the card idle.
   bool CardAnswers() { return card_.DetectCard(); }
@@ -196,11 +202,11 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
   AppendLog jsonLog;
   if (std::string error = OpenLogs(options, log, jsonLog); !error.empty())
     return EndsBeforeTheFirstChip(options, io, kFileError, BatchEnd::FileError, error);
+  StopSignals signals;  // before the card and its files are opened, until they are closed
   // The socket stays empty until the first chip goes in: a run stopped at its first
   // prompt leaves no image behind.
   cardsim::CardOpen open = cardsim::openCard(options.card, clock, cardsim::FirstChip::Later);
   if (!open.session) return EndsBeforeTheFirstChip(options, io, kCardError, BatchEnd::CardError, open.error);
-  StopSignals signals;
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
   CardStation station(options, io, data, *open.session, clock, watch, log, jsonLog);
   if (!station.CardAnswers()) {

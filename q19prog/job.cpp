@@ -51,11 +51,13 @@ class Job {
 
  private:
   bool Stopped() {
+    watch_.ServeSuspension();
     if (watch_.Signal() == 0) return false;
     result_.signal = watch_.Signal();
     result_.status = 128 + result_.signal;
     return true;
   }
+  double Elapsed(std::chrono::steady_clock::time_point start, double stoppedBefore) const;
   void Fail(int status, std::string error) {
     result_.status = status;
     result_.error = std::move(error);
@@ -89,8 +91,15 @@ class Job {
   const DataBuffer* file_ = nullptr;  // what a write programs: data_, or a run's data read once
 };
 
+// Elapsed seconds since `start`, less the time the process was stopped meanwhile.
+double Job::Elapsed(std::chrono::steady_clock::time_point start, double stoppedBefore) const {
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return elapsed - (watch_.StoppedSeconds() - stoppedBefore);
+}
+
 JobResult Job::Run() {
   const auto start = std::chrono::steady_clock::now();
+  const double stoppedBefore = watch_.StoppedSeconds();
   switch (options_.command) {
     case Subcommand::Read: Read(); break;
     case Subcommand::Write: Write(); break;
@@ -109,7 +118,7 @@ JobResult Job::Run() {
     case Subcommand::Batch:  // chip after chip: LoadWriteData, then WriteLoaded
     case Subcommand::None: break;
   }
-  result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result_.seconds = Elapsed(start, stoppedBefore);
   return std::move(result_);
 }
 
@@ -148,7 +157,7 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   request.room = room;
   request.length = options_.length;
   request.stdinFd = io_.stdinFd;
-  request.stopped = [this] { return watch_.Signal() != 0; };
+  request.stopped = [this] { return watch_.StopRequested(); };
   request.fill = options_.fill.value_or(0xFF);
   request.allowOverlap = options_.allowOverlap;
   LoadedData loaded = LoadData(request);
@@ -322,6 +331,7 @@ WriteData Job::LoadForWrite() {
 
 JobResult Job::WriteInto(const WriteData& data, std::optional<std::uint64_t> serial) {
   const auto start = std::chrono::steady_clock::now();
+  const double stoppedBefore = watch_.StoppedSeconds();
   result_.format = data.loaded.format;
   result_.range = data.loaded.range;
   file_ = data.data.get();
@@ -334,7 +344,7 @@ JobResult Job::WriteInto(const WriteData& data, std::optional<std::uint64_t> ser
     result_.insertedSum = data.loaded.insertedSum;
   }
   WriteChip();
-  result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result_.seconds = Elapsed(start, stoppedBefore);
   return std::move(result_);
 }
 
@@ -442,7 +452,7 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
 void Job::Convert() {
   std::string in;
   std::string error;
-  const bool read = ReadInput(options_.file, io_.stdinFd, in, error, [this] { return watch_.Signal() != 0; });
+  const bool read = ReadInput(options_.file, io_.stdinFd, in, error, [this] { return watch_.StopRequested(); });
   if (Stopped()) return;
   if (!read) return Fail(kFileError, error);
   datafile::ConvertOptions convert;

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 
+#include "portio/process_signals.h"
 #include "textui/byte_sink.h"
 #include "textui/key_decoder.h"
 #include "textui/terminal_caps.h"
@@ -24,11 +26,14 @@ namespace q19::textui {
 
 namespace {
 
+using portio::ProcessSignals;
+
 // Signal handlers can reach no object, so what they need lives here: the one piece of
-// process-wide state of the kit. The session fills it while it owns the terminal.
+// process-wide state of the kit. The session fills it while it owns the terminal. The
+// termination and stop signals are ProcessSignals'; only a fatal signal gives the terminal
+// back from its handler, since the process dies there.
 struct SignalState {
   volatile sig_atomic_t active = 0;
-  volatile sig_atomic_t termination = 0;  // the signal that asked us to end, or 0
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t resumed = 0;
   int inputFd = -1;
@@ -45,9 +50,8 @@ struct SignalState {
 };
 SignalState gSignals;
 
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kOtherSignals[] = {SIGWINCH, SIGCONT};
 
 void wake() {
   if (gSignals.wakeWrite >= 0) {
@@ -67,50 +71,18 @@ void giveBackTerminal() {
   ::tcsetattr(gSignals.inputFd, TCSADRAIN, &gSignals.saved);
 }
 
-void onTermination(int sig) {
-  const int savedErrno = errno;
-  if (sig == SIGQUIT && gSignals.termination == SIGQUIT) {
-    // Ctrl-\ twice: the user wants out now, orderly end or not.
-    giveBackTerminal();
-    gSignals.active = 0;
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-  }
-  // The first request stands; later ones (the second SIGHUP of a closed terminal window)
-  // must not cut the orderly end short.
-  if (gSignals.termination == 0) gSignals.termination = sig;
-  wake();
-  errno = savedErrno;
-}
-
 void onFatal(int) {
   // The handler was reset on entry: returning re-raises the fault with its default action.
   giveBackTerminal();
   gSignals.active = 0;
 }
 
+// Only notes: the main flow redraws (and after a stop from outside, SIGSTOP then SIGCONT,
+// takes the terminal again) where it polls.
 void onOther(int sig) {
   const int savedErrno = errno;
-  if (sig == SIGWINCH) {
-    gSignals.resized = 1;
-  } else if (sig == SIGTSTP) {
-    giveBackTerminal();
-    ::signal(SIGTSTP, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(SIGTSTP);  // stops here until continued
-    struct sigaction sa {};
-    sa.sa_handler = onOther;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTSTP, &sa, nullptr);
-    if (gSignals.active) ::tcsetattr(gSignals.inputFd, TCSADRAIN, &gSignals.raw);
-    gSignals.resumed = 1;
-  } else if (sig == SIGCONT) {
-    if (gSignals.active) ::tcsetattr(gSignals.inputFd, TCSADRAIN, &gSignals.raw);
-    gSignals.resumed = 1;
-  }
+  if (sig == SIGWINCH) gSignals.resized = 1;
+  if (sig == SIGCONT) gSignals.resumed = 1;
   wake();
   errno = savedErrno;
 }
@@ -211,10 +183,16 @@ class TerminalSession {
   bool keyPressed(bool mouseWanted);
   Key readKey(bool mouseWanted);
   void dropClicksUnless(bool mouseWanted);
-  bool terminationRequested() const { return gSignals.termination != 0 || leaving_ || source_.hungUp(); }
+  bool terminationRequested() const { return ProcessSignals::Termination() != 0 || leaving_ || source_.hungUp(); }
   std::uint64_t bytesWritten() const { return display_.bytesWritten(); }
 
+  void setSuspendHandler(SuspendHandler handler) { suspendHandler_ = std::move(handler); }
+  void serveSuspensionsIn(portio::Clock& clock);
+  // A stop asked (Ctrl-Z): served here, between two things the program does.
+  void serveSuspension();
+
  private:
+  void stopHere();
   void handleSignals();
   void pump();
   void updateSize();
@@ -235,6 +213,10 @@ class TerminalSession {
   TerminalTone& tone_;
   std::function<void()> onWait_;  // the program waits: others write out what they hold
   std::function<void()> previousDelayHook_;  // the delay clock's hook before ours, kept running
+  std::optional<ProcessSignals> signals_;     // in place while the session owns the terminal
+  SuspendHandler suspendHandler_;             // idles the card around the stop; null: none to idle
+  std::vector<portio::Clock*> suspendClocks_;  // whose delays serve a stop
+  bool suspending_ = false;
   std::int64_t lastFlush_ = -kFrameMicros;
   std::int64_t lastPoll_ = -kPollMicros;
   bool leaving_ = false;  // the user left a too small terminal
@@ -258,7 +240,6 @@ bool TerminalSession::start(std::string& error) {
   gSignals.wakeWrite = fds[1];
   gSignals.inputFd = inFd_;
   gSignals.outputFd = outFd_;
-  gSignals.termination = 0;
   gSignals.resized = 0;
   gSignals.resumed = 0;
   gSignals.raw = gSignals.saved;
@@ -270,7 +251,8 @@ bool TerminalSession::start(std::string& error) {
   storeLeaveSequence();
   gSignals.active = 1;
   if (!gSignals.atexitRegistered) gSignals.atexitRegistered = std::atexit(atExit) == 0;
-  for (int sig : kTerminationSignals) install(sig, onTermination, 0);
+  signals_.emplace();
+  ProcessSignals::SetWakeFd(gSignals.wakeWrite);
   for (int sig : kFatalSignals) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
   for (int sig : kOtherSignals) install(sig, onOther, 0);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.raw);
@@ -291,25 +273,63 @@ bool TerminalSession::start(std::string& error) {
     if (previousDelayHook_) previousDelayHook_();
   });
   screen_.setChangeHook([this] { cellChanged(); });
+  serveSuspensionsIn(delayClock_);
   flush();
   return true;
+}
+
+void TerminalSession::serveSuspensionsIn(portio::Clock& clock) {
+  if (std::find(suspendClocks_.begin(), suspendClocks_.end(), &clock) != suspendClocks_.end()) return;
+  suspendClocks_.push_back(&clock);
+  clock.setSuspendCheck(ProcessSignals::SuspendFlag(), [this] { serveSuspension(); });
+}
+
+void TerminalSession::serveSuspension() {
+  if (ProcessSignals::SuspendRequest() == 0 || suspending_) return;
+  suspending_ = true;
+  const std::function<void()> stop = [this] { stopHere(); };
+  if (suspendHandler_) {
+    suspendHandler_(stop);
+  } else {
+    stop();
+  }
+  suspending_ = false;
+}
+
+// As a full-screen program stops: what others hold written out, the screen as it stands
+// and the cursor below it, the terminal's own modes back; on the continue the terminal is
+// taken again and the whole screen drawn anew (the shell wrote over it meanwhile).
+void TerminalSession::stopHere() {
+  waiting();
+  tone_.noSound();
+  display_.end(screen_);
+  ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
+  ProcessSignals::StopUntilContinued();
+  ::tcsetattr(inFd_, TCSADRAIN, &gSignals.raw);
+  gSignals.resumed = 0;
+  display_.begin();
+  updateSize();
+  screen_.markAllDirty();
+  flush();
 }
 
 void TerminalSession::stop() {
   screen_.setChangeHook(nullptr);
   delayClock_.setDelayHook(std::move(previousDelayHook_));
+  for (portio::Clock* clock : suspendClocks_) clock->setSuspendCheck(nullptr, nullptr);
+  suspendClocks_.clear();
   tone_.noSound();
   display_.end(screen_);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
   gSignals.active = 0;
-  for (int sig : kTerminationSignals) restorePrevious(sig);
   for (int sig : kFatalSignals) restorePrevious(sig);
   for (int sig : kOtherSignals) restorePrevious(sig);
   ::close(gSignals.wakeRead);
   ::close(gSignals.wakeWrite);
   gSignals.wakeRead = gSignals.wakeWrite = -1;
   gSignals.speakerFd = tone_.fd = -1;
-  gSignals.termination = 0;
+  ProcessSignals::SetWakeFd(-1);
+  signals_.reset();  // the program's own, when it holds one, stay until the card is idle
 }
 
 void TerminalSession::storeLeaveSequence() {
@@ -332,7 +352,10 @@ void TerminalSession::handleSignals() {
     updateSize();
   }
   if (gSignals.resumed) {
+    // Stopped and continued from outside (SIGSTOP cannot be caught): the shell had the
+    // terminal meanwhile.
     gSignals.resumed = 0;
+    ::tcsetattr(inFd_, TCSADRAIN, &gSignals.raw);
     display_.begin();
     updateSize();
   }
@@ -366,6 +389,7 @@ void TerminalSession::dropClicksUnless(bool mouseWanted) {
 }
 
 bool TerminalSession::keyPressed(bool mouseWanted) {
+  serveSuspension();
   if (terminationRequested()) {
     // An Esc is waiting every other call: a loop that polls ends, and one that throws
     // waiting keys away ends too.
@@ -386,6 +410,7 @@ bool TerminalSession::keyPressed(bool mouseWanted) {
 
 Key TerminalSession::readKey(bool mouseWanted) {
   for (;;) {
+    serveSuspension();
     if (terminationRequested()) return keys::kEsc;
     handleSignals();
     dropClicksUnless(mouseWanted);
@@ -451,6 +476,10 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::flush() { session_->flush(); }
+
+void TerminalConsole::setSuspendHandler(SuspendHandler handler) { session_->setSuspendHandler(std::move(handler)); }
+
+void TerminalConsole::serveSuspensionsIn(portio::Clock& clock) { session_->serveSuspensionsIn(clock); }
 
 bool TerminalConsole::terminationRequested() const { return session_->terminationRequested(); }
 

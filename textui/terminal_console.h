@@ -12,8 +12,10 @@
 // gives the terminal back on every way out: destruction, exit(), fatal signals, and
 // SIGTERM, SIGHUP, SIGINT or SIGQUIT, which only set `terminationRequested`, so that the
 // program ends in order with its card idled. More of them change nothing: closing a
-// terminal window sends SIGHUP twice, and the orderly end must not be cut short. Only a
-// second SIGQUIT ends the process at once. A terminal that has gone away (a write fails)
+// terminal window sends SIGHUP twice, and the orderly end must not be cut short. Ctrl-Z
+// (SIGTSTP, SIGTTIN, SIGTTOU) is served where the program polls, reads a key or delays:
+// the terminal is given back, the process stops, and on `fg` the terminal is taken again
+// and the screen redrawn. A terminal that has gone away (a write fails)
 // gets no more bytes, so the end never waits on it. The last picture and the cursor stay
 // on the normal screen afterwards; no alternate screen is used. Only one can exist at a
 // time.
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "portio/clock.h"
 #include "portio/tone.h"
@@ -46,6 +49,10 @@ struct TerminalOptions {
   // --trace file) is written out there.
   std::function<void()> onWait = nullptr;
 };
+
+// Runs `stop` (the terminal given back, the process stopped until continued, the terminal
+// taken again) with the program's card idle around it: kestrel's is CardPorts::Suspend.
+using SuspendHandler = std::function<void(const std::function<void()>& stop)>;
 
 namespace detail {
 
@@ -86,6 +93,12 @@ class TerminalConsole final : private detail::TerminalParts, public Console {
 
   void flush() override;
   bool terminationRequested() const override;
+  // The card's part of a stop (see SuspendHandler); without one the stop is only the
+  // terminal's.
+  void setSuspendHandler(SuspendHandler handler);
+  // A stop asked while `clock` delays (a programming pulse) is served inside the delay;
+  // the console's own delay clock always does so. Pre: `clock` outlives the console.
+  void serveSuspensionsIn(portio::Clock& clock);
   // Bytes sent to the terminal so far.
   std::uint64_t bytesWritten() const;
 
