@@ -81,7 +81,7 @@ DataFile::DataFile(DataFile&& other) noexcept
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
   if (this != &other) {
-    dropReplacement();
+    DropReplacement();
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
@@ -93,16 +93,16 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
 }
 
 DataFile::~DataFile() {
-  dropReplacement();
+  DropReplacement();
   if (fd_ >= 0) ::close(fd_);
 }
 
-void DataFile::dropReplacement() {
+void DataFile::DropReplacement() {
   if (!replacement_.empty()) ::unlink(replacement_.c_str());
   replacement_.clear();
 }
 
-IoResult DataFile::read(std::span<char> out, std::size_t& got) {
+IoResult DataFile::Read(std::span<char> out, std::size_t& got) {
   got = 0;
   for (;;) {
     if (stop_ && stop_()) return {IoResult::Stopped, EINTR};
@@ -115,7 +115,7 @@ IoResult DataFile::read(std::span<char> out, std::size_t& got) {
   }
 }
 
-IoResult DataFile::readAt(std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
+IoResult DataFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
   got = 0;
   while (got < out.size()) {
     const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
@@ -129,7 +129,7 @@ IoResult DataFile::readAt(std::int64_t offset, std::span<std::uint8_t> out, std:
   return {};
 }
 
-IoResult DataFile::write(std::span<const std::uint8_t> bytes, std::size_t& written) {
+IoResult DataFile::Write(std::span<const std::uint8_t> bytes, std::size_t& written) {
   written = 0;
   while (written < bytes.size()) {
     if (stop_ && stop_()) return {IoResult::Stopped, EINTR};
@@ -144,35 +144,35 @@ IoResult DataFile::write(std::span<const std::uint8_t> bytes, std::size_t& writt
   return {};
 }
 
-IoResult DataFile::close() {
+IoResult DataFile::Close() {
   if (fd_ < 0) return {};
   const int rc = ::close(std::exchange(fd_, -1));
   // close() may report EINTR after the descriptor is gone: nothing is left to retry.
   if (rc != 0 && errno != EINTR) {
     const int error = errno;
-    dropReplacement();
+    DropReplacement();
     return IoResult::FromErrno(error);
   }
   if (replacement_.empty()) return {};
   if (::rename(replacement_.c_str(), replaced_.c_str()) != 0) {
     const int error = errno;
-    dropReplacement();
+    DropReplacement();
     return IoResult::FromErrno(error);
   }
   replacement_.clear();
   return {};
 }
 
-bool FileTextSink::write(std::string_view text) {
+bool FileTextSink::Write(std::string_view text) {
   if (!result_) return false;
   pending_.append(text);
-  return pending_.size() < kChunk || flush();
+  return pending_.size() < kChunk || Flush();
 }
 
-bool FileTextSink::flush() {
+bool FileTextSink::Flush() {
   if (!result_) return false;
   std::size_t written = 0;
-  result_ = file_.write({reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size()}, written);
+  result_ = file_.Write({reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size()}, written);
   pending_.clear();
   return static_cast<bool>(result_);
 }

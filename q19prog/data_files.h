@@ -128,7 +128,7 @@ SaveResult SaveData(const SaveRequest& request, const datafile::DataBuffer& buff
 class OutputSink final : public datafile::ImageSink {
  public:
   explicit OutputSink(OutputFile& out) : out_(out) { pending_.reserve(kPiece); }
-  bool write(std::string_view bytes) override;
+  bool Write(std::string_view bytes) override;
   bool flush();
   const std::string& error() const { return error_; }
 

@@ -45,7 +45,7 @@ std::string SrecOf(const DataImage& image) {
 DataImage Read(const std::string& path) {
   DataImage image;
   const std::string text = datafile::testing::ReadFile(path);
-  EXPECT_TRUE(datafile::LoadImage(text, datafile::DetectImageFormat(text), image).ok()) << path;
+  EXPECT_TRUE(datafile::LoadImage(text, datafile::DetectImageFormat(text), image).Ok()) << path;
   return image;
 }
 
@@ -218,7 +218,7 @@ TEST(DataFiles, ConvertKeepsTheAddressesUnlessToldToMoveThem) {
   result = Convert({in, dir / "low.hex", "--offset=0", "--split=odd"}, options);
   ASSERT_EQ(result.status, kDone) << result.error;
   EXPECT_EQ(Read(dir / "low.hex").size(), 0x180u);
-  EXPECT_EQ(Read(dir / "low.hex").at(0), Pattern(0x300)[1]);
+  EXPECT_EQ(Read(dir / "low.hex").At(0), Pattern(0x300)[1]);
 }
 
 TEST(DataFiles, ConvertNamesWhatItCannotDo) {

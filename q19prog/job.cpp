@@ -27,7 +27,7 @@ constexpr std::int32_t kLockAddress = 0x1000;
 constexpr std::uint8_t kLockValue = 0x00;
 
 std::span<const std::uint8_t> RangeBytes(const DataBuffer& buffer, const ChipRange& range) {
-  return buffer.bytes().subspan(static_cast<std::size_t>(range.BufferStart),
+  return buffer.Bytes().subspan(static_cast<std::size_t>(range.BufferStart),
                                 static_cast<std::size_t>(std::max(range.RangeLength, 0)));
 }
 
@@ -177,7 +177,7 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
 // Pre: powered. In pieces, so that a signal idles the card within a few milliseconds.
 bool Job::ReadChip(const ChipRange& range, DataBuffer& into, std::string_view phase) {
   watch_.BeginPhase(phase, range.RangeLength);
-  const std::span<std::uint8_t> bytes = into.bytes();
+  const std::span<std::uint8_t> bytes = into.Bytes();
   for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
     if (Stopped()) return false;
     const std::int32_t piece = std::min(kReadPiece, range.RangeLength - done);
@@ -279,7 +279,7 @@ void Job::Stamp(DataBuffer& data, std::optional<std::uint64_t> serial) {
     result_.serial = serial;
   }
   if (options_.insertSum) {
-    std::span<std::uint8_t> range = data.bytes().subspan(static_cast<std::size_t>(result_.range.ChipStart),
+    std::span<std::uint8_t> range = data.Bytes().subspan(static_cast<std::size_t>(result_.range.ChipStart),
                                                          static_cast<std::size_t>(result_.range.RangeLength));
     result_.insertedSum =
         datafile::InsertSum(*options_.insertSum, range, static_cast<std::uint32_t>(result_.range.ChipStart));
@@ -337,7 +337,7 @@ JobResult Job::WriteInto(const WriteData& data, std::optional<std::uint64_t> ser
   file_ = data.data.get();
   if (options_.serial && serial) {
     data_ = DataBuffer::AllocateBuffer();
-    std::copy(file_->bytes().begin(), file_->bytes().end(), data_->bytes().begin());
+    std::copy(file_->Bytes().begin(), file_->Bytes().end(), data_->Bytes().begin());
     Stamp(*data_, serial);
     file_ = data_.get();
   } else {

@@ -73,7 +73,7 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
       if (arg == "NOFILE") arg = rig.dir / "none.bin";
       if (arg == "EMPTY") arg = rig.file("empty.bin", "");
       if (arg == "OUT") arg = rig.dir / "out.bin";
-      if (arg == "DIR") arg = rig.dir.path().string();
+      if (arg == "DIR") arg = rig.dir.Path().string();
     }
     const JobResult result = rig.Run(args);
     EXPECT_EQ(result.status, c.status) << c.what;
@@ -276,7 +276,7 @@ TEST(RunJob, ASignalIdlesTheCardAtOnce) {
   const JobResult read = reading.Run({"read", "-c", "271001", "-o", out});
   EXPECT_EQ(read.status, 128 + SIGINT);
   EXPECT_TRUE(reading.idle());
-  EXPECT_TRUE(std::filesystem::is_empty(reading.dir.path())) << "no output, no temporary file";
+  EXPECT_TRUE(std::filesystem::is_empty(reading.dir.Path())) << "no output, no temporary file";
 }
 
 // A FIFO or a device is written as it stands: never renamed over, never replaced.
@@ -294,7 +294,7 @@ TEST(RunJob, AFifoOrADeviceIsWrittenInPlace) {
   struct stat info {};
   ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), {}), 1) << "no temporary file";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.Path()), {}), 1) << "no temporary file";
 
   // /dev/full as it stands: the write fails and is a file error.
   const JobResult full = rig.Run({"read", "-c", "2716", "-o", "/dev/full"});

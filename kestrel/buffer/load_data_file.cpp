@@ -56,11 +56,11 @@ void LoadDataFile(KestrelContext& ctx, LoadMode mode) {
 
   int error = 0;
   DataFile file = DataFile::OpenForReading(fullName, error);
-  if (!file.isOpen()) {
+  if (!file.IsOpen()) {
     ShowErrorBox(ctx, FileReadError);
     return;
   }
-  file.stopWhen([&ctx] { return ctx.ending(); });  // a signal ends a long skip at once
+  file.StopWhen([&ctx] { return ctx.ending(); });  // a signal ends a long skip at once
   const bool hex = ctx.settings.FileFormat != 0;
 
   const HexAnswer fileStart =

@@ -197,7 +197,7 @@ TEST(LoadDataFile, TheNameIsFoundAlongThePathAndKeptInFull) {
 
 TEST(LoadDataFile, AVeryLongFullNameKeepsItsFirst255InTheSettings) {
   FileCommandRig rig(TestSetup().chipType(Chip2716));
-  std::string folder = rig.dir.path().string();
+  std::string folder = rig.dir.Path().string();
   while (folder.size() < 300) folder += "/long-folder-name-" + std::to_string(folder.size());
   std::filesystem::create_directories(folder);
   WriteFile(folder + "/rom.bin", "XY");

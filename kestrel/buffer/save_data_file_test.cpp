@@ -82,7 +82,7 @@ TEST(SaveDataFile, WrongAnswersAndAMissingFolder) {
   };
   for (const Case& c : cases) {
     FileCommandRig rig;
-    rig.answer({c.name.empty() ? rig.dir.path().string() + "/" : rig.dir / c.name});
+    rig.answer({c.name.empty() ? rig.dir.Path().string() + "/" : rig.dir / c.name});
     rig.answer(c.answers);
     rig.k.press(textui::keys::Character(' '));
     rig.save();
@@ -99,7 +99,7 @@ TEST(SaveDataFile, WrongAnswersAndAMissingFolder) {
 TEST(SaveDataFile, ARelativeNameIsStoredInFull) {
   FileCommandRig rig;
   const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(rig.dir.path());
+  std::filesystem::current_path(rig.dir.Path());
   rig.answer({"./sub/../rel.bin", "0", "1"});
   rig.save();
   std::filesystem::current_path(previous);
@@ -163,7 +163,7 @@ TEST(SaveDataFile, AFullDiskLeavesTheGoodFileAsItWas) {
     long filesAtTheBox = -1;
     rig.k.onKey([&](const textui::Screen& screen) {
       rig.screens.push_back(screen.DumpText());
-      filesAtTheBox = std::distance(std::filesystem::directory_iterator(rig.dir.path()),
+      filesAtTheBox = std::distance(std::filesystem::directory_iterator(rig.dir.Path()),
                                     std::filesystem::directory_iterator());
     });
     {
@@ -173,7 +173,7 @@ TEST(SaveDataFile, AFullDiskLeavesTheGoodFileAsItWas) {
     EXPECT_TRUE(rig.sawError(hex ? "Disk I/O error: program terminated." : "Insufficient disk space")) << hex;
     EXPECT_EQ(filesAtTheBox, 1) << hex << ": the new file gone before the box";
     EXPECT_EQ(ReadFile(good), std::string(0x9000, 'g')) << hex;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.Path()), std::filesystem::directory_iterator()), 1)
         << hex << ": no temporary file left";
     EXPECT_EQ(rig.openWindows(), 0u);
   }

@@ -30,7 +30,7 @@ class EditorCommandsTest : public EditorFixture {
     return out;
   }
   std::vector<std::uint8_t> Snapshot() {
-    const auto bytes = buffer().bytes();
+    const auto bytes = buffer().Bytes();
     return {bytes.begin(), bytes.end()};
   }
 };
@@ -44,7 +44,7 @@ TEST_F(EditorCommandsTest, FillClearsTheWholeBufferAndKeepsTheView) {
   Run();
   EXPECT_FALSE(EndedByItself());
   EXPECT_TRUE(messages_.empty());
-  const auto bytes = buffer().bytes();
+  const auto bytes = buffer().Bytes();
   EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(view().TopAddress, 2 * ViewBytes);
   EXPECT_EQ(view().CurrentLine, 5);
