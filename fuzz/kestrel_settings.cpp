@@ -50,7 +50,7 @@ class WorkFolder {
 Settings startValues() {
   Settings s;
   s.ChipIndex = 4;
-  s.setDataFileName("START.HEX");
+  s.SetDataFileName("START.HEX");
   s.Options = {1, 0, 1, 0};
   s.Reserved.fill(0x5A);
   s.FileFormat = 1;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   check(ReadSettingsFile(input, read, error) == SettingsFileStatus::Ok);
   check(read.ChipIndex < ChipTypeCount);
-  check(read.dataFileName().size() < DataFileNameSize);
+  check(read.DataFileNameText().size() < DataFileNameSize);
 
   // The file reader and the record decoder agree.
   Settings decoded = start;

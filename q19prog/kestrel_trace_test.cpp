@@ -40,10 +40,10 @@ std::vector<std::vector<Access>> PowerCycles(const std::vector<Access>& trace) {
 std::vector<Access> KestrelWriteCycle(const chipio::ChipKind& kind, std::uint8_t value) {
   using kestrel::testing::ChipRig;
   ChipRig rig(kind.type, {}, {}, true, cardsim::FindChipKind(kind.name));
-  rig.ctx.buffer().PutBufferByte(0, value);
+  rig.ctx.Buffer().PutBufferByte(0, value);
   rig.ctx.CommandCode = 20;
   for (char c : std::string("\r\r1\r") + static_cast<char>('1' + kind.vpp)) {
-    rig.keys().push(c == '\r' ? textui::keys::kEnter : textui::keys::Character(c));
+    rig.Keys().Push(c == '\r' ? textui::keys::kEnter : textui::keys::Character(c));
   }
   kestrel::testing::StopComparisonAfter(rig, 1, 1);
   std::vector<Access> trace;

@@ -15,7 +15,7 @@ constexpr textui::Rect kSaveFrame{20, 10, 70, 14};
 
 // A save that fails or stops before the end leaves a file it replaces as it was.
 void WriteBinary(KestrelContext& ctx, DataFile& file, const std::string& name, std::int32_t start, std::int32_t length) {
-  const IoResult result = SaveBinaryBytes(file, ctx.buffer(), start, length);
+  const IoResult result = SaveBinaryBytes(file, ctx.Buffer(), start, length);
   if (result.kind == IoResult::Stopped) return;
   if (result.kind == IoResult::DiskFull) {
     file = DataFile{};  // the new file gone before the box waits for its key
@@ -30,7 +30,7 @@ void WriteBinary(KestrelContext& ctx, DataFile& file, const std::string& name, s
 void WriteHex(KestrelContext& ctx, DataFile& file, const std::string& name, std::int32_t start, std::int32_t length) {
   FileTextSink sink(file);
   HexWriter writer(sink);
-  if (!writer.WriteRecords(ctx.buffer(), start, length) || !sink.Flush()) {
+  if (!writer.WriteRecords(ctx.Buffer(), start, length) || !sink.Flush()) {
     if (sink.Result().kind == IoResult::Stopped) return;
     file = DataFile{};
     ShowErrorBox(ctx, DiskIoErrorTerminated);
@@ -54,7 +54,7 @@ void SaveDataFile(KestrelContext& ctx) {
   std::int32_t bufferStart = 0;
   if (!AskFileBufferStart(ctx, 12, field, bufferStart)) return;
   std::int32_t rangeLength = 0;
-  if (!AskFileLength(ctx, 13, field, std::min(BufferSize - bufferStart, ctx.chip().size), bufferStart, rangeLength))
+  if (!AskFileLength(ctx, 13, field, std::min(BufferSize - bufferStart, ctx.Chip().size), bufferStart, rangeLength))
     return;
 
   ShellWindow note = ShowProcessing(ctx);
@@ -65,7 +65,7 @@ void SaveDataFile(KestrelContext& ctx) {
     ShowErrorBox(ctx, BadDriveOrDirectory);
     return;
   }
-  file.StopWhen([&ctx] { return ctx.ending(); });  // a signal ends a slow save at once
+  file.StopWhen([&ctx] { return ctx.Ending(); });  // a signal ends a slow save at once
   if (ctx.settings.FileFormat == 0)
     WriteBinary(ctx, file, fullName, bufferStart, rangeLength);
   else

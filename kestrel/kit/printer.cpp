@@ -195,13 +195,13 @@ bool Printer::PrintToPath(std::string_view listing, std::string& reason) const {
   int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
   if (!destination_.starts_with("/dev/")) flags |= O_CREAT;
   UniqueFd file(::open(destination_.c_str(), flags, 0666));
-  if (file.get() < 0) {
+  if (file.Get() < 0) {
     reason = "cannot open it: " + ErrorText(errno);
     return false;
   }
   SigpipeHold hold;
-  if (!WriteAll(file.get(), listing, reason)) return false;
-  if (::close(file.release()) != 0) {  // a device may report its failure only here
+  if (!WriteAll(file.Get(), listing, reason)) return false;
+  if (::close(file.Release()) != 0) {  // a device may report its failure only here
     reason = "writing failed: " + ErrorText(errno);
     return false;
   }
@@ -222,18 +222,18 @@ bool Printer::PrintToSpooler(std::string_view listing, std::string& reason) cons
   }
   UniqueFd errorsRead(errors[0]), errorsWrite(errors[1]);
 
-  const pid_t child = StartSpooler(spoolerProgram_, queue_, inputRead.get(), errorsWrite.get(), reason);
-  inputRead.reset();
-  errorsWrite.reset();
+  const pid_t child = StartSpooler(spoolerProgram_, queue_, inputRead.Get(), errorsWrite.Get(), reason);
+  inputRead.Reset();
+  errorsWrite.Reset();
   if (child < 0) return false;
 
-  ::fcntl(inputWrite.get(), F_SETFL, O_NONBLOCK);
-  ::fcntl(errorsRead.get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(inputWrite.Get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(errorsRead.Get(), F_SETFL, O_NONBLOCK);
   std::string said;
   int status;
   {
     SigpipeHold hold;
-    status = Exchange(child, inputWrite.release(), errorsRead.get(), listing, said, reason);
+    status = Exchange(child, inputWrite.Release(), errorsRead.Get(), listing, said, reason);
   }
   bool ok = reason.empty();
   if (ok && status < 0) {

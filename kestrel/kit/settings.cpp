@@ -24,18 +24,18 @@ constexpr std::size_t kReservedAt = kOptionsAt + OptionCount;           // 261
 constexpr std::size_t kFileFormatAt = kReservedAt + ReservedSize;       // 287
 static_assert(kFileFormatAt + 1 == SettingsSize);
 
-std::string describe(const std::filesystem::path& path, const char* what, int error) {
+std::string Describe(const std::filesystem::path& path, const char* what, int error) {
   return path.string() + ": " + what + ": " + std::strerror(error);
 }
 
 }  // namespace
 
-std::string Settings::dataFileName() const {
+std::string Settings::DataFileNameText() const {
   const std::size_t length = DataFileName[0];
   return std::string(reinterpret_cast<const char*>(DataFileName.data() + 1), length);
 }
 
-void Settings::setDataFileName(std::string_view name) {
+void Settings::SetDataFileName(std::string_view name) {
   const std::size_t length = std::min<std::size_t>(name.size(), DataFileNameSize - 1);
   DataFileName.fill(0);
   DataFileName[0] = static_cast<std::uint8_t>(length);
@@ -68,7 +68,7 @@ SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings&
   // Only a regular file is one: a FIFO would hang the start, a device give any bytes.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    error = describe(path, "cannot open", errno);
+    error = Describe(path, "cannot open", errno);
     return SettingsFileStatus::NotFound;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -76,17 +76,17 @@ SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings&
     return SettingsFileStatus::NotFound;
   }
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = describe(path, "cannot open", fd.get() < 0 ? errno : EINVAL);
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = Describe(path, "cannot open", fd.Get() < 0 ? errno : EINVAL);
     return SettingsFileStatus::NotFound;
   }
   std::array<std::uint8_t, SettingsSize> bytes{};
   std::size_t got = 0;
   while (got < SettingsSize) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, SettingsSize - got);
+    const ssize_t n = ::read(fd.Get(), bytes.data() + got, SettingsSize - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = describe(path, "read error", errno);
+      error = Describe(path, "read error", errno);
       return SettingsFileStatus::IoError;
     }
     if (n == 0) break;  // a short file: the rest keeps its start values
@@ -121,12 +121,12 @@ SettingsTarget FindTarget(const std::filesystem::path& path) {
     // A link stays a link: the file it names is the one written.
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) target.file = std::filesystem::canonical(path, ec);
-    if (ec) target.refusal = describe(path, "cannot follow the link", ec.value());
+    if (ec) target.refusal = Describe(path, "cannot follow the link", ec.value());
     return target;
   }
   struct stat link {};
   if (errno != ENOENT) {
-    target.refusal = describe(path, "cannot write", errno);
+    target.refusal = Describe(path, "cannot write", errno);
   } else if (::lstat(path.c_str(), &link) == 0) {
     target.refusal = path.string() + ": not a regular file";  // a link to nothing
   }
@@ -153,20 +153,20 @@ bool WriteAllAt(int fd, const Record& bytes) {
 bool WriteReplacing(const SettingsTarget& target, const Record& bytes, bool& noTemporary, std::string& error) {
   std::string temp = target.file.string() + ".XXXXXX";
   UniqueFd fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) {
+  if (fd.Get() < 0) {
     noTemporary = true;
-    error = describe(target.file, "cannot create", errno);
+    error = Describe(target.file, "cannot create", errno);
     return false;
   }
-  bool ok = ::fchmod(fd.get(), target.exists ? (target.info.st_mode & 07777) : 0644) == 0;
-  if (ok && target.exists && ::fchown(fd.get(), target.info.st_uid, target.info.st_gid) != 0) {
+  bool ok = ::fchmod(fd.Get(), target.exists ? (target.info.st_mode & 07777) : 0644) == 0;
+  if (ok && target.exists && ::fchown(fd.Get(), target.info.st_uid, target.info.st_gid) != 0) {
     // Not the user's to give: the new file is the user's, as a file written anew is.
   }
-  ok = ok && WriteAllAt(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  ok = ok && WriteAllAt(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
   const int saved = ok ? 0 : (errno ? errno : EIO);
-  ok = ::close(fd.release()) == 0 && ok;
+  ok = ::close(fd.Release()) == 0 && ok;
   if (ok && ::rename(temp.c_str(), target.file.c_str()) == 0) return true;
-  error = describe(target.file, "write error", saved ? saved : errno);
+  error = Describe(target.file, "write error", saved ? saved : errno);
   ::unlink(temp.c_str());
   return false;
 }
@@ -176,14 +176,14 @@ bool WriteReplacing(const SettingsTarget& target, const Record& bytes, bool& noT
 bool WriteInPlace(const SettingsTarget& target, const Record& bytes, std::string& error) {
   UniqueFd fd(::open(target.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = describe(target.file, "cannot write", fd.get() < 0 ? errno : EINVAL);
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = Describe(target.file, "cannot write", fd.Get() < 0 ? errno : EINVAL);
     return false;
   }
-  bool ok = WriteAllAt(fd.get(), bytes) && ::ftruncate(fd.get(), SettingsSize) == 0 && ::fsync(fd.get()) == 0;
+  bool ok = WriteAllAt(fd.Get(), bytes) && ::ftruncate(fd.Get(), SettingsSize) == 0 && ::fsync(fd.Get()) == 0;
   const int saved = ok ? 0 : (errno ? errno : EIO);
-  ok = ::close(fd.release()) == 0 && ok;
-  if (!ok) error = describe(target.file, "write error", saved ? saved : errno);
+  ok = ::close(fd.Release()) == 0 && ok;
+  if (!ok) error = Describe(target.file, "write error", saved ? saved : errno);
   return ok;
 }
 
@@ -198,7 +198,7 @@ bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settin
   }
   // A settings file the user may not write stays as it is, as it would if written in place.
   if (target.exists && ::access(target.file.c_str(), W_OK) != 0) {
-    error = describe(target.file, "cannot write", errno);
+    error = Describe(target.file, "cannot write", errno);
     return false;
   }
   const Record bytes = EncodeSettings(settings);

@@ -13,12 +13,12 @@ class UniqueFd {
   explicit UniqueFd(int fd = -1) : fd_(fd) {}
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
+  ~UniqueFd() { Reset(); }
 
-  int get() const { return fd_; }
+  int Get() const { return fd_; }
   // Gives the descriptor up without closing it (the caller closes it and hears the result).
-  int release() { return std::exchange(fd_, -1); }
-  void reset() {
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
