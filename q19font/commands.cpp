@@ -190,7 +190,7 @@ namespace {
 
 long FieldValue(const fontconv::FontDescriptor& d, fontconv::Field f) {
   const fontconv::FieldInfo& info = fontconv::Info(f);
-  if (info.wide) return d.u16(info.offset);
+  if (info.wide) return d.U16(info.offset);
   if (f == fontconv::Field::Thickness) return static_cast<std::int8_t>(d.bytes[info.offset]);
   return d.bytes[info.offset];
 }
@@ -229,7 +229,7 @@ std::string RenderInfo(const std::string& path, const Font& font, const SourceIn
   std::string glyphs = std::to_string(s.stored);
   if (s.inFile != s.stored) glyphs += " of " + std::to_string(s.inFile) + " in the file";
   if (s.outside > 0) glyphs += ", " + std::to_string(s.outside) + " without a code from 0 to 255";
-  if (s.report.rejected() > 0) glyphs += ", " + std::to_string(s.report.rejected()) + " skipped as broken";
+  if (s.report.Rejected() > 0) glyphs += ", " + std::to_string(s.report.Rejected()) + " skipped as broken";
   out += "glyphs:      " + glyphs + "\ncodes:       " + CodeRanges(font.store) + "\n";
   const fontconv::OutputDescriptor& d = font.store.output;
   for (std::size_t i = 0; i < fontconv::kFieldCount; ++i) {

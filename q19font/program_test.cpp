@@ -20,10 +20,10 @@ using testing::WriteFile;
 class Q19font : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::string file(const std::string& name) const { return dir.file(name); }
+  std::string file(const std::string& name) const { return dir.File(name); }
   testing::Run run(const std::vector<std::string>& args, const std::string& input = "",
                    const std::string& locale = "C") {
-    return RunQ19font(args, dir.path(), input, locale);
+    return RunQ19font(args, dir.Path(), input, locale);
   }
 };
 
@@ -98,7 +98,7 @@ TEST_F(Q19font, TheConvertersFormatsAreTheConvertersBytes) {
        {std::pair<std::string, int>{GX_VGA16_PATH, 16}, {GX_EGA_PATH, 14}, {GX_CGA_PATH, 8}}) {
     WriteFile(file("font.fnt"), Cells(height));
     const std::vector<std::string> gx = {program, "font.fnt", "/lo", "gx.lj", "/to", "gx.txt", "/so", "gx.fnt"};
-    ASSERT_EQ(std::system(("cd " + dir.path().string() + " && " + [&] {
+    ASSERT_EQ(std::system(("cd " + dir.Path().string() + " && " + [&] {
                             std::string line;
                             for (const auto& a : gx) line += a + " ";
                             return line + "> /dev/null";
@@ -125,13 +125,13 @@ TEST_F(Q19font, SourcesMergeAsTheConverterMergesThem) {
   WriteFile(file("a.txt"), "CellHeight = 20\r\nSymbolSet = -25536\r\nBEFORE ESC E\r\nBEHIND ESC & l 1 O\r\n"
                            "---------- ASCII=65, DeltaX=2.5\r\n*.\r\n.*\r\n---------- ASCII=200\r\n***\r\n");
   WriteFile(file("b.fnt"), Cells(16));
-  Converter(dir.path(), {"a.txt", "/lo", "c.lj"});
+  Converter(dir.Path(), {"a.txt", "/lo", "c.lj"});
   const std::vector<std::vector<std::string>> orders = {{"a.txt", "b.fnt"}, {"b.fnt", "a.txt"}, {"b.fnt", "a.txt", "c.lj"}};
   for (const auto& sources : orders) {
     for (const auto& [ext, block] : {std::pair<std::string, std::string>{"lj", "/lo"}, {"txt", "/to"}}) {
       std::vector<std::string> gx = sources, ours = {"convert"};
       gx.insert(gx.end(), {block, "gx." + ext});
-      Converter(dir.path(), gx);
+      Converter(dir.Path(), gx);
       ours.insert(ours.end(), sources.begin(), sources.end());
       ours.insert(ours.end(), {"-o", "q19." + ext, "--force"});
       const auto r = run(ours);

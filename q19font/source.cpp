@@ -27,7 +27,7 @@ const CodeSet kAllCodes = CodeSet().set();
 // A glyph record of the converter's store for a cell-sized bitmap.
 std::optional<GlyphRecord> CellRecord(fontconv::FontStore& store, const Cell& cell, int left) {
   const std::size_t bytes = fontconv::RowBytes(static_cast<std::size_t>(cell.width)) * static_cast<std::size_t>(cell.height);
-  auto record = store.allocate(fontconv::kCharacterDescriptorSize + bytes);
+  auto record = store.Allocate(fontconv::kCharacterDescriptorSize + bytes);
   if (!record) return std::nullopt;
   fontconv::PutCharacterDescriptor(*record, {0, static_cast<std::int16_t>(left), static_cast<std::int16_t>(cell.ascent),
                                              static_cast<std::uint16_t>(cell.width),
@@ -176,7 +176,7 @@ std::string ReadFault(const fontconv::ReadReport& r) {
 // The converter's own readers, on the bytes in memory.
 SourceResult FromConverter(Font& font, std::string_view bytes, Format format, std::optional<Cell> cell,
                            SourceResult result) {
-  fontconv::InFile file = fontconv::InFile::fromBytes(bytes);
+  fontconv::InFile file = fontconv::InFile::FromBytes(bytes);
   SourceInfo& info = result.info;
   info.format = format;
   info.cell = cell;
@@ -187,7 +187,7 @@ SourceResult FromConverter(Font& font, std::string_view bytes, Format format, st
   const ReadOutcome o = info.report.outcome;
   if (info.report.failed || o == ReadOutcome::OutOfMemory || o == ReadOutcome::TooShort || o == ReadOutcome::TooLong)
     return {false, ReadFault(info.report), info};
-  info.stored = info.report.stored().size();
+  info.stored = info.report.Stored().size();
   info.inFile = info.report.events.size();
   result.ok = true;
   return result;
@@ -206,9 +206,9 @@ std::optional<int> ScreenHeight(std::size_t size, std::optional<int> height) {
 // CellHeight and BaselinePos, the last row above the baseline. A cell no console font has is
 // no cell.
 std::optional<Cell> DescriptorCell(const fontconv::FontDescriptor& d) {
-  const int width = d.s16(fontconv::Info(fontconv::Field::CellWidth).offset);
-  const int height = d.s16(fontconv::Info(fontconv::Field::CellHeight).offset);
-  const int baseline = d.s16(fontconv::Info(fontconv::Field::BaselinePos).offset);
+  const int width = d.S16(fontconv::Info(fontconv::Field::CellWidth).offset);
+  const int height = d.S16(fontconv::Info(fontconv::Field::CellHeight).offset);
+  const int baseline = d.S16(fontconv::Info(fontconv::Field::BaselinePos).offset);
   if (width < 1 || height < 1 || width > 256 || height > 256) return std::nullopt;
   return Cell{width, height, std::clamp(baseline + 1, 1, height)};
 }
@@ -230,8 +230,8 @@ SourceResult ReadSource(Font& font, std::string_view bytes, std::optional<int> h
   else if (LooksLikeBdf(bytes))
     result = FromBdf(font, bytes, std::move(result));
   else {
-    fontconv::InFile probe = fontconv::InFile::fromBytes(bytes);
-    fontconv::InFile probeText = fontconv::InFile::fromBytes(bytes);
+    fontconv::InFile probe = fontconv::InFile::FromBytes(bytes);
+    fontconv::InFile probeText = fontconv::InFile::FromBytes(bytes);
     if (fontconv::HasLaserJetHeader(probe))
       result = FromConverter(font, bytes, Format::LaserJet, std::nullopt, std::move(result));
     else if (fontconv::LooksLikeTextFont(probeText))

@@ -26,7 +26,7 @@ std::size_t GlyphCount(const fontconv::FontStore& store) {
 Target Converter(const Font& font, const TargetOptions& options, const Cell& cell) {
   Target t;
   t.format = options.format;
-  fontconv::OutFile file = fontconv::OutFile::inMemory();
+  fontconv::OutFile file = fontconv::OutFile::InMemory();
   fontconv::WriteReport report;
   if (options.format == Format::LaserJet) {
     report = fontconv::WriteLaserJet(font.store, kAllCodes, file);
@@ -36,7 +36,7 @@ Target Converter(const Font& font, const TargetOptions& options, const Cell& cel
     report = fontconv::WriteScreen(font.store, kAllCodes, file, {8, static_cast<std::uint8_t>(cell.height)});
     t.cell = cell;
   }
-  t.bytes = file.memory();
+  t.bytes = file.Memory();
   t.glyphs = report.codes.size();
   t.cut = report.cut;
   t.failed = report.outcome != fontconv::WriteOutcome::Done;
