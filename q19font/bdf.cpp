@@ -96,10 +96,10 @@ bool HexRow(std::string_view word, std::size_t bytes, std::uint8_t* out) {
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
-  BdfParse run();
+  BdfParse Run();
 
  private:
-  bool nextLine(std::string_view& line) {
+  bool NextLine(std::string_view& line) {
     if (at_ >= text_.size()) return false;
     std::size_t end = text_.find('\n', at_);
     if (end == std::string_view::npos) end = text_.size();
@@ -109,10 +109,10 @@ class Parser {
     ++number_;
     return true;
   }
-  BdfParse fail(const std::string& why) const {
+  BdfParse Fail(const std::string& why) const {
     return {std::nullopt, "line " + std::to_string(number_) + ": " + why};
   }
-  std::optional<std::string> glyph(std::string_view startLine, BdfGlyph& g);
+  std::optional<std::string> Glyph(std::string_view startLine, BdfGlyph& g);
 
   std::string_view text_;
   std::size_t at_ = 0;
@@ -121,14 +121,14 @@ class Parser {
 };
 
 // From STARTCHAR to ENDCHAR; the error when the glyph breaks the form.
-std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g) {
+std::optional<std::string> Parser::Glyph(std::string_view startLine, BdfGlyph& g) {
   const Words start(startLine);
   g.name = start.size() > 1 ? std::string(start[1]) : std::string();
   g.box = font_.box;
   g.advance = font_.box.width;
   bool boxSeen = false;
   std::string_view line;
-  while (nextLine(line)) {
+  while (NextLine(line)) {
     const Words words(line);
     if (words.empty()) continue;
     const std::string_view key = words[0];
@@ -148,7 +148,7 @@ std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g
       const std::size_t rowBytes = (static_cast<std::size_t>(g.box.width) + 7) / 8;
       g.rows.assign(rowBytes * static_cast<std::size_t>(g.box.height), 0);
       for (int y = 0; y < g.box.height; ++y) {
-        if (!nextLine(line)) return "the font ends inside a BITMAP";
+        if (!NextLine(line)) return "the font ends inside a BITMAP";
         const Words row(line);
         if (row.size() != 1 || !HexRow(row[0], rowBytes, g.rows.data() + static_cast<std::size_t>(y) * rowBytes))
           return "a bad BITMAP row";
@@ -165,13 +165,13 @@ std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g
   return "the font ends inside a glyph";
 }
 
-BdfParse Parser::run() {
+BdfParse Parser::Run() {
   std::string_view line;
-  bool more = nextLine(line);
-  while (more && (Words(line).empty() || Words(line)[0] == "COMMENT")) more = nextLine(line);
-  if (!more || Words(line)[0] != "STARTFONT") return fail("not a BDF font");
+  bool more = NextLine(line);
+  while (more && (Words(line).empty() || Words(line)[0] == "COMMENT")) more = NextLine(line);
+  if (!more || Words(line)[0] != "STARTFONT") return Fail("not a BDF font");
   bool boxSeen = false, ascentSeen = false, descentSeen = false;
-  while (nextLine(line)) {
+  while (NextLine(line)) {
     const Words words(line);
     if (words.empty()) continue;
     const std::string_view key = words[0];
@@ -180,7 +180,7 @@ BdfParse Parser::run() {
       font_.name = std::string(line.substr(line.find("FONT") + 4));
       while (!font_.name.empty() && (font_.name.front() == ' ' || font_.name.front() == '\t')) font_.name.erase(0, 1);
     } else if (key == "FONTBOUNDINGBOX") {
-      if (!BoxOf(words, font_.box)) return fail("a bad FONTBOUNDINGBOX");
+      if (!BoxOf(words, font_.box)) return Fail("a bad FONTBOUNDINGBOX");
       boxSeen = true;
     } else if (key == "FONT_ASCENT" && Numbers(words, 1, v) && v[0] >= -kMaxSide && v[0] <= kMaxSide) {
       font_.ascent = static_cast<int>(v[0]);
@@ -193,19 +193,19 @@ BdfParse Parser::run() {
     } else if (key == "CHARSET_ENCODING") {
       font_.encoding = PropertyValue(line, key);
     } else if (key == "STARTCHAR") {
-      if (!boxSeen) return fail("a glyph before FONTBOUNDINGBOX");
-      if (font_.glyphs.size() >= kMaxGlyphs) return fail("more glyphs than any font holds");
+      if (!boxSeen) return Fail("a glyph before FONTBOUNDINGBOX");
+      if (font_.glyphs.size() >= kMaxGlyphs) return Fail("more glyphs than any font holds");
       BdfGlyph g;
-      if (const auto error = glyph(line, g)) return fail(*error);
+      if (const auto error = Glyph(line, g)) return Fail(*error);
       font_.glyphs.push_back(std::move(g));
     } else if (key == "ENDFONT") {
-      if (!boxSeen) return fail("no FONTBOUNDINGBOX");
+      if (!boxSeen) return Fail("no FONTBOUNDINGBOX");
       if (!ascentSeen) font_.ascent = font_.box.height + font_.box.y;
       if (!descentSeen) font_.descent = -font_.box.y;
       return {std::move(font_), {}};
     }
   }
-  return fail("the font ends without ENDFONT");
+  return Fail("the font ends without ENDFONT");
 }
 
 void AppendBox(std::string& out, std::string_view key, const BdfBox& b) {
@@ -233,7 +233,7 @@ std::string_view AfterLeadingComments(std::string_view bytes) {
 
 }  // namespace
 
-bool BdfFont::unicode() const {
+bool BdfFont::Unicode() const {
   std::string r;
   for (char c : registry) r.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   return r == "ISO10646";
@@ -241,7 +241,7 @@ bool BdfFont::unicode() const {
 
 bool LooksLikeBdf(std::string_view bytes) { return AfterLeadingComments(bytes).starts_with("STARTFONT"); }
 
-BdfParse ParseBdf(std::string_view bytes) { return Parser(bytes).run(); }
+BdfParse ParseBdf(std::string_view bytes) { return Parser(bytes).Run(); }
 
 std::string EncodeBdf(const BdfFont& f) {
   static constexpr char kHex[] = "0123456789ABCDEF";

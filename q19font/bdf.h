@@ -33,7 +33,7 @@ struct BdfFont {
   std::vector<BdfGlyph> glyphs;
 
   // ENCODING values are Unicode code points.
-  bool unicode() const;
+  bool Unicode() const;
 };
 
 bool LooksLikeBdf(std::string_view bytes);

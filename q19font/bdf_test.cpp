@@ -53,7 +53,7 @@ TEST(Bdf, ReadsTheBoxPropertiesAndGlyphs) {
   EXPECT_EQ(f.box.y, -2);
   EXPECT_EQ(f.ascent, 6);
   EXPECT_EQ(f.descent, 2);  // from the box when the property is missing
-  EXPECT_TRUE(f.unicode());
+  EXPECT_TRUE(f.Unicode());
   ASSERT_EQ(f.glyphs.size(), 2u);
   EXPECT_EQ(f.glyphs[0].encoding, 65);
   EXPECT_EQ(f.glyphs[0].box.x, 1);

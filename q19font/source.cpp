@@ -63,7 +63,7 @@ SourceResult FromPsf(Font& font, std::string_view bytes, SourceResult result) {
   for (std::size_t code = 0; code < count; ++code) {
     auto record = CellRecord(font.store, cell, 0);
     if (!record) return {false, "out of memory", info};
-    std::copy_n(psf.glyph(code), psf.bytesPerGlyph(), record->begin() + fontconv::kCharacterDescriptorSize);
+    std::copy_n(psf.Glyph(code), psf.BytesPerGlyph(), record->begin() + fontconv::kCharacterDescriptorSize);
     font.store.slots[code] = std::move(*record);
     ++info.stored;
   }
@@ -83,7 +83,7 @@ class CodePageIndex {
     std::sort(entries_.begin(), entries_.end());
   }
   // As charset::FromUnicode: ASCII is itself.
-  std::optional<int> find(char32_t u) const {
+  std::optional<int> Find(char32_t u) const {
     if (u < 0x80) return static_cast<int>(u);
     const auto at = std::lower_bound(entries_.begin(), entries_.end(), std::pair<char32_t, int>{u, -1});
     if (at == entries_.end() || at->first != u) return std::nullopt;
@@ -98,7 +98,7 @@ class CodePageIndex {
 // font is encoded in Unicode.
 std::optional<int> BdfCode(const BdfFont& bdf, const BdfGlyph& g, const CodePageIndex& codePage) {
   if (g.encoding < 0) return std::nullopt;
-  if (bdf.unicode()) return g.encoding <= 0x10FFFF ? codePage.find(static_cast<char32_t>(g.encoding)) : std::nullopt;
+  if (bdf.Unicode()) return g.encoding <= 0x10FFFF ? codePage.Find(static_cast<char32_t>(g.encoding)) : std::nullopt;
   if (g.encoding > 255) return std::nullopt;
   return static_cast<int>(g.encoding);
 }

@@ -49,13 +49,13 @@ PsfFont ToPsf(const Font& font, const TargetOptions& options, const Cell& cell) 
   psf.width = static_cast<std::size_t>(cell.width);
   psf.height = static_cast<std::size_t>(cell.height);
   psf.count = 256;
-  psf.bitmaps.assign(psf.count * psf.bytesPerGlyph(), 0);
+  psf.bitmaps.assign(psf.count * psf.BytesPerGlyph(), 0);
   for (int code = 0; code < 256; ++code) {
-    std::uint8_t* rows = psf.bitmaps.data() + static_cast<std::size_t>(code) * psf.bytesPerGlyph();
+    std::uint8_t* rows = psf.bitmaps.data() + static_cast<std::size_t>(code) * psf.BytesPerGlyph();
     for (int y = 0; y < cell.height; ++y)
       for (int x = 0; x < cell.width; ++x)
         if (CellPixel(font.store, code, x, y, cell))
-          rows[static_cast<std::size_t>(y) * psf.rowBytes() + static_cast<std::size_t>(x) / 8] |=
+          rows[static_cast<std::size_t>(y) * psf.RowBytes() + static_cast<std::size_t>(x) / 8] |=
               static_cast<std::uint8_t>(0x80u >> (x % 8));
   }
   if (options.unicodeCp866) {

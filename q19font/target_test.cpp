@@ -83,7 +83,7 @@ TEST(EncodeTarget, BdfIsACharacterCellFontInUnicode) {
   const Target t = EncodeTarget(Loaded(Psf1(16, Cells(16))), Options(Format::Bdf));
   const BdfParse p = ParseBdf(t.bytes);
   ASSERT_TRUE(p.font) << p.error;
-  EXPECT_TRUE(p.font->unicode());
+  EXPECT_TRUE(p.font->Unicode());
   EXPECT_EQ(p.font->box.width, 8);
   EXPECT_EQ(p.font->box.y, -4);
   EXPECT_EQ(p.font->ascent, 12);
