@@ -302,10 +302,10 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
 bool OutputSink::Write(std::string_view bytes) {
   if (!error_.empty()) return false;
   pending_.append(bytes);
-  return pending_.size() < kPiece || flush();
+  return pending_.size() < kPiece || Flush();
 }
 
-bool OutputSink::flush() {
+bool OutputSink::Flush() {
   if (!error_.empty()) return false;
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(pending_.data()),
                                            pending_.size());
@@ -317,7 +317,7 @@ bool OutputSink::flush() {
 bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes,
                  const std::function<bool()>& stopped, std::string& error) {
   OutputFile out = OutputFile::Open(path, stdoutFd, error);
-  if (!out.isOpen()) return false;
+  if (!out.IsOpen()) return false;
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   if (!out.Write(data, error)) return false;
   if (stopped()) return false;  // nothing is left under the name

@@ -129,8 +129,8 @@ class OutputSink final : public datafile::ImageSink {
  public:
   explicit OutputSink(OutputFile& out) : out_(out) { pending_.reserve(kPiece); }
   bool Write(std::string_view bytes) override;
-  bool flush();
-  const std::string& error() const { return error_; }
+  bool Flush();
+  const std::string& Error() const { return error_; }
 
  private:
   static constexpr std::size_t kPiece = 0x10000;

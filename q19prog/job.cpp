@@ -471,14 +471,14 @@ void Job::Convert() {
   convert.header = SrecordHeader(options_.output);
   convert.insertSum = options_.insertSum;
   OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
-  if (!out.isOpen()) return Fail(kFileError, error);
+  if (!out.IsOpen()) return Fail(kFileError, error);
   OutputSink sink(out);  // nothing is written before the whole input has loaded
   const datafile::ConvertResult converted = datafile::ConvertImage(in, convert, sink);
   result_.format = FileFormatOf(converted.from);
   result_.outputFormat = FileFormatOf(convert.to);
   if (converted.outcome == datafile::ConvertResult::WriteFailed &&
       converted.write == datafile::WriteOutcome::SinkFailed) {
-    return Fail(kFileError, sink.error());
+    return Fail(kFileError, sink.Error());
   }
   if (!ConvertedWell(converted)) return;  // the output is left out
   result_.load = LoadReport{converted.report.taken, converted.report.takenBytes, converted.report.leftOut,
@@ -486,7 +486,7 @@ void Job::Convert() {
   result_.outputStart = converted.outputStart;
   result_.outputBytes = converted.report.positions;
   result_.insertedSum = converted.insertedSum;
-  if (!sink.flush()) return Fail(kFileError, sink.error());
+  if (!sink.Flush()) return Fail(kFileError, sink.Error());
   if (Stopped()) return;  // nothing is left under the name
   if (!out.Commit(error)) Fail(kFileError, error);
 }

@@ -58,7 +58,7 @@ std::vector<Access> KestrelWriteCycle(const chipio::ChipKind& kind, std::uint8_t
 std::vector<Access> Q19progWriteCycle(const chipio::ChipKind& kind, std::uint8_t value) {
   testing::JobRig rig(*cardsim::FindChipKind(kind.name));
   const JobResult result = rig.Run(
-      {"write", "-c", std::string(kind.name), rig.file("b.bin", std::string(1, static_cast<char>(value)))});
+      {"write", "-c", std::string(kind.name), rig.File("b.bin", std::string(1, static_cast<char>(value)))});
   EXPECT_EQ(result.status, kDone) << kind.name;
   std::vector<Access> trace;
   for (const portio::PortAccess& a : rig.bus.Accesses()) {

@@ -21,7 +21,7 @@ using testing::WriteFile;
 bool WriteWhole(const std::string& path, std::string& error) {
   OutputFile out = OutputFile::Open(path, 1, error);
   const std::uint8_t bytes[] = {0x5A, 0xA5};
-  return out.isOpen() && out.Write(bytes, error) && out.Commit(error);
+  return out.IsOpen() && out.Write(bytes, error) && out.Commit(error);
 }
 
 TEST(OutputFile, ALinkKeepsPointingAtItsTargetWhichGetsTheData) {
