@@ -27,7 +27,7 @@ ProgramResult ProgramPulseSeries(CardPorts& card, const ChipTypeEntry& chip,
     card.ProgramPulse(OverprogramFactor * pulses, value);
     readBack = card.ReadBackByte();
   }
-  report = {pulses, readBack};
+  report = {pulses, readBack, chip.overprogram ? OverprogramFactor * pulses : 0};
   return Judge(value, readBack);
 }
 
