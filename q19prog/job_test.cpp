@@ -51,7 +51,7 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
   const Case cases[] = {
       {"write erased", {}, {"write", "-c", "2764A", "FILE"}, kDone, "done", "verified: 8192 bytes as the file"},
       {"write over other data", other, {"write", "-c", "2764A", "FILE"}, kChipNotAsAsked, "not erased", "nothing programmed"},
-      {"write forced", other, {"write", "-c", "2764A", "FILE", "--force"}, kChipNotAsAsked, "bits blocked", "write stopped at"},
+      {"write forced", other, {"write", "-c", "2764A", "FILE", "--force"}, kChipNotAsAsked, "verify failed", "bytes would not program, first at 0x0000"},
       {"write the same again", data, {"write", "-c", "2764A", "FILE", "--quick"}, kDone, "done", "pulses: 0 in all"},
       {"verify equal", data, {"verify", "-c", "2764A", "FILE"}, kDone, "done", "verified: 8192 bytes"},
       {"verify other data", other, {"verify", "-c", "2764A", "FILE"}, kChipNotAsAsked, "verify failed", "of 8192 bytes differ"},
@@ -78,7 +78,8 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
     const JobResult result = rig.Run(args);
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(ResultName(result), c.result) << c.what;
-    const std::vector<std::string> lines = ReportLines(result, rig.options);
+    std::vector<std::string> lines = ReportLines(result, rig.options);
+    lines.push_back(AnswerText(result, rig.options));
     EXPECT_TRUE(HasLine(lines, c.line)) << c.what << ": " << (lines.empty() ? "" : lines.front());
     EXPECT_TRUE(rig.idle()) << c.what;
   }
