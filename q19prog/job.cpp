@@ -11,6 +11,7 @@
 #include "datafile/file_format_convert.h"
 #include "q19prog/data_files.h"
 #include "q19prog/output_file.h"
+#include "q19prog/stamp_options.h"
 
 namespace q19::q19prog {
 namespace {
@@ -113,15 +114,17 @@ class Job {
   JobResult Run();
   // A production run: the file read once, then the chip part of a write for each chip.
   WriteData LoadForWrite();
-  JobResult WriteInto(const WriteData& data);
+  JobResult WriteInto(const WriteData& data, std::optional<std::uint64_t> serial);
 
  private:
   bool Stopped() {
+    watch_.ServeSuspension();
     if (watch_.Signal() == 0) return false;
     result_.signal = watch_.Signal();
     result_.status = 128 + result_.signal;
     return true;
   }
+  double Elapsed(std::chrono::steady_clock::time_point start, double stoppedBefore) const;
   void Fail(int status, std::string error) {
     result_.status = status;
     result_.error = std::move(error);
@@ -144,6 +147,8 @@ class Job {
   void Convert();
   bool ConvertedWell(const datafile::ConvertResult& converted);
   void VerifyAfter(const DataBuffer& file);
+  bool StampsInRange();
+  void Stamp(DataBuffer& data, std::optional<std::uint64_t> serial);
 
   const Options& options_;
   CardPorts* card_;
@@ -155,8 +160,15 @@ class Job {
   const DataBuffer* file_ = nullptr;  // what a write programs: data_, or a run's data read once
 };
 
+// Elapsed seconds since `start`, less the time the process was stopped meanwhile.
+double Job::Elapsed(std::chrono::steady_clock::time_point start, double stoppedBefore) const {
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return elapsed - (watch_.StoppedSeconds() - stoppedBefore);
+}
+
 JobResult Job::Run() {
   const auto start = std::chrono::steady_clock::now();
+  const double stoppedBefore = watch_.StoppedSeconds();
   switch (options_.command) {
     case Subcommand::Read: Read(); break;
     case Subcommand::Write: Write(); break;
@@ -175,7 +187,7 @@ JobResult Job::Run() {
     case Subcommand::Batch:  // chip after chip: LoadWriteData, then WriteLoaded
     case Subcommand::None: break;
   }
-  result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result_.seconds = Elapsed(start, stoppedBefore);
   return std::move(result_);
 }
 
@@ -214,7 +226,7 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   request.room = room;
   request.length = options_.length;
   request.stdinFd = io_.stdinFd;
-  request.stopped = [this] { return watch_.Signal() != 0; };
+  request.stopped = [this] { return watch_.StopRequested(); };
   request.fill = options_.fill.value_or(0xFF);
   request.filled = options_.fill.has_value();
   request.allowOverlap = options_.allowOverlap;
@@ -229,6 +241,9 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   result_.load = loaded.report;
   result_.range = {chipStart, chipStart, loaded.length};
   result_.ranges = std::move(loaded.ranges);
+  // A serial number or a sum may lie in a gap, and the sum counts the gaps as the fill: the
+  // whole range is then programmed, as with --fill.
+  if (options_.serial || options_.insertSum) result_.ranges = {result_.range};
   data_ = std::move(loaded.buffer);
   file_ = data_.get();
   return true;
@@ -393,10 +408,48 @@ chipio::WriteResult Job::ProgramRanges() {
   return all;
 }
 
+// The serial number and the sum lie inside the range the load gave.
+bool Job::StampsInRange() {
+  const chipio::ChipRange& r = result_.range;
+  const auto check = [&](const std::string& option, std::uint32_t address, std::uint32_t bytes) {
+    if (datafile::Inside(address, bytes, static_cast<std::uint32_t>(r.ChipStart),
+                         static_cast<std::uint64_t>(std::max(r.RangeLength, 0))))
+      return true;
+    Fail(kUsage, option + ": " + AddressSpan(address, address + bytes - 1) +
+                     " lies outside the range programmed, " +
+                     AddressSpan(static_cast<std::uint32_t>(r.ChipStart),
+                                 static_cast<std::uint32_t>(r.ChipStart + r.RangeLength - 1)));
+    return false;
+  };
+  if (options_.serial && !check("--serial=" + SerialFieldText(*options_.serial), options_.serial->address,
+                                options_.serial->bytes))
+    return false;
+  return !options_.insertSum || check("--insert-sum=" + SumFieldText(*options_.insertSum),
+                                      options_.insertSum->address, datafile::SumBytes(options_.insertSum->kind));
+}
+
+// Pre: StampsInRange(). The serial number first, then the sum over the range with it.
+void Job::Stamp(DataBuffer& data, std::optional<std::uint64_t> serial) {
+  if (options_.serial && serial) {
+    const std::vector<std::uint8_t> bytes = datafile::SerialBytes(*options_.serial, *serial);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      data.PutBufferByte(static_cast<std::int32_t>(options_.serial->address + i), bytes[i]);
+    result_.serial = serial;
+  }
+  if (options_.insertSum) {
+    std::span<std::uint8_t> range = data.bytes().subspan(static_cast<std::size_t>(result_.range.ChipStart),
+                                                         static_cast<std::size_t>(result_.range.RangeLength));
+    result_.insertedSum =
+        datafile::InsertSum(*options_.insertSum, range, static_cast<std::uint32_t>(result_.range.ChipStart));
+  }
+}
+
 void Job::Write() {
   if (!LoadFile(static_cast<std::int32_t>(options_.chipStart.value_or(0)),
                 size_ - static_cast<std::int32_t>(options_.chipStart.value_or(0))))
     return;
+  if (!StampsInRange()) return;
+  Stamp(*data_, std::nullopt);
   WriteChip();
 }
 
@@ -425,19 +478,32 @@ void Job::WriteChip() {
 WriteData Job::LoadForWrite() {
   WriteData data;
   const auto start = static_cast<std::int32_t>(options_.chipStart.value_or(0));
-  if (LoadFile(start, size_ - start)) data.data = std::shared_ptr<const DataBuffer>(std::move(data_));
+  if (LoadFile(start, size_ - start) && StampsInRange()) {
+    // Without serial numbers every chip gets the same data: the sum goes in once.
+    if (!options_.serial) Stamp(*data_, std::nullopt);
+    data.data = std::shared_ptr<const DataBuffer>(std::move(data_));
+  }
   data.loaded = std::move(result_);
   return data;
 }
 
-JobResult Job::WriteInto(const WriteData& data) {
+JobResult Job::WriteInto(const WriteData& data, std::optional<std::uint64_t> serial) {
   const auto start = std::chrono::steady_clock::now();
+  const double stoppedBefore = watch_.StoppedSeconds();
   result_.format = data.loaded.format;
   result_.range = data.loaded.range;
   result_.ranges = data.loaded.ranges;
   file_ = data.data.get();
+  if (options_.serial && serial) {
+    data_ = DataBuffer::AllocateBuffer();
+    std::copy(file_->bytes().begin(), file_->bytes().end(), data_->bytes().begin());
+    Stamp(*data_, serial);
+    file_ = data_.get();
+  } else {
+    result_.insertedSum = data.loaded.insertedSum;
+  }
   WriteChip();
-  result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result_.seconds = Elapsed(start, stoppedBefore);
   return std::move(result_);
 }
 
@@ -530,6 +596,14 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
       Fail(kUsage, text);
       break;
     case ConvertResult::TooLarge: Fail(kUsage, FillError(c.report.positions)); break;
+    case ConvertResult::SumOutside: {
+      const datafile::SumField& field = *options_.insertSum;
+      const std::uint32_t bytes = datafile::SumBytes(field.kind);
+      Fail(kUsage, "--insert-sum=" + SumFieldText(field) + ": " +
+                       AddressSpan(field.address, static_cast<std::uint32_t>(field.address + bytes - 1)) +
+                       " lies outside the output, " + AddressSpan(c.outputStart, last));
+      break;
+    }
     case ConvertResult::WriteFailed:
       Fail(kUsage, c.write == datafile::WriteOutcome::AboveSegmentRange
                        ? SegmentsError(last)
@@ -543,7 +617,7 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
 void Job::Convert() {
   std::string in;
   std::string error;
-  const bool read = ReadInput(options_.file, io_.stdinFd, in, error, [this] { return watch_.Signal() != 0; });
+  const bool read = ReadInput(options_.file, io_.stdinFd, in, error, [this] { return watch_.StopRequested(); });
   if (Stopped()) return;
   if (!read) return Fail(kFileError, error);
   const std::optional<datafile::ImageFormat> from = LoadFormat(options_.file, in, FileFormat::Auto, error);  // --format is OUT's
@@ -565,6 +639,7 @@ void Job::Convert() {
   convert.header = SrecordHeader(options_.output);
   convert.leastSrecordType = LeastSrecordType(options_.output);
   convert.start = options_.startAddress;
+  convert.insertSum = options_.insertSum;
   OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
   if (!out.isOpen()) return Fail(kFileError, error);
   OutputSink sink(out);  // nothing is written before the whole input has loaded
@@ -580,6 +655,7 @@ void Job::Convert() {
                             converted.load.start};
   result_.outputStart = converted.outputStart;
   result_.outputBytes = converted.report.positions;
+  result_.insertedSum = converted.insertedSum;
   if (!sink.flush()) return Fail(kFileError, sink.error());
   if (Stopped()) return;  // nothing is left under the name
   if (!out.Commit(error)) Fail(kFileError, error);
@@ -596,9 +672,9 @@ WriteData LoadWriteData(const Options& options, const JobIo& io) {
   return Job(options, nullptr, none, io).LoadForWrite();
 }
 
-JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card,
-                      JobWatch& watch) {
-  return Job(options, &card, watch, {}).WriteInto(data);
+JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card, JobWatch& watch,
+                      std::optional<std::uint64_t> serial) {
+  return Job(options, &card, watch, {}).WriteInto(data, serial);
 }
 
 }  // namespace q19::q19prog

@@ -133,6 +133,11 @@ JsonWriter& JsonWriter::Member(std::string_view key, std::int64_t value) {
   return *this;
 }
 
+JsonWriter& JsonWriter::Member(std::string_view key, std::uint64_t value) {
+  Add(key, value);
+  return *this;
+}
+
 JsonWriter& JsonWriter::Member(std::string_view key, double value) {
   // Microseconds are as fine as any figure here goes; the shortest text that reads back.
   Add(key, std::isfinite(value) ? std::round(value * 1e6) / 1e6 : 0.0);

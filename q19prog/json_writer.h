@@ -24,6 +24,7 @@ class JsonWriter {
   JsonWriter& Member(std::string_view key, std::string_view value);
   JsonWriter& Member(std::string_view key, const char* value) { return Member(key, std::string_view(value)); }
   JsonWriter& Member(std::string_view key, std::int64_t value);
+  JsonWriter& Member(std::string_view key, std::uint64_t value);
   JsonWriter& Member(std::string_view key, double value);
   JsonWriter& Member(std::string_view key, bool value);
   JsonWriter& Null(std::string_view key);

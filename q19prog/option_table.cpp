@@ -53,12 +53,20 @@ constexpr std::array kTable = {
         "the start address that HEX and S-records carry (default: the input's, or --file-start)"),
     Row(List, "list", 0, "N", Bit(S::Write) | Bit(S::Verify) | Bit(S::Blank),
         "differences listed (default 10)"),
-    Row(Json, "json", 0, "", kAll & ~Bit(S::Batch), "one JSON object on standard output at the end"),
+    Row(InsertSum, "insert-sum", 0, "ADDR:KIND[:le|be]", kWrites | Bit(S::Convert),
+        "write at ADDR the sum16, crc32 or zero8 (the byte that makes the 8-bit sum 00) of the "
+        "range, its own bytes counted as 00 (default le)"),
+    Row(Json, "json", 0, "", kAll, "one JSON object on standard output at the end"),
     Row(Quiet, "quiet", 'q', "", kAll, "no progress line"),
     Row(Count, "count", 0, "N", Bit(S::Batch), "stop after N chips"),
     Row(Log, "log", 0, "FILE", Bit(S::Batch), "append a line for each chip to FILE"),
     Row(JsonLog, "json-log", 0, "FILE", Bit(S::Batch), "append a JSON line for each chip to FILE"),
     Row(StopOnFail, "stop-on-fail", 0, "", Bit(S::Batch), "end the run at the first chip that fails"),
+    Row(First, "first", 0, "N", Bit(S::Batch), "the run's first chip is number N, to go on after a break (default 1)"),
+    Row(Serial, "serial", 0, "ADDR:BYTES[:FMT]", Bit(S::Batch),
+        "each chip's serial number at ADDR in BYTES bytes, FMT le (default), be, bcd, ascii or hex"),
+    Row(SerialStart, "serial-start", 0, "N", Bit(S::Batch), "chip 1's serial number (default 1)"),
+    Row(SerialStep, "serial-step", 0, "N", Bit(S::Batch), "from one chip's serial number to the next (default 1)"),
     Row(Help, "help", 'h', "", kAll, "show this help and end"),
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19prog/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "datafile/image_hex_writer.h"
 #include "cli/card_line.h"
 #include "q19prog/option_table.h"
+#include "q19prog/stamp_options.h"
 
 namespace q19::q19prog {
 namespace {
@@ -43,6 +45,11 @@ class Parser {
   bool Set(const cli::Option& spec, std::string_view value);
   bool SetNumber(const cli::Option& spec, std::string_view value, std::optional<std::uint32_t>& out);
   bool SetFill(const cli::Option& spec, std::string_view value);
+  bool SetAtLeastOne(const cli::Option& spec, std::string_view value, std::uint32_t& out);
+  bool Given(OptionId id) const;
+  std::string GivenText(OptionId id) const;
+  bool CheckStamps();
+  bool CheckSerialFits();
   bool CheckTogether();
   bool CheckConvert();
   bool CheckRange();
@@ -52,6 +59,7 @@ class Parser {
   Options options_;
   std::vector<std::string> operands_;
   std::vector<const cli::Option*> given_;
+  std::vector<std::string> givenValues_;  // of given_, as typed
   std::string firstCardOption_;
   std::string error_;
 };
@@ -75,8 +83,32 @@ bool Parser::SetFill(const cli::Option& spec, std::string_view value) {
   return true;
 }
 
+bool Parser::SetAtLeastOne(const cli::Option& spec, std::string_view value, std::uint32_t& out) {
+  std::optional<std::uint32_t> number;
+  if (!SetNumber(spec, value, number)) return false;
+  if (*number == 0) return Fail(Shown(spec) + "=" + std::string(value) + ": N is at least 1");
+  out = *number;
+  return true;
+}
+
+bool Parser::Given(OptionId id) const {
+  for (const cli::Option* spec : given_) {
+    if (IdOf(*spec) == id) return true;
+  }
+  return false;
+}
+
+// "--serial=0x10:2:bcd" as the user typed it (the last time given).
+std::string Parser::GivenText(OptionId id) const {
+  for (std::size_t i = given_.size(); i-- > 0;) {
+    if (IdOf(*given_[i]) == id) return Shown(*given_[i]) + "=" + givenValues_[i];
+  }
+  return {};
+}
+
 bool Parser::Set(const cli::Option& spec, std::string_view value) {
   given_.push_back(&spec);
+  givenValues_.emplace_back(value);
   switch (IdOf(spec)) {
     case OptionId::Help: options_.help = true; return true;
     case OptionId::Chip:
@@ -125,13 +157,36 @@ bool Parser::Set(const cli::Option& spec, std::string_view value) {
     case OptionId::Force: options_.force = true; return true;
     case OptionId::Json: options_.json = true; return true;
     case OptionId::Quiet: options_.quiet = true; return true;
-    case OptionId::Count: return SetNumber(spec, value, options_.count);
+    case OptionId::Count:
+      if (!SetNumber(spec, value, options_.count)) return false;
+      if (*options_.count == 0) return Fail("--count=" + std::string(value) + ": N is at least 1");
+      return true;
     case OptionId::Log:
     case OptionId::JsonLog:
       if (value.empty()) return Fail(Shown(spec) + " needs a file name");
       (IdOf(spec) == OptionId::Log ? options_.log : options_.jsonLog) = std::string(value);
       return true;
     case OptionId::StopOnFail: options_.stopOnFail = true; return true;
+    case OptionId::First: return SetAtLeastOne(spec, value, options_.first);
+    case OptionId::Serial: {
+      SerialParse parsed = ParseSerialField(value);
+      if (!parsed.field) return Fail(Shown(spec) + "=" + std::string(value) + ": " + parsed.error);
+      options_.serial = parsed.field;
+      return true;
+    }
+    case OptionId::SerialStart: {
+      std::optional<std::uint32_t> start;
+      if (!SetNumber(spec, value, start)) return false;
+      options_.serialStart = *start;
+      return true;
+    }
+    case OptionId::SerialStep: return SetAtLeastOne(spec, value, options_.serialStep);
+    case OptionId::InsertSum: {
+      SumParse parsed = ParseSumField(value);
+      if (!parsed.field) return Fail(Shown(spec) + "=" + std::string(value) + ": " + parsed.error);
+      options_.insertSum = parsed.field;
+      return true;
+    }
     case OptionId::RecordSize:
       if (!SetNumber(spec, value, options_.recordSize)) return false;
       if (*options_.recordSize < 1 || *options_.recordSize > datafile::MaxHexRecordSize) {
@@ -235,12 +290,13 @@ bool Parser::CheckTogether() {
   if (options_.file == "-" && options_.output == "-")
     return Fail("standard input and output cannot both be data");
   if (!CheckRange()) return false;
+  if (!CheckStamps()) return false;
   if (usesCard && options_.card.card == cardsim::CardChoice::Emulated && !options_.card.socket) {
     // Without --socket the emulated socket holds an erased chip of KIND, not kept.
-    options_.card.socket = cardsim::findChipKind(options_.kind->name);
+    options_.card.socket = cardsim::FindChipKind(options_.kind->name);
   }
   if (usesCard) {
-    if (std::string error = cardsim::checkCardOptions(options_.card); !error.empty()) return Fail(error);
+    if (std::string error = cardsim::CheckCardOptions(options_.card); !error.empty()) return Fail(error);
   }
   return true;
 }
@@ -254,6 +310,58 @@ bool Parser::CheckConvert() {
   options_.file = operands_[0];
   options_.output = operands_[1];
   if (options_.json && options_.output == "-") return Fail("--json and OUT - both want standard output");
+  return true;
+}
+
+// The serial number and the sum inside the chip, apart, and every number asked for fits.
+bool Parser::CheckStamps() {
+  for (const OptionId id : {OptionId::SerialStart, OptionId::SerialStep}) {
+    if (Given(id) && !options_.serial) {
+      const std::string option = GivenText(id);
+      return Fail(option.substr(0, option.find('=')) + " needs --serial");
+    }
+  }
+  if (options_.kind == nullptr) return true;
+  const auto size = static_cast<std::uint32_t>(chipio::ChipTypeAt(options_.kind->type).size);
+  char text[200];
+  const auto inChip = [&](OptionId id, std::uint32_t address, std::uint32_t bytes) {
+    if (datafile::Inside(address, bytes, 0, size)) return true;
+    std::snprintf(text, sizeof text, "%s: %u bytes at 0x%X run past the %s's last address 0x%X",
+                  GivenText(id).c_str(), bytes, address, std::string(options_.kind->name).c_str(), size - 1);
+    return Fail(text);
+  };
+  if (options_.serial && !inChip(OptionId::Serial, options_.serial->address, options_.serial->bytes)) return false;
+  if (options_.insertSum &&
+      !inChip(OptionId::InsertSum, options_.insertSum->address, datafile::SumBytes(options_.insertSum->kind)))
+    return false;
+  if (options_.serial && options_.insertSum) {
+    const std::uint32_t sumBytes = datafile::SumBytes(options_.insertSum->kind);
+    const bool apart = options_.serial->address + options_.serial->bytes <= options_.insertSum->address ||
+                       options_.insertSum->address + sumBytes <= options_.serial->address;
+    if (!apart) return Fail(GivenText(OptionId::Serial) + " and " + GivenText(OptionId::InsertSum) + " overlap");
+  }
+  return CheckSerialFits();
+}
+
+// The first chip's number (and with --count the last one's) must fit the field, and the
+// chip numbers 32 bits.
+bool Parser::CheckSerialFits() {
+  const std::uint64_t last = std::uint64_t{options_.first} + (options_.count ? *options_.count - 1 : 0);
+  if (last > UINT32_MAX) {
+    return Fail(GivenText(OptionId::First) + " with " + GivenText(OptionId::Count) +
+                " runs past chip number 4294967295");
+  }
+  if (!options_.serial) return true;
+  const datafile::SerialField& field = *options_.serial;
+  for (const std::uint64_t number : {std::uint64_t{options_.first}, last}) {
+    const std::optional<std::uint64_t> serial = SerialOfChip(options_, static_cast<unsigned>(number));
+    if (serial && *serial <= datafile::LargestSerial(field)) continue;
+    const std::string value =
+        serial ? std::to_string(*serial) : std::string("past 64 bits");
+    return Fail("chip " + std::to_string(number) + "'s serial number (" + value + ") does not fit in " +
+                GivenText(OptionId::Serial) + ", which holds at most " +
+                std::to_string(datafile::LargestSerial(field)));
+  }
   return true;
 }
 
@@ -304,6 +412,24 @@ std::string_view FormatName(FileFormat format) {
     case FileFormat::Srecord: return "srec";
   }
   return "auto";
+}
+
+std::optional<std::uint64_t> SerialOfChip(const Options& options, unsigned number) {
+  if (!options.serial || number == 0) return std::nullopt;
+  std::uint64_t steps = 0;
+  std::uint64_t serial = 0;
+  if (__builtin_mul_overflow(std::uint64_t{number} - 1, std::uint64_t{options.serialStep}, &steps) ||
+      __builtin_add_overflow(steps, std::uint64_t{options.serialStart}, &serial))
+    return std::nullopt;
+  return serial;
+}
+
+std::optional<unsigned> LastNumberedChip(const Options& options) {
+  if (!options.serial) return std::nullopt;
+  const std::uint64_t largest = datafile::LargestSerial(*options.serial);
+  if (options.serialStart > largest) return 0;
+  const std::uint64_t chips = (largest - options.serialStart) / options.serialStep + 1;
+  return static_cast<unsigned>(std::min<std::uint64_t>(chips, UINT32_MAX));
 }
 
 }  // namespace q19::q19prog
