@@ -5,8 +5,8 @@ namespace q19::portio {
 
 SteadyClock::SteadyClock() : start_(std::chrono::steady_clock::now()) {}
 
-void SteadyClock::delay(unsigned ms) {
-  runDelayHook();
+void SteadyClock::Delay(unsigned ms) {
+  RunDelayHook();
   // A busy wait, as the card's timing needs: sleeping could overshoot a 1 ms pulse by the
   // scheduler's whole tick.
   for (;;) {
@@ -18,14 +18,14 @@ void SteadyClock::delay(unsigned ms) {
   }
 }
 
-std::int64_t SteadyClock::nowMicros() const {
+std::int64_t SteadyClock::NowMicros() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                start_)
       .count();
 }
 
-void VirtualClock::delay(unsigned ms) {
-  runDelayHook();
+void VirtualClock::Delay(unsigned ms) {
+  RunDelayHook();
   while (suspendRequested()) serveSuspension();  // asked before the time passes: at its start
   now_ += static_cast<std::int64_t>(ms) * 1000;
   delayedMs_ += ms;

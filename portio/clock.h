@@ -14,14 +14,14 @@ class Clock {
  public:
   virtual ~Clock() = default;
   // Busy-waits `ms` milliseconds (virtual clocks only advance).
-  virtual void delay(unsigned ms) = 0;
+  virtual void Delay(unsigned ms) = 0;
   // Microseconds since the clock was made; never goes back.
-  virtual std::int64_t nowMicros() const = 0;
+  virtual std::int64_t NowMicros() const = 0;
 
   // Called at the start of every delay: the screen flushes there, as it does when the
   // program waits for a key, and so does the --trace file. Returns the hook it replaces,
   // for a caller that calls it from its own and gives it back when done.
-  std::function<void()> setDelayHook(std::function<void()> hook) {
+  std::function<void()> SetDelayHook(std::function<void()> hook) {
     return std::exchange(delayHook_, std::move(hook));
   }
 
@@ -39,7 +39,7 @@ class Clock {
   std::uint64_t suspensions() const { return suspensions_; }
 
  protected:
-  void runDelayHook() {
+  void RunDelayHook() {
     if (delayHook_) delayHook_();
   }
   bool suspendRequested() const {
@@ -64,8 +64,8 @@ class Clock {
 class SteadyClock final : public Clock {
  public:
   SteadyClock();
-  void delay(unsigned ms) override;
-  std::int64_t nowMicros() const override;
+  void Delay(unsigned ms) override;
+  std::int64_t NowMicros() const override;
 
  private:
   std::chrono::steady_clock::time_point start_;
@@ -74,9 +74,9 @@ class SteadyClock final : public Clock {
 // Virtual time: each delay advances the clock at once.
 class VirtualClock final : public Clock {
  public:
-  void delay(unsigned ms) override;
-  std::int64_t nowMicros() const override { return now_; }
-  std::int64_t totalDelayMs() const { return delayedMs_; }
+  void Delay(unsigned ms) override;
+  std::int64_t NowMicros() const override { return now_; }
+  std::int64_t TotalDelayMs() const { return delayedMs_; }
 
  private:
   std::int64_t now_ = 0;       // microseconds

@@ -83,7 +83,7 @@ std::string HelpText(Subcommand command) {
   text += OptionLines(command);
   if (command != Subcommand::Kinds && command != Subcommand::Convert) {
     text += "\nThe card (not for kinds or convert, nor for sum of a FILE):\n";
-    for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+    for (const std::string& line : cardsim::CardOptionHelp()) text += line + "\n";
     text += "  With --card=emu and no --socket the socket holds an erased chip of KIND, not kept.\n";
   }
   return text + "\n" + std::string(kExitStatus);
