@@ -12,7 +12,7 @@ namespace q19::portio {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Busy-waits `ms` milliseconds (virtual clocks only advance).
+  // Waits `ms` milliseconds (virtual clocks only advance).
   virtual void delay(unsigned ms) = 0;
   // Microseconds since the clock was made; never goes back.
   virtual std::int64_t nowMicros() const = 0;
@@ -33,7 +33,8 @@ class Clock {
   std::function<void()> delayHook_;
 };
 
-// Real time: a busy wait on the steady clock, accurate to a few microseconds.
+// Real time on the steady clock, accurate to a few microseconds: a sleep for most of each
+// delay and a busy wait for its end.
 class SteadyClock final : public Clock {
  public:
   SteadyClock();
