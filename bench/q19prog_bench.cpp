@@ -134,6 +134,7 @@ void BM_Q19prog4KiBOf27512InRealTime(benchmark::State& state) {
   for (auto _ : state) {
     portio::SteadyClock clock;
     cardsim::EmulatedCard card(clock, cardsim::Chip(cardsim::ChipKind::k27512, {}, 1));
+    card.keepPulses();
     PhaseTimer timer;
     chipio::CardPorts ports(card, clock, timer);
     const std::vector<std::string_view> args = {"write", "-c", "27512", file};

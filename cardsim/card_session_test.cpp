@@ -307,6 +307,18 @@ TEST_F(CardSessionTest, FaultsAndSeedApplyToEveryChip) {
   programmer.cardIdle();
 }
 
+TEST_F(CardSessionTest, ARunsCardKeepsNoPulseList) {
+  // The pulse list is for tests: a run that programs chip after chip must not grow by it.
+  CardOpen open = openCard(emulated({"--socket=2764"}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  TestProgrammer programmer = powered(*open.session, ChipKind::k2764, chipKindInfo(ChipKind::k2764).vpp);
+  ASSERT_EQ(programmer.programChipByte(0x0010, 0x00), ProgramResult::Ok);
+  programmer.cardIdle();
+  EXPECT_EQ(open.session->emulator()->chip()->image()[0x0010], 0x00);
+  EXPECT_DEATH((void)open.session->emulator()->pulses(), "keeps no pulses");
+  EXPECT_EQ(open.session->close(), "");
+}
+
 TEST_F(CardSessionTest, AChipChangedUnderPowerIsWarnedInTheTrace) {
   CardOpen open = openCard(emulated({"--socket=2764", "--trace=" + path("run.trace")}), clock_);
   ASSERT_TRUE(open.session) << open.error;

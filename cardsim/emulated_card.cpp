@@ -2,6 +2,7 @@
 #include "cardsim/emulated_card.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace q19::cardsim {
@@ -73,6 +74,14 @@ SocketPins EmulatedCard::pinLevels() const {
                              : faults_.vccWrong ? SupplyState::Wrong
                                                 : SupplyState::Normal;
   return socketPinLevels(lines_, dataLines(), supply);
+}
+
+const std::vector<PulseRecord>& EmulatedCard::pulses() const {
+  if (!keepPulses_) {
+    std::fputs("EmulatedCard::pulses: the card keeps no pulses (keepPulses was not called)\n", stderr);
+    std::abort();
+  }
+  return pulses_;
 }
 
 void EmulatedCard::finish() {
@@ -192,7 +201,7 @@ void EmulatedCard::endPulse() {
   const PulseEffect effect = pulseEffect();
   const PulseConditions& at = pulseAtStart_;
   if (effect == PulseEffect::Applied) chip_->applyPulse(at.address, at.value, width);
-  pulses_.push_back({pulseStart_, width, at.address, at.value, at.vpp, effect});
+  if (keepPulses_) pulses_.push_back({pulseStart_, width, at.address, at.value, at.vpp, effect});
   if (width > kLongPulseMicros) {
     char text[96];
     std::snprintf(text, sizeof text, "program pulse of %lld ms at %05X, longer than 100 ms",

@@ -36,7 +36,11 @@ class EmulatedCard final : public portio::PortBus {
   const Chip* chip() const { return chip_ ? &*chip_ : nullptr; }
   Chip* chip() { return chip_ ? &*chip_ : nullptr; }
   const CardFaults& faults() const { return faults_; }
-  const std::vector<PulseRecord>& pulses() const { return pulses_; }
+  // Every programming pulse, for the tests that look at them: kept only once asked for, so
+  // that a run's card, which nobody asks, stays flat however many chips it programs. Pre
+  // (pulses): keepPulses() was called; a card that keeps none aborts the test that asks.
+  void keepPulses() { keepPulses_ = true; }
+  const std::vector<PulseRecord>& pulses() const;
   const std::vector<Warning>& warnings() const { return warnings_; }
 
   // Called with each warning as it arises (the trace writes it between the accesses).
@@ -91,7 +95,8 @@ class EmulatedCard final : public portio::PortBus {
   bool outputsUnderVpp_ = false;
   bool overVoltage_ = false;
   bool finished_ = false;
-  std::vector<PulseRecord> pulses_;
+  bool keepPulses_ = false;
+  std::vector<PulseRecord> pulses_;   // empty unless keepPulses_
   std::vector<Warning> warnings_;
   std::function<void(const Warning&)> sink_;
 };

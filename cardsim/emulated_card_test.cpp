@@ -77,6 +77,7 @@ TEST(EmulatedCard, EveryKindReadsThroughItsOwnSequence) {
   for (const ChipKindInfo& info : allChipKinds()) {
     portio::VirtualClock clock;
     EmulatedCard card(clock, Chip(info.kind, pattern(info.kind), 1));
+    card.keepPulses();
     TestProgrammer programmer(card, clock, info.kind);
     programmer.cardIdle();
     ASSERT_TRUE(programmer.detectCard()) << info.name;

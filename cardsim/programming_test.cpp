@@ -21,6 +21,7 @@ struct Bench {
                  std::uint64_t seed = 1)
       : card(clock, Chip(kind, std::move(image), seed), std::move(faults)),
         programmer(card, clock, kind) {
+    card.keepPulses();
     programmer.vpp = vppBits(chipKindInfo(kind).vpp);
     programmer.cardIdle();
     EXPECT_TRUE(programmer.detectCard());
