@@ -123,6 +123,24 @@ TEST_F(CardSessionTest, EveryProgrammedByteIsInTheFileAtOnce) {
   EXPECT_EQ(open.session->close(), "");
 }
 
+TEST_F(CardSessionTest, ASparseImageGetsItsBlocksAtTheOpen) {
+  // A programmed cell is a store into the shared mapping: in a hole of the file, on a full
+  // disk, it would kill the program; so the open claims the blocks, where a full disk is an
+  // error line.
+  { std::ofstream(path("holes.bin"), std::ios::binary); }
+  std::filesystem::resize_file(path("holes.bin"), 0x8000);
+  struct stat before {};
+  ASSERT_EQ(::stat(path("holes.bin").c_str(), &before), 0);
+  if (before.st_blocks * 512 >= before.st_size) GTEST_SKIP() << "this file system keeps no holes";
+  ImageOpen open = openChipImage(path("holes.bin"), ChipKind::k27256);
+  ASSERT_EQ(open.error, "");
+  struct stat after {};
+  ASSERT_EQ(::stat(path("holes.bin").c_str(), &after), 0);
+  EXPECT_GE(after.st_blocks * 512, after.st_size);
+  EXPECT_EQ(open.bytes, std::vector<std::uint8_t>(0x8000, 0x00));
+  EXPECT_EQ(open.file->close(), "");
+}
+
 TEST_F(CardSessionTest, AnImageThroughALinkIsWrittenInPlaceKeepingItsMode) {
   namespace fs = std::filesystem;
   { CardOpen open = openCard(emulated({"--socket=2716:" + path("real.bin")}), clock_); }
