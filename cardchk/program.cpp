@@ -4,32 +4,24 @@
 #include <cstdio>
 
 #include "cardchk/cardchk_sequence.h"
+#include "cli/card_line.h"
 #include "cardsim/card_session.h"
 #include "textui/terminal_console.h"
 
 namespace q19::cardchk {
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  const auto own = [](std::string_view arg) { return "unknown argument " + std::string(arg); };
+  const cli::CardProgramLine front = cli::ParseCardProgramLine(args, false, own);
   CommandLine line;
-  for (std::string_view arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      line.action = CommandLine::Help;
-      return line;
-    }
-    if (arg == "--mono") {
-      line.mono = true;
-      continue;
-    }
-    const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, line.card);
-    if (parsed.result == cardsim::OptionResult::Handled) continue;
-    line.action = CommandLine::Fail;
-    line.error = parsed.result == cardsim::OptionResult::Error ? parsed.error
-                                                               : "unknown argument " + std::string(arg);
-    return line;
-  }
-  if (std::string error = cardsim::checkCardOptions(line.card); !error.empty()) {
-    line.action = CommandLine::Fail;
-    line.error = std::move(error);
+  line.card = front.card;
+  line.mono = front.mono;
+  line.error = front.error;
+  switch (front.action) {
+    case cli::CardProgramLine::Action::Help: line.action = CommandLine::Help; break;
+    case cli::CardProgramLine::Action::Fail: line.action = CommandLine::Fail; break;
+    case cli::CardProgramLine::Action::Run:
+    case cli::CardProgramLine::Action::Version: break;
   }
   return line;
 }

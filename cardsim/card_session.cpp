@@ -11,13 +11,13 @@
 namespace q19::cardsim {
 
 struct SessionBuilder {
-  static CardOpen open(const CardOptions& options, portio::Clock& clock);
+  static CardOpen open(const CardOptions& options, portio::Clock& clock, FirstChip first);
   static std::string openEmulator(CardSession& session, const CardOptions& options,
-                                  const portio::Clock& clock, bool& imageCreated);
+                                  const portio::Clock& clock, FirstChip first, bool& imageCreated);
   static std::string openTrace(CardSession& session, const std::string& path, portio::Clock& clock);
 };
 
-CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) {
+CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock, FirstChip first) {
   if (std::string error = checkCardOptions(options); !error.empty()) return {nullptr, error};
   std::unique_ptr<CardSession> session(new CardSession());
   bool imageCreated = false;
@@ -25,7 +25,8 @@ CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) 
     portio::HardwareOpen hardware = portio::openHardwarePorts();
     if (!hardware.bus) return {nullptr, hardware.error};
     session->base_ = std::move(hardware.bus);
-  } else if (std::string error = openEmulator(*session, options, clock, imageCreated); !error.empty()) {
+  } else if (std::string error = openEmulator(*session, options, clock, first, imageCreated);
+             !error.empty()) {
     return {nullptr, error};
   }
   if (!options.trace.empty()) {
@@ -39,13 +40,15 @@ CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock) 
 }
 
 std::string SessionBuilder::openEmulator(CardSession& session, const CardOptions& options,
-                                         const portio::Clock& clock, bool& imageCreated) {
+                                         const portio::Clock& clock, FirstChip first,
+                                         bool& imageCreated) {
   auto card = std::make_unique<EmulatedCard>(clock, std::nullopt, options.faults);
   session.emulator_ = card.get();
   session.base_ = std::move(card);
   session.socketKind_ = options.socket;
   session.imagePattern_ = options.image;
   session.seed_ = options.seed;
+  if (first == FirstChip::Later) return {};
   std::string error = session.putChipIn(1);
   imageCreated = session.imageCreated_;
   return error;
@@ -73,8 +76,18 @@ std::string SessionBuilder::openTrace(CardSession& session, const std::string& p
   return {};
 }
 
-CardOpen openCard(const CardOptions& options, portio::Clock& clock) {
-  return SessionBuilder::open(options, clock);
+CardOpen openCard(const CardOptions& options, portio::Clock& clock, FirstChip first) {
+  return SessionBuilder::open(options, clock, first);
+}
+
+std::uint64_t chipSeed(std::uint64_t seed, unsigned number) {
+  if (number == 1) return seed;
+  // splitmix64 of the pair: neighbouring numbers and seeds give unrelated chips.
+  std::uint64_t x = seed ^ (std::uint64_t{number} * 0xD1B54A32D192ED03ull);
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
 }
 
 std::string CardSession::takeChipOut() {
@@ -108,7 +121,7 @@ std::string CardSession::putChipIn(unsigned number) {
     imagePath_ = path;
     imageCreated_ = open.created;
   }
-  Chip chip(*socketKind_, std::move(image), seed_);
+  Chip chip(*socketKind_, std::move(image), chipSeed(seed_, number));
   if (ChipImageFile* file = image_.get())
     chip.setCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->writeCell(cell, value); });
   emulator_->putChipIn(std::move(chip));

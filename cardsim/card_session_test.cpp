@@ -306,23 +306,52 @@ TEST_F(CardSessionTest, WithoutANumberEveryChipIsTheSameImage) {
   EXPECT_EQ(FileBytes(path("one.bin"))[0x0020], 0x5A);
 }
 
-TEST_F(CardSessionTest, FaultsAndSeedApplyToEveryChip) {
-  CardOpen open = openCard(emulated({"--socket=27256", "--fault=weak:100", "--seed=7"}), clock_);
-  ASSERT_TRUE(open.session) << open.error;
-  const auto slowCells = [&] {
+TEST_F(CardSessionTest, FaultsApplyToEveryChipAndEachChipHasItsOwnSeed) {
+  const CardOptions options = emulated({"--socket=27256", "--fault=weak:100", "--seed=7"});
+  const auto slowCells = [](CardSession& session) {
     std::vector<unsigned> pulses;
-    for (std::uint32_t cell = 0; cell < 64; ++cell) pulses.push_back(open.session->emulator()->chip()->pulsesNeeded(cell));
+    for (std::uint32_t cell = 0; cell < 256; ++cell) pulses.push_back(session.emulator()->chip()->pulsesNeeded(cell));
     return pulses;
   };
-  const std::vector<unsigned> first = slowCells();
+  CardOpen open = openCard(options, clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  const std::vector<unsigned> first = slowCells(*open.session);
+  // Chip 1 is the chip of --seed itself, as a single job has it.
+  const Chip seven(ChipKind::k27256, {}, 7);
+  for (std::uint32_t cell = 0; cell < first.size(); ++cell) ASSERT_EQ(first[cell], seven.pulsesNeeded(cell)) << cell;
   ASSERT_EQ(open.session->putChipIn(2), "");  // takes chip 1 out first
-  EXPECT_EQ(slowCells(), first);
+  const std::vector<unsigned> second = slowCells(*open.session);
+  EXPECT_NE(second, first);
+  ASSERT_EQ(open.session->putChipIn(3), "");
+  EXPECT_NE(slowCells(*open.session), second);
   TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k27256);
   programmer.vpp = vppBits(chipKindInfo(ChipKind::k27256).vpp);
   programmer.cardIdle();
   programmer.powerUp(5);
-  EXPECT_EQ(programmer.programChipByte(0x0100, 0x00), ProgramResult::NotVerified);
+  EXPECT_EQ(programmer.programChipByte(0x0100, 0x00), ProgramResult::NotVerified);  // the weak cell
   programmer.cardIdle();
+  EXPECT_EQ(open.session->close(), "");
+
+  // Another run, its first chip put in as number 2: the same chip 2.
+  CardOpen again = openCard(options, clock_, FirstChip::Later);
+  ASSERT_TRUE(again.session) << again.error;
+  ASSERT_EQ(again.session->putChipIn(2), "");
+  EXPECT_EQ(slowCells(*again.session), second);
+  EXPECT_NE(chipSeed(7, 2), chipSeed(8, 2));
+  EXPECT_NE(chipSeed(7, 2), chipSeed(7, 3));
+}
+
+TEST_F(CardSessionTest, AnEmptySocketAtTheStartMakesNoImageUntilAChipGoesIn) {
+  CardOpen open = openCard(emulated({"--socket=2764:" + path("chip-%03d.bin")}), clock_, FirstChip::Later);
+  ASSERT_TRUE(open.session) << open.error;
+  EXPECT_EQ(open.session->emulator()->chip(), nullptr);
+  EXPECT_EQ(open.session->chipNumber(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(path("chip-001.bin")));
+  ASSERT_EQ(open.session->takeChipOut(), "");
+  ASSERT_EQ(open.session->putChipIn(41), "");
+  EXPECT_TRUE(std::filesystem::exists(path("chip-041.bin")));
+  EXPECT_EQ(open.session->close(), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(CardSessionTest, ARunsCardKeepsNoPulseList) {

@@ -62,6 +62,21 @@ WindowResult WholeFile(DataImage&& file, std::uint32_t first) {
   return result;
 }
 
+// The checksum of the output's positions written into the image; false when its field
+// lies outside them.
+bool InsertSumInto(DataImage& image, const SumField& field, std::uint32_t start, std::uint64_t positions,
+                   std::uint8_t fill, ConvertResult& result) {
+  if (!Inside(field.address, SumBytes(field.kind), start, positions)) return false;
+  SumOfRange sum(field, start);
+  for (std::uint64_t done = 0; done < positions; done += 0x10000) {
+    const auto at = static_cast<std::uint32_t>(start + done);
+    sum.Add(image.flatten(at, static_cast<std::size_t>(std::min<std::uint64_t>(0x10000, positions - done)), fill));
+  }
+  image.put(field.address, sum.Bytes(), OverlapPolicy::TakeLater);
+  result.insertedSum = sum.Value();
+  return true;
+}
+
 }  // namespace
 
 ConvertResult ConvertImage(std::string_view content, const ConvertOptions& options, ImageSink& out) {
@@ -100,7 +115,8 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
     result.outcome = ConvertResult::EmptyLoad;
     return result;
   }
-  const bool filled = options.fill || options.to == ImageFormat::Binary;
+  // A sum reads every position, so its range is bounded as a filled output's is.
+  const bool filled = options.fill || options.to == ImageFormat::Binary || options.insertSum;
   if (filled && result.report.positions > MaxFilledOutput) {
     result.outcome = ConvertResult::TooLarge;
     return result;
@@ -113,6 +129,11 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
           *options.fill);
       taken.image.put(at, piece);
     }
+  }
+  if (options.insertSum && !InsertSumInto(taken.image, *options.insertSum, result.outputStart,
+                                          result.report.positions, options.fill.value_or(0xFF), result)) {
+    result.outcome = ConvertResult::SumOutside;
+    return result;
   }
   result.write = WriteOutput(taken.image, options, result,
                              MovedStart(result.load.start, options, first, result.outputStart), out);

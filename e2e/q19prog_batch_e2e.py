@@ -71,8 +71,12 @@ def test_ctrl_d_and_q_end_the_run(tmp):
             t.wait_for(prompt(chips + 1))
             t.send(key)
             status = t.wait_exit()
-            check(status == 0, "%r ends with 0, not %r" % (key, status), t)
+            # A run of no chip at all is no success.
+            check(status == (0 if chips else 1), "%r ends with %d, not %r" % (key, 0 if chips else 1, status), t)
             check("batch: %d passed, 0 failed" % chips in t.display(), "the totals", t)
+            check(("no chip programmed" in t.display()) == (chips == 0), "a run of no chip says so", t)
+        # The image of a chip that never went into the socket is never made.
+        check(os.path.exists(os.path.join(tmp, "chip-001.bin")) == (chips > 0), "chip-001.bin only once chip 1 is in")
 
 
 def test_exit_statuses_and_json_lines_from_a_pipe(tmp):
@@ -84,6 +88,9 @@ def test_exit_statuses_and_json_lines_from_a_pipe(tmp):
         (["fw.bin", "--socket=2764:used.bin"] + emu, b"\n", 1, "not erased: "),
         (["fw.bin", "--fault=weak:5"] + emu, b"\n\n", 1, "batch: 0 passed, 2 failed"),
         (["fw.bin", "--count=many"] + emu, b"", 2, "--count=many"),
+        (["fw.bin", "--count=0"] + emu, b"\n", 2, "--count=0: N is at least 1"),
+        (["fw.bin", "--count=3"] + emu, b"\n", 1, "batch: 1 passed, 0 failed; 2 of the 3 chips asked for not done"),
+        (["fw.bin"] + emu, b"", 1, "batch: 0 passed, 0 failed; no chip programmed"),
         (["missing.bin"] + emu, b"\n", 3, "missing.bin"),
         (["fw.bin", "--fault=no-card"] + emu, b"\n", 4, "no card answers"),
     ]

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19font/options.h"
 
-#include <charconv>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "cli/number.h"
+#include "cli/option_parser.h"
 
 namespace q19::font {
 
@@ -24,11 +29,26 @@ std::optional<Command> CommandOf(const std::string& word) {
 
 std::optional<std::pair<int, int>> ParseRange(const std::string& text) {
   const std::size_t dash = text.find('-');
-  const auto first = ParseNumber(text.substr(0, dash));
-  const auto last = dash == std::string::npos ? first : ParseNumber(text.substr(dash + 1));
-  if (!first || !last || *first < 0 || *last > 255 || *first > *last) return std::nullopt;
+  const auto first = cli::ParseNumber(text.substr(0, dash));
+  const auto last = dash == std::string::npos ? first : cli::ParseNumber(text.substr(dash + 1));
+  if (!first || !last || *last > 255 || *first > *last) return std::nullopt;
   return std::pair<int, int>(static_cast<int>(*first), static_cast<int>(*last));
 }
+
+enum Id : std::uint8_t { kOutput, kTo, kHeight, kPsf2, kUnicode, kForce, kRange, kHelp };
+// Where an option applies, as bits.
+constexpr std::uint32_t kConvert = 1, kShow = 2, kInfo = 4;
+
+constexpr std::array<cli::Option, 8> kTable = {{
+    {kOutput, "output", 'o', "OUT", kConvert, "the target; - is standard output"},
+    {kTo, "to", 0, "FORMAT", kConvert, "the target's format, whatever its name says"},
+    {kHeight, "height", 0, "N", kConvert | kShow, "the cell's height (16, 14 or 8); larger glyphs are cut to it"},
+    {kPsf2, "psf2", 0, "", kConvert, "PSF 2 even for 256 glyphs of 8 pixels' width"},
+    {kUnicode, "unicode", 0, "cp866", kConvert, "a Unicode table of code page 866 in the PSF target"},
+    {kForce, "force", 'f', "", kConvert, "replace an existing target"},
+    {kRange, "range", 0, "A-B", kShow, "the codes to show (decimal or 0x)"},
+    {kHelp, "help", 'h', "", kConvert | kShow | kInfo, "show this help and end"},
+}};
 
 class Parser {
  public:
@@ -36,63 +56,48 @@ class Parser {
   ParsedOptions run();
 
  private:
-  // The value of an option: after "=", glued to a short option, or the next argument.
-  std::optional<std::string> value(const std::string& arg, std::size_t nameLength);
-  std::string option(const std::string& arg);  // an error, or empty
+  std::string option(const cli::Option& option, const std::string& value);  // an error, or empty
   std::string check();
 
   std::span<const std::string> args_;
-  std::size_t next_ = 1;
   Options o_;
   bool outputSeen_ = false, toSeen_ = false, rangeSeen_ = false;
 };
 
-std::optional<std::string> Parser::value(const std::string& arg, std::size_t nameLength) {
-  if (arg.size() > nameLength) {
-    const bool glued = arg[1] != '-';
-    if (!glued && arg[nameLength] != '=') return std::nullopt;
-    return arg.substr(glued ? nameLength : nameLength + 1);
-  }
-  if (next_ >= args_.size()) return std::nullopt;
-  return args_[next_++];
-}
-
-std::string Parser::option(const std::string& arg) {
-  const std::string name = arg.substr(0, arg.find('='));
-  if (name == "--force" || arg == "-f") {
-    o_.force = true;
-  } else if (name == "--psf2" && name == arg) {
-    o_.psf2 = true;
-  } else if (name == "--output" || arg.starts_with("-o")) {
-    const auto v = value(arg, arg.starts_with("-o") ? 2 : 8);
-    if (!v || v->empty()) return "-o needs a file name";
-    o_.output = *v;
-    outputSeen_ = true;
-  } else if (name == "--to") {
-    const auto v = value(arg, 4);
-    const auto f = v ? FormatOfWord(*v) : std::nullopt;
-    if (!f) return "--to takes psf, bdf, laserjet, text or screen";
-    o_.to = *f;
-    toSeen_ = true;
-  } else if (name == "--height") {
-    const auto v = value(arg, 8);
-    const auto h = v ? ParseNumber(*v) : std::nullopt;
-    if (!h || (*h != 16 && *h != 14 && *h != 8)) return "--height takes 16, 14 or 8";
-    o_.height = static_cast<int>(*h);
-  } else if (name == "--unicode") {
-    const auto v = value(arg, 9);
-    if (!v || Lower(*v) != "cp866") return "--unicode takes cp866";
-    o_.unicodeCp866 = true;
-  } else if (name == "--range") {
-    const auto v = value(arg, 7);
-    const auto r = v ? ParseRange(*v) : std::nullopt;
-    if (!r) return "--range takes A-B, codes from 0 to 255 with A not above B";
-    o_.range = *r;
-    rangeSeen_ = true;
-  } else if (name == "--help" || arg == "-h") {
-    o_.command = Command::Help;
-  } else {
-    return "unknown option '" + arg + "'";
+std::string Parser::option(const cli::Option& option, const std::string& v) {
+  switch (static_cast<Id>(option.id)) {
+    case kForce: o_.force = true; break;
+    case kPsf2: o_.psf2 = true; break;
+    case kOutput:
+      if (v.empty()) return "-o needs a file name";
+      o_.output = v;
+      outputSeen_ = true;
+      break;
+    case kTo: {
+      const auto f = FormatOfWord(v);
+      if (!f) return "--to takes psf, bdf, laserjet, text or screen";
+      o_.to = *f;
+      toSeen_ = true;
+      break;
+    }
+    case kHeight: {
+      const auto h = cli::ParseNumber(v);
+      if (!h || (*h != 16 && *h != 14 && *h != 8)) return "--height takes 16, 14 or 8";
+      o_.height = static_cast<int>(*h);
+      break;
+    }
+    case kUnicode:
+      if (Lower(v) != "cp866") return "--unicode takes cp866";
+      o_.unicodeCp866 = true;
+      break;
+    case kRange: {
+      const auto r = ParseRange(v);
+      if (!r) return "--range takes A-B, codes from 0 to 255 with A not above B";
+      o_.range = *r;
+      rangeSeen_ = true;
+      break;
+    }
+    case kHelp: o_.command = Command::Help; break;
   }
   return {};
 }
@@ -103,17 +108,17 @@ ParsedOptions Parser::run() {
   if (!command) return {std::nullopt, "unknown subcommand '" + args_[0] + "'"};
   o_.command = *command;
   if (o_.command == Command::Help || o_.command == Command::Version) return {o_, {}};
-  bool paths = false;  // after "--" every argument is a path
-  while (next_ < args_.size()) {
-    const std::string& arg = args_[next_++];
-    if (!paths && arg == "--") {
-      paths = true;
-    } else if (!paths && arg.size() > 1 && arg[0] == '-') {
-      if (auto error = option(arg); !error.empty()) return {std::nullopt, error};
-    } else {
-      o_.inputs.push_back(arg);
+  const std::vector<std::string_view> words(args_.begin() + 1, args_.end());
+  const cli::ParsedLine line = cli::ParseLine({kTable}, words);
+  // What was given before a fault in the line is taken first, so the first fault is named.
+  for (const cli::Item& item : line.items) {
+    if (item.option == nullptr) {
+      o_.inputs.emplace_back(item.value);
+    } else if (auto error = option(*item.option, std::string(item.value)); !error.empty()) {
+      return {std::nullopt, error};
     }
   }
+  if (!line.error.empty()) return {std::nullopt, line.error};
   if (o_.command == Command::Help) return {o_, {}};
   if (auto error = check(); !error.empty()) return {std::nullopt, error};
   return {o_, {}};
@@ -144,14 +149,29 @@ std::string Parser::check() {
 
 ParsedOptions ParseOptions(std::span<const std::string> args) { return Parser(args).run(); }
 
-std::optional<long> ParseNumber(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const char* begin = text.data() + (hex ? 2 : 0);
-  const char* end = text.data() + text.size();
-  long value = 0;
-  const auto [at, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
-  if (begin == end || error != std::errc{} || at != end || value < 0) return std::nullopt;
-  return value;
+std::string HelpText() {
+  return "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--psf2]\n"
+         "                       [--unicode=cp866] [--force]\n"
+         "       q19font show FILE [--range=A-B] [--height=16|14|8]\n"
+         "       q19font info FILE\n"
+         "\n"
+         "Fonts: PSF 1 and 2 (also gzip compressed), BDF, and the converter's LaserJet soft\n"
+         "fonts, text fonts and raw 8 x 16, 8 x 14 and 8 x 8 screen fonts; a source's format is\n"
+         "told by its content, a target's by --to (psf, bdf, laserjet, text, screen) or its\n"
+         "extension (.psf, .bdf, .lj, .txt, .fnt; .gz compresses).\n"
+         "\n"
+         "  convert        read every IN in order into one font (later glyphs replace earlier\n"
+         "                 ones, as gx_vga16 merges its sources) and write OUT whole\n"
+         "  show           draw the glyphs, eight to a row, each code above its glyph\n"
+         "  info           format, cell, glyphs, codes, descriptor fields, BEFORE and BEHIND\n"
+         "\n" +
+         cli::HelpLines(kTable, ~0u, 23) +
+         "  --                   the arguments after it are file names; - is standard input\n"
+         "\n"
+         "A long option may be shortened while it names one option only. Numbers are decimal\n"
+         "or 0x hexadecimal.\n"
+         "\n"
+         "Exit status: 0 done, 1 a refused or failed conversion, 2 a usage error.\n";
 }
 
 std::optional<Format> FormatOfWord(const std::string& word) {

@@ -38,6 +38,13 @@ std::string OneField(const std::string& text) {
 
 }  // namespace
 
+void BatchTotals::Count(const ChipRecord& chip) {
+  ++(chip.passed ? passed : failed);
+  if (!chip.serial) return;
+  if (!firstSerial) firstSerial = chip.serial;
+  lastSerial = chip.serial;
+}
+
 std::string BatchTotals::Text() const {
   return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
 }
@@ -60,7 +67,9 @@ std::string IsoTimeNow() {
 }
 
 std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals) {
-  std::string line = "chip " + std::to_string(chip.number) + ": " + (chip.passed ? "passed" : "failed");
+  std::string line = "chip " + std::to_string(chip.number);
+  if (chip.serial) line += ", serial " + std::to_string(*chip.serial);
+  line += chip.passed ? ": passed" : ": failed";
   if (!chip.reason.empty()) line += ", " + OneField(chip.reason);
   line += "; ";
   if (chip.sums) line += ChecksumText(*chip.sums) + ", ";
@@ -68,7 +77,12 @@ std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals) {
   return line + Seconds(chip.seconds) + " s; " + totals.Text();
 }
 
-std::string LogHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"; }
+std::string LogHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\tserial\n"; }
+
+std::string ResumeLogLine(const std::string& time, unsigned first, std::optional<std::uint64_t> serial) {
+  return "# " + time + "\tgoing on from chip " + std::to_string(first) +
+         (serial ? ", serial " + std::to_string(*serial) : std::string()) + "\n";
+}
 
 std::string LogLine(const std::string& time, const ChipRecord& chip) {
   const std::string reason = chip.reason.empty() ? "-" : OneField(chip.reason);
@@ -76,15 +90,20 @@ std::string LogLine(const std::string& time, const ChipRecord& chip) {
   const std::string sum = chip.sums ? Hex(chip.sums->sum16, 4) : "-";
   return time + '\t' + std::to_string(chip.number) + '\t' + OneField(chip.kind) + '\t' +
          (chip.passed ? "pass" : "fail") + '\t' + reason + '\t' + crc + '\t' + sum + '\t' +
-         std::to_string(chip.pulses) + '\t' + Seconds(chip.seconds) + '\n';
+         std::to_string(chip.pulses) + '\t' + Seconds(chip.seconds) + '\t' +
+         (chip.serial ? std::to_string(*chip.serial) : std::string("-")) + '\n';
 }
 
 std::string JsonLogLine(const std::string& time, const ChipRecord& chip) {
   JsonWriter json;
   json.Open()
       .Member("time", time)
-      .Member("chip", std::int64_t{chip.number})
-      .Member("kind", chip.kind)
+      .Member("chip", std::int64_t{chip.number});
+  if (chip.serial)
+    json.Member("serial", *chip.serial);
+  else
+    json.Null("serial");
+  json.Member("kind", chip.kind)
       .Member("result", chip.passed ? "pass" : "fail");
   if (chip.reason.empty())
     json.Null("reason");

@@ -56,19 +56,7 @@ constexpr Usage kUsages[] = {
 };
 
 std::string OptionLines(Subcommand command) {
-  std::string text;
-  for (const OptionSpec& spec : OptionTable()) {
-    if (command != Subcommand::None && (spec.appliesTo & Bit(command)) == 0) continue;
-    std::string left = spec.letter != 0 ? std::string("  -") + spec.letter + ", " : std::string("      ");
-    left += "--" + std::string(spec.name);
-    if (!spec.value.empty()) left += "=" + std::string(spec.value);
-    if (left.size() < 25)
-      left.resize(25, ' ');
-    else
-      left += "\n" + std::string(25, ' ');
-    text += left + std::string(spec.help) + "\n";
-  }
-  return text;
+  return cli::HelpLines(OptionTable(), command == Subcommand::None ? ~0u : Bit(command), 25);
 }
 
 }  // namespace

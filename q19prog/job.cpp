@@ -11,6 +11,7 @@
 #include "datafile/file_format_convert.h"
 #include "q19prog/data_files.h"
 #include "q19prog/output_file.h"
+#include "q19prog/stamp_options.h"
 
 namespace q19::q19prog {
 namespace {
@@ -46,7 +47,7 @@ class Job {
   JobResult Run();
   // A production run: the file read once, then the chip part of a write for each chip.
   WriteData LoadForWrite();
-  JobResult WriteInto(const WriteData& data);
+  JobResult WriteInto(const WriteData& data, std::optional<std::uint64_t> serial);
 
  private:
   bool Stopped() {
@@ -75,6 +76,8 @@ class Job {
   void Convert();
   bool ConvertedWell(const datafile::ConvertResult& converted);
   void VerifyAfter(const DataBuffer& file);
+  bool StampsInRange();
+  void Stamp(DataBuffer& data, std::optional<std::uint64_t> serial);
 
   const Options& options_;
   CardPorts* card_;
@@ -238,10 +241,48 @@ void Job::CheckErased() {
   if (found.count > 0) result_.notErased = found;
 }
 
+// The serial number and the sum lie inside the range the load gave.
+bool Job::StampsInRange() {
+  const chipio::ChipRange& r = result_.range;
+  const auto check = [&](const std::string& option, std::uint32_t address, std::uint32_t bytes) {
+    if (datafile::Inside(address, bytes, static_cast<std::uint32_t>(r.ChipStart),
+                         static_cast<std::uint64_t>(std::max(r.RangeLength, 0))))
+      return true;
+    Fail(kUsage, option + ": " + AddressSpan(address, address + bytes - 1) +
+                     " lies outside the range programmed, " +
+                     AddressSpan(static_cast<std::uint32_t>(r.ChipStart),
+                                 static_cast<std::uint32_t>(r.ChipStart + r.RangeLength - 1)));
+    return false;
+  };
+  if (options_.serial && !check("--serial=" + SerialFieldText(*options_.serial), options_.serial->address,
+                                options_.serial->bytes))
+    return false;
+  return !options_.insertSum || check("--insert-sum=" + SumFieldText(*options_.insertSum),
+                                      options_.insertSum->address, datafile::SumBytes(options_.insertSum->kind));
+}
+
+// Pre: StampsInRange(). The serial number first, then the sum over the range with it.
+void Job::Stamp(DataBuffer& data, std::optional<std::uint64_t> serial) {
+  if (options_.serial && serial) {
+    const std::vector<std::uint8_t> bytes = datafile::SerialBytes(*options_.serial, *serial);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      data.PutBufferByte(static_cast<std::int32_t>(options_.serial->address + i), bytes[i]);
+    result_.serial = serial;
+  }
+  if (options_.insertSum) {
+    std::span<std::uint8_t> range = data.bytes().subspan(static_cast<std::size_t>(result_.range.ChipStart),
+                                                         static_cast<std::size_t>(result_.range.RangeLength));
+    result_.insertedSum =
+        datafile::InsertSum(*options_.insertSum, range, static_cast<std::uint32_t>(result_.range.ChipStart));
+  }
+}
+
 void Job::Write() {
   if (!LoadFile(static_cast<std::int32_t>(options_.chipStart.value_or(0)),
                 size_ - static_cast<std::int32_t>(options_.chipStart.value_or(0))))
     return;
+  if (!StampsInRange()) return;
+  Stamp(*data_, std::nullopt);
   WriteChip();
 }
 
@@ -270,16 +311,28 @@ void Job::WriteChip() {
 WriteData Job::LoadForWrite() {
   WriteData data;
   const auto start = static_cast<std::int32_t>(options_.chipStart.value_or(0));
-  if (LoadFile(start, size_ - start)) data.data = std::shared_ptr<const DataBuffer>(std::move(data_));
+  if (LoadFile(start, size_ - start) && StampsInRange()) {
+    // Without serial numbers every chip gets the same data: the sum goes in once.
+    if (!options_.serial) Stamp(*data_, std::nullopt);
+    data.data = std::shared_ptr<const DataBuffer>(std::move(data_));
+  }
   data.loaded = std::move(result_);
   return data;
 }
 
-JobResult Job::WriteInto(const WriteData& data) {
+JobResult Job::WriteInto(const WriteData& data, std::optional<std::uint64_t> serial) {
   const auto start = std::chrono::steady_clock::now();
   result_.format = data.loaded.format;
   result_.range = data.loaded.range;
   file_ = data.data.get();
+  if (options_.serial && serial) {
+    data_ = DataBuffer::AllocateBuffer();
+    std::copy(file_->bytes().begin(), file_->bytes().end(), data_->bytes().begin());
+    Stamp(*data_, serial);
+    file_ = data_.get();
+  } else {
+    result_.insertedSum = data.loaded.insertedSum;
+  }
   WriteChip();
   result_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return std::move(result_);
@@ -368,6 +421,14 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
       Fail(kUsage, text);
       break;
     case ConvertResult::TooLarge: Fail(kUsage, FillError(c.report.positions)); break;
+    case ConvertResult::SumOutside: {
+      const datafile::SumField& field = *options_.insertSum;
+      const std::uint32_t bytes = datafile::SumBytes(field.kind);
+      Fail(kUsage, "--insert-sum=" + SumFieldText(field) + ": " +
+                       AddressSpan(field.address, static_cast<std::uint32_t>(field.address + bytes - 1)) +
+                       " lies outside the output, " + AddressSpan(c.outputStart, last));
+      break;
+    }
     case ConvertResult::WriteFailed:
       Fail(kUsage, c.write == datafile::WriteOutcome::AboveSegmentRange
                        ? SegmentsError(last)
@@ -398,6 +459,7 @@ void Job::Convert() {
   convert.segments = options_.hexSegments;
   convert.crlf = options_.crlf;
   convert.header = SrecordHeader(options_.output);
+  convert.insertSum = options_.insertSum;
   OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
   if (!out.isOpen()) return Fail(kFileError, error);
   OutputSink sink(out);  // nothing is written before the whole input has loaded
@@ -413,6 +475,7 @@ void Job::Convert() {
                             converted.load.start};
   result_.outputStart = converted.outputStart;
   result_.outputBytes = converted.report.positions;
+  result_.insertedSum = converted.insertedSum;
   if (!sink.flush()) return Fail(kFileError, sink.error());
   if (Stopped()) return;  // nothing is left under the name
   if (!out.Commit(error)) Fail(kFileError, error);
@@ -429,9 +492,9 @@ WriteData LoadWriteData(const Options& options, const JobIo& io) {
   return Job(options, nullptr, none, io).LoadForWrite();
 }
 
-JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card,
-                      JobWatch& watch) {
-  return Job(options, &card, watch, {}).WriteInto(data);
+JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card, JobWatch& watch,
+                      std::optional<std::uint64_t> serial) {
+  return Job(options, &card, watch, {}).WriteInto(data, serial);
 }
 
 }  // namespace q19::q19prog

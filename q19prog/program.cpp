@@ -22,14 +22,6 @@ void Print(const JobResult& result, const Options& options, const ProgramIo& io)
   std::fflush(io.err);
 }
 
-// What went to standard output must have got there: a full disk under `--json > r.json`
-// must not end as done.
-int OutputWritten(const ProgramIo& io, int status) {
-  if (std::fflush(io.out) == 0 && std::ferror(io.out) == 0) return status;
-  std::fprintf(io.err, "q19prog: standard output: %s\n", std::strerror(errno));
-  return status == kDone ? kFileError : status;
-}
-
 // The job on the card the options name; the card session is closed (the chip image
 // written back, the trace closed) before the result is printed.
 JobResult RunOnCard(const Options& options, const ProgramIo& io) {
@@ -55,6 +47,12 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
 }
 
 }  // namespace
+
+int OutputWritten(const ProgramIo& io, int status) {
+  if (std::fflush(io.out) == 0 && std::ferror(io.out) == 0) return status;
+  std::fprintf(io.err, "q19prog: standard output: %s\n", std::strerror(errno));
+  return status == kDone ? kFileError : status;
+}
 
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
   const ParsedOptions parsed = ParseOptions(args);

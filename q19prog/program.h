@@ -22,4 +22,8 @@ struct ProgramIo {
 // the exit status.
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io);
 
+// `status`, or a file error (3) in place of done when what went to standard output did
+// not get there: a full disk under `--json > r.json` must not end as done.
+int OutputWritten(const ProgramIo& io, int status);
+
 }  // namespace q19::q19prog

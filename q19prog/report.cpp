@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "chipio/chip_types.h"
 #include "q19prog/json_writer.h"
@@ -170,6 +171,15 @@ void LoadLines(const JobResult& r, const Options& options, std::vector<std::stri
   }
 }
 
+// "inserted sum16 0x03FC at 0x1FFE (le)".
+std::string InsertedText(const JobResult& r, const Options& options) {
+  const datafile::SumField& field = *options.insertSum;
+  const std::uint32_t bytes = datafile::SumBytes(field.kind);
+  return "inserted " + std::string(datafile::SumKindName(field.kind)) + " " +
+         Format("0x%0*X", static_cast<int>(2 * bytes), static_cast<unsigned>(*r.insertedSum)) + " at " +
+         Address(field.address) + (bytes > 1 ? (field.bigEndian ? " (be)" : " (le)") : "");
+}
+
 }  // namespace
 
 std::string SignalName(int signal) {
@@ -244,6 +254,7 @@ std::vector<std::string> ResultLines(const JobResult& r, const Options& options)
     return lines;
   }
   if (r.load) LoadLines(r, options, lines);
+  if (r.insertedSum && options.insertSum) lines.push_back(InsertedText(r, options));
   switch (r.command) {
     case Subcommand::Read:
       lines.push_back("read " + Span(r.range) + " of the " + KindName(r) + " into " +
@@ -317,6 +328,7 @@ void JsonPass(JsonWriter& json, const chipio::PassResult& pass, const Options& o
 
 void JsonWrite(JsonWriter& json, const chipio::WriteResult& w) {
   static constexpr std::string_view kEnds[] = {"done", "stopped", "bits blocked", "not programmed"};
+  static_assert(std::size(kEnds) == static_cast<std::size_t>(WriteEnd::NotVerified) + 1, "a name for every end");
   json.Open("write")
       .Member("end", kEnds[static_cast<int>(w.end)])
       .Member("programmed", std::int64_t{w.programmed});
@@ -393,6 +405,14 @@ std::string JsonReport(const JobResult& r, const Options& options) {
   if (r.pass) JsonPass(json, *r.pass, options);
   JsonSums(json, "checksums", r.sums);
   JsonSums(json, "file_checksums", r.fileSums);
+  if (r.insertedSum && options.insertSum) {
+    json.Open("inserted_sum")
+        .Member("address", std::int64_t{options.insertSum->address})
+        .Member("kind", datafile::SumKindName(options.insertSum->kind))
+        .Member("big_endian", options.insertSum->bigEndian)
+        .Member("value", std::int64_t{*r.insertedSum})
+        .Close();
+  }
   if (r.signal != 0) json.Member("signal", std::int64_t{r.signal});
   json.Member("elapsed", r.seconds).Close();
   return json.text();
