@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fileio/write_all.h"
 #include "q19prog/json_writer.h"
 #include "q19prog/report.h"
 
@@ -134,12 +135,7 @@ std::string AppendLog::Open(const std::string& path, const std::string& header) 
 
 std::string AppendLog::Append(const std::string& line) {
   // One write per line: a line is never split between two runs appending to one log.
-  for (std::size_t done = 0; done < line.size();) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return "log " + path_ + ": " + std::strerror(n < 0 ? errno : EIO);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int error = fileio::WriteAll(fd_, line); error != 0) return "log " + path_ + ": " + std::strerror(error);
   // A log on a pipe or a terminal has no disk to wait for.
   if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
     return "log " + path_ + ": " + std::strerror(errno);

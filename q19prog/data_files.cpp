@@ -13,6 +13,7 @@
 #include "datafile/file_format_convert.h"
 #include "datafile/image_hex_writer.h"
 #include "datafile/srecord_writer.h"
+#include "fileio/read_all.h"
 #include "q19prog/output_file.h"
 
 namespace q19::q19prog {
@@ -96,33 +97,11 @@ bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::st
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  // Straight into the string, which a regular file's size makes one allocation.
-  struct stat info {};
-  std::size_t room = 0x10000;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
-    room = std::min(static_cast<std::size_t>(info.st_size), kLargestInput) + 1;  // + 1 sees the end at once
-  }
-  std::size_t size = 0;
-  bool ok = true;
-  for (;;) {
-    if (size == bytes.size()) bytes.resize(std::min(size + room, kLargestInput + 1));
-    const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
-    if (n < 0 && errno == EINTR && !(stopped && stopped())) continue;
-    if (n < 0) {
-      error = Named(path) + ": " + std::strerror(errno);
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    size += static_cast<std::size_t>(n);
-    if (size > kLargestInput) {
-      error = Named(path) + ": more than 64 MiB, not a chip's data";
-      ok = false;
-      break;
-    }
-    room = size;  // a pipe: the string doubles
-  }
-  bytes.resize(std::min(size, kLargestInput));
+  fileio::ReadAllResult read = fileio::ReadAll(fd, kLargestInput, stopped);
+  bytes = std::move(read.bytes);
+  if (read.status == fileio::ReadAllResult::Failed) error = Named(path) + ": " + std::strerror(read.error);
+  if (read.status == fileio::ReadAllResult::TooBig) error = Named(path) + ": more than 64 MiB, not a chip's data";
+  const bool ok = read.status == fileio::ReadAllResult::Done;
   if (!standardInput) ::close(fd);
   return ok;
 }
