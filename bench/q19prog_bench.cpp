@@ -74,7 +74,7 @@ struct KestrelOnCard {
     ctx.CommandCode = 20;
     kestrel::testing::ArrivingKeyboard& keys = console.keyboard();
     keys.type("\r\r\r1");
-    keys.arriveWhen([this] { return console.screen().cell(14, 32).ch == '1'; }, textui::keys::kEsc);
+    keys.arriveWhen([this] { return console.Screen().Cell(14, 32).ch == '1'; }, textui::keys::kEsc);
   }
   kestrel::testing::ChipTestConsole console{true};
   cardsim::EmulatedCard card;
@@ -188,7 +188,7 @@ RealTimeWrite WriteInRealTime() {
   RealTimeWrite run;
   portio::SteadyClock clock;
   cardsim::EmulatedCard card(clock, cardsim::Chip(cardsim::ChipKind::k27512, {}, 1));
-  card.keepPulses();
+  card.KeepPulses();
   PhaseTimer timer;
   chipio::CardPorts ports(card, clock, timer);
   const std::vector<std::string_view> args = {"write", "-c", "27512", data4KiB.path};
@@ -200,12 +200,12 @@ RealTimeWrite WriteInRealTime() {
   run.jobCpuMs = CpuMs() - cpuStart;
   run.ok = result.status == 0;
   run.writeMs = timer.ms;
-  for (const cardsim::PulseRecord& pulse : card.pulses()) {
+  for (const cardsim::PulseRecord& pulse : card.Pulses()) {
     run.pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
     const std::int64_t given = std::max<std::int64_t>(1000, (pulse.widthMicros + 500) / 1000 * 1000);
     run.worstErrorUs = std::max(run.worstErrorUs, static_cast<double>(std::abs(pulse.widthMicros - given)));
   }
-  run.pulses = card.pulses().size();
+  run.pulses = card.Pulses().size();
   return run;
 }
 

@@ -25,13 +25,13 @@ class ChipImageFile {
 
   // Maps the file's first `size` bytes, its size at the open, shared. Where the system
   // maps no such file, the cells are written one by one instead.
-  void mapCells(std::size_t size);
+  void MapCells(std::size_t size);
   // Writes one cell at its offset (the 8751's lock cell, past the end of an unlocked
   // chip's file, lengthens it by its byte).
-  // The first failure is kept for `close`.
-  void writeCell(std::uint32_t cell, std::uint8_t value);
+  // The first failure is kept for `Close`.
+  void WriteCell(std::uint32_t cell, std::uint8_t value);
   // "" or the error line of the first failed write or of the close.
-  std::string close();
+  std::string Close();
 
  private:
   int fd_;
@@ -42,7 +42,7 @@ class ChipImageFile {
 };
 
 struct ImageOpen {
-  std::vector<std::uint8_t> bytes;     // imageSize(kind) bytes when error is empty
+  std::vector<std::uint8_t> bytes;     // ImageSize(kind) bytes when error is empty
   std::unique_ptr<ChipImageFile> file;  // set when error is empty
   std::string error;                    // one line naming the file and what is wrong
   bool created = false;                 // the file was missing and is new, erased
@@ -53,6 +53,6 @@ struct ImageOpen {
 // user may not write, one that is not a regular file, a link to a missing file, a file
 // of another size (an 8751's file holds its 4 KiB, and one byte more, the lock cell, once
 // it is locked), one the disk has no room to keep.
-ImageOpen openChipImage(const std::string& path, ChipKind kind);
+ImageOpen OpenChipImage(const std::string& path, ChipKind kind);
 
 }  // namespace q19::cardsim

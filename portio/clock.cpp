@@ -30,25 +30,31 @@ void SleepUntil(Steady::time_point when) {
 
 SteadyClock::SteadyClock() : start_(Steady::now()) {}
 
-void SteadyClock::delay(unsigned ms) {
-  runDelayHook();
+void SteadyClock::Delay(unsigned ms) {
+  RunDelayHook();
   // Sleep to shortly before the end, then spin: sleeping to the end itself would overshoot
-  // a 1 ms pulse by the wake-up's lateness. Each pass looks at the clock again, so a sleep
-  // that a signal broke off only starts the next pass.
-  const auto until = Steady::now() + std::chrono::milliseconds(ms);
-  for (auto now = Steady::now(); now < until; now = Steady::now()) {
-    if (until - now > kSpinMargin) SleepUntil(until - kSpinMargin);
+  // a 1 ms pulse by the wake-up's lateness. Each pass looks at the clock and the stop flag
+  // again, so a signal that breaks the sleep off is seen at once, and one that asks for no
+  // stop only starts the next pass.
+  for (;;) {
+    const auto until = Steady::now() + std::chrono::milliseconds(ms);
+    for (auto now = Steady::now(); now < until && !suspendRequested(); now = Steady::now()) {
+      if (until - now > kSpinMargin) SleepUntil(until - kSpinMargin);
+    }
+    if (!suspendRequested()) return;
+    serveSuspension();
   }
 }
 
-std::int64_t SteadyClock::nowMicros() const {
+std::int64_t SteadyClock::NowMicros() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                start_)
       .count();
 }
 
-void VirtualClock::delay(unsigned ms) {
-  runDelayHook();
+void VirtualClock::Delay(unsigned ms) {
+  RunDelayHook();
+  while (suspendRequested()) serveSuspension();  // asked before the time passes: at its start
   now_ += static_cast<std::int64_t>(ms) * 1000;
   delayedMs_ += ms;
 }
