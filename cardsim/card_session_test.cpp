@@ -127,18 +127,18 @@ TEST_F(CardSessionTest, ASparseImageGetsItsBlocksAtTheOpen) {
   // A programmed cell is a store into the shared mapping: in a hole of the file, on a full
   // disk, it would kill the program; so the open claims the blocks, where a full disk is an
   // error line.
-  { std::ofstream(path("holes.bin"), std::ios::binary); }
-  std::filesystem::resize_file(path("holes.bin"), 0x8000);
+  { std::ofstream(Path("holes.bin"), std::ios::binary); }
+  std::filesystem::resize_file(Path("holes.bin"), 0x8000);
   struct stat before {};
-  ASSERT_EQ(::stat(path("holes.bin").c_str(), &before), 0);
+  ASSERT_EQ(::stat(Path("holes.bin").c_str(), &before), 0);
   if (before.st_blocks * 512 >= before.st_size) GTEST_SKIP() << "this file system keeps no holes";
-  ImageOpen open = openChipImage(path("holes.bin"), ChipKind::k27256);
+  ImageOpen open = OpenChipImage(Path("holes.bin"), ChipKind::k27256);
   ASSERT_EQ(open.error, "");
   struct stat after {};
-  ASSERT_EQ(::stat(path("holes.bin").c_str(), &after), 0);
+  ASSERT_EQ(::stat(Path("holes.bin").c_str(), &after), 0);
   EXPECT_GE(after.st_blocks * 512, after.st_size);
   EXPECT_EQ(open.bytes, std::vector<std::uint8_t>(0x8000, 0x00));
-  EXPECT_EQ(open.file->close(), "");
+  EXPECT_EQ(open.file->Close(), "");
 }
 
 TEST_F(CardSessionTest, AnImageThroughALinkIsWrittenInPlaceKeepingItsMode) {
@@ -356,14 +356,14 @@ TEST_F(CardSessionTest, AnEmptySocketAtTheStartMakesNoImageUntilAChipGoesIn) {
 
 TEST_F(CardSessionTest, ARunsCardKeepsNoPulseList) {
   // The pulse list is for tests: a run that programs chip after chip must not grow by it.
-  CardOpen open = openCard(emulated({"--socket=2764"}), clock_);
+  CardOpen open = OpenCard(Emulated({"--socket=2764"}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  TestProgrammer programmer = powered(*open.session, ChipKind::k2764, chipKindInfo(ChipKind::k2764).vpp);
-  ASSERT_EQ(programmer.programChipByte(0x0010, 0x00), ProgramResult::Ok);
-  programmer.cardIdle();
-  EXPECT_EQ(open.session->emulator()->chip()->image()[0x0010], 0x00);
-  EXPECT_DEATH((void)open.session->emulator()->pulses(), "keeps no pulses");
-  EXPECT_EQ(open.session->close(), "");
+  TestProgrammer programmer = Powered(*open.session, ChipKind::k2764, KindInfo(ChipKind::k2764).vpp);
+  ASSERT_EQ(programmer.ProgramChipByte(0x0010, 0x00), ProgramResult::Ok);
+  programmer.CardIdle();
+  EXPECT_EQ(open.session->Emulator()->SocketChip()->Image()[0x0010], 0x00);
+  EXPECT_DEATH((void)open.session->Emulator()->Pulses(), "keeps no pulses");
+  EXPECT_EQ(open.session->Close(), "");
 }
 
 TEST_F(CardSessionTest, AChipChangedUnderPowerIsWarnedInTheTrace) {
