@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -10,20 +11,23 @@
 #include <vector>
 
 #include "q19font/commands.h"
+#include "q19font/files.h"
 #include "q19font/options.h"
+#include "q19font/picture.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--psf2]\n"
-    "                       [--unicode=cp866] [--force]\n"
-    "       q19font show FILE [--range=A-B] [--height=16|14|8]\n"
-    "       q19font info FILE\n"
+    "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--size=WxH]\n"
+    "                       [--psf2] [--unicode=PAGE] [--codepage=PAGE] [--layout=PAGE] [--force]\n"
+    "       q19font show FILE [--range=A-B] [--height=16|14|8] [--png=OUT.png [--scale=N]]\n"
+    "       q19font info FILE [--codepage=PAGE]\n"
     "\n"
-    "Fonts: PSF 1 and 2 (also gzip compressed), BDF, and the converter's LaserJet soft\n"
-    "fonts, text fonts and raw 8 x 16, 8 x 14 and 8 x 8 screen fonts; a source's format is\n"
-    "told by its content, a target's by --to (psf, bdf, laserjet, text, screen) or its\n"
-    "extension (.psf, .bdf, .lj, .txt, .fnt; .gz compresses).\n"
+    "Fonts: PSF 1 and 2 (also gzip compressed), BDF, PCF (.pcf, .pcf.gz), TrueType and\n"
+    "OpenType, and the converter's LaserJet soft fonts, text fonts and raw 8 x 16, 8 x 14\n"
+    "and 8 x 8 screen fonts; a source's format is told by its content, a target's by --to\n"
+    "(psf, bdf, laserjet, text, screen) or its extension (.psf, .psfu, .bdf, .lj, .txt,\n"
+    ".fnt; .gz compresses).\n"
     "\n"
     "  convert        read every IN in order into one font (later glyphs replace earlier\n"
     "                 ones, as gx_vga16 merges its sources) and write OUT whole\n"
@@ -33,10 +37,16 @@ constexpr const char* kHelp =
     "  -o, --output=OUT   the target; - is standard output\n"
     "  --to=FORMAT        the target's format, whatever its name says\n"
     "  --height=N         the cell's height (16, 14 or 8); larger glyphs are cut to it\n"
+    "  --size=WxH         the cell an outline font is drawn into (8x16 unless given)\n"
     "  --psf2             PSF 2 even for 256 glyphs of 8 pixels' width\n"
-    "  --unicode=cp866    a Unicode table of code page 866 in the PSF target\n"
+    "  --codepage=PAGE    the characters of a source of codes only (cp866 unless given;\n"
+    "                     cp437, cp850, koi8-r, iso8859-5, ... as iconv names them)\n"
+    "  --unicode=PAGE     as --codepage, and a Unicode table in the PSF target\n"
+    "  --layout=PAGE      a PSF or BDF target of the page's characters in its order\n"
     "  -f, --force        replace an existing target\n"
     "  --range=A-B        the codes to show (decimal or 0x)\n"
+    "  --png=OUT.png      draw the glyphs into a PNG picture instead of the terminal\n"
+    "  --scale=N          the picture's pixels per glyph pixel (1 to 16)\n"
     "  --                 the arguments after it are file names; - is standard input\n"
     "\n"
     "Exit status: 0 done, 1 a refused or failed conversion, 2 a usage error.\n";
@@ -52,8 +62,34 @@ bool Utf8Locale() {
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+// Standard output, or a line on standard error why it took not all: a report that cannot be
+// read is a failure, never a silent one.
 bool WriteOut(const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+  std::fprintf(stderr, "q19font: standard output: %s\n", errno != 0 ? std::strerror(errno) : "cannot be written");
+  return false;
+}
+
+// show --png: the picture, written whole as every target is.
+int WritePicture(const q19::font::Font& font, const q19::font::Options& options) {
+  using namespace q19::font;
+  const Cell cell = ShowCell(font, options);
+  const std::vector<const Glyph*> glyphs = ShownGlyphs(font, options);
+  const Picture picture = DrawPicture(glyphs, cell, options.scale.value_or(DefaultScale(cell)));
+  const std::string target = options.png == "-" ? "standard output" : options.png;
+  if (!picture.error.empty()) {
+    std::fprintf(stderr, "q19font: %s: %s; nothing written\n", target.c_str(), picture.error.c_str());
+    return 1;
+  }
+  const WriteResult written = WriteWhole(options.png, picture.png, true);
+  if (written.status != WriteStatus::Written) {
+    std::fprintf(stderr, "q19font: %s: %s; nothing written\n", target.c_str(), written.error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "q19font: %s: PNG, %zu glyphs in %d x %d cells\n", target.c_str(), glyphs.size(), cell.width,
+               cell.height);
+  return 0;
 }
 
 }  // namespace
@@ -82,12 +118,15 @@ int main(int argc, char** argv) {
         Lines(DescribeLoadFailure(load));
         return ExitStatus(load.status);
       }
+      if (options.command == Command::Show && ShownGlyphs(load.font, options).empty()) {
+        std::fprintf(stderr, "q19font: %s: no glyph with a code from %u to %u\n", options.inputs[0].c_str(),
+                     static_cast<unsigned>(options.range.first), static_cast<unsigned>(options.range.second));
+        return 0;
+      }
+      if (options.command == Command::Show && !options.png.empty()) return WritePicture(load.font, options);
       const std::string text = options.command == Command::Show
                                    ? RenderShow(load.font, options, Utf8Locale())
-                                   : RenderInfo(options.inputs[0], load.font, load.sources[0]);
-      if (text.empty())
-        std::fprintf(stderr, "q19font: %s: no glyph with a code from %d to %d\n", options.inputs[0].c_str(),
-                     options.range.first, options.range.second);
+                                   : RenderInfo(options.inputs[0], load.font, load.sources[0], options.codePage);
       return WriteOut(text) ? 0 : 1;
     }
   }

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "q19font/codepage.h"
+
 namespace q19::font {
 
 namespace {
@@ -22,12 +24,27 @@ std::optional<Command> CommandOf(const std::string& word) {
   return std::nullopt;
 }
 
-std::optional<std::pair<int, int>> ParseRange(const std::string& text) {
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ParseRange(const std::string& text) {
   const std::size_t dash = text.find('-');
   const auto first = ParseNumber(text.substr(0, dash));
   const auto last = dash == std::string::npos ? first : ParseNumber(text.substr(dash + 1));
-  if (!first || !last || *first < 0 || *last > 255 || *first > *last) return std::nullopt;
-  return std::pair<int, int>(static_cast<int>(*first), static_cast<int>(*last));
+  if (!first || !last || *first < 0 || *last > 0x10FFFF || *first > *last) return std::nullopt;
+  return std::pair<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(*first), static_cast<std::uint32_t>(*last));
+}
+
+// "8x16": a cell of 1 to 256 pixels each way.
+std::optional<Cell> ParseSize(const std::string& text) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return std::nullopt;
+  const auto width = ParseNumber(text.substr(0, x));
+  const auto height = ParseNumber(text.substr(x + 1));
+  if (!width || !height || *width < 1 || *height < 1 || *width > 256 || *height > 256) return std::nullopt;
+  return ConsoleCell(static_cast<int>(*width), static_cast<int>(*height));
+}
+
+bool KnownPage(const std::string& name) {
+  const auto page = CodePage::Open(name);
+  return page && page->UpperHalf();
 }
 
 class Parser {
@@ -44,7 +61,7 @@ class Parser {
   std::span<const std::string> args_;
   std::size_t next_ = 1;
   Options o_;
-  bool outputSeen_ = false, toSeen_ = false, rangeSeen_ = false;
+  bool outputSeen_ = false, toSeen_ = false, rangeSeen_ = false, unicodeSeen_ = false;
 };
 
 std::optional<std::string> Parser::value(const std::string& arg, std::size_t nameLength) {
@@ -79,14 +96,34 @@ std::string Parser::option(const std::string& arg) {
     const auto h = v ? ParseNumber(*v) : std::nullopt;
     if (!h || (*h != 16 && *h != 14 && *h != 8)) return "--height takes 16, 14 or 8";
     o_.height = static_cast<int>(*h);
-  } else if (name == "--unicode") {
-    const auto v = value(arg, 9);
-    if (!v || Lower(*v) != "cp866") return "--unicode takes cp866";
-    o_.unicodeCp866 = true;
+  } else if (name == "--unicode" || name == "--codepage" || name == "--layout") {
+    const auto v = value(arg, name.size());
+    if (!v || !KnownPage(*v)) return name + " takes a single-byte code page iconv knows (cp866, cp437, koi8-r, iso8859-5, ...)";
+    if (name == "--layout") {
+      o_.layout = *v;
+    } else {
+      o_.codePage = *v;
+      o_.unicodeTable = o_.unicodeTable || name == "--unicode";
+      unicodeSeen_ = unicodeSeen_ || name == "--unicode";
+    }
+  } else if (name == "--size") {
+    const auto v = value(arg, 6);
+    const auto c = v ? ParseSize(*v) : std::nullopt;
+    if (!c) return "--size takes WxH, 1 to 256 pixels each, as 8x16";
+    o_.size = *c;
+  } else if (name == "--png") {
+    const auto v = value(arg, 5);
+    if (!v || v->empty()) return "--png needs a file name";
+    o_.png = *v;
+  } else if (name == "--scale") {
+    const auto v = value(arg, 7);
+    const auto n = v ? ParseNumber(*v) : std::nullopt;
+    if (!n || *n < 1 || *n > 16) return "--scale takes 1 to 16";
+    o_.scale = static_cast<int>(*n);
   } else if (name == "--range") {
     const auto v = value(arg, 7);
     const auto r = v ? ParseRange(*v) : std::nullopt;
-    if (!r) return "--range takes A-B, codes from 0 to 255 with A not above B";
+    if (!r) return "--range takes A-B, codes from 0 to 0x10FFFF with A not above B";
     o_.range = *r;
     rangeSeen_ = true;
   } else if (name == "--help" || arg == "-h") {
@@ -123,20 +160,25 @@ std::string Parser::check() {
   if (o_.inputs.empty()) return "no font given";
   if (o_.command != Command::Convert) {
     if (o_.inputs.size() > 1) return "one font at a time";
-    if (outputSeen_ || toSeen_ || o_.psf2 || o_.unicodeCp866 || o_.force) return "-o, --to, --psf2, --unicode and --force are convert's";
-    if (o_.command == Command::Info && (rangeSeen_ || o_.height)) return "--range and --height are show's and convert's";
+    if (outputSeen_ || toSeen_ || o_.psf2 || unicodeSeen_ || o_.force || o_.layout)
+      return "-o, --to, --psf2, --unicode, --layout and --force are convert's";
+    if (o_.command == Command::Info && (rangeSeen_ || o_.height || !o_.png.empty() || o_.scale))
+      return "--range, --height, --png and --scale are show's";
+    if (o_.scale && o_.png.empty()) return "--scale is for --png";
     return {};
   }
-  if (rangeSeen_) return "--range is show's";
+  if (rangeSeen_ || !o_.png.empty() || o_.scale) return "--range, --png and --scale are show's";
   if (!outputSeen_) return "convert needs -o OUT";
-  bool gzip = false;
-  const auto named = o_.output == "-" ? std::nullopt : FormatOfName(o_.output, gzip);
+  bool gzip = false, table = false;
+  const auto named = o_.output == "-" ? std::nullopt : FormatOfName(o_.output, gzip, table);
   if (!toSeen_) {
     if (!named) return "cannot tell the format of '" + o_.output + "': give --to";
     o_.to = *named;
   }
   o_.gzip = gzip;
-  if ((o_.psf2 || o_.unicodeCp866) && o_.to != Format::Psf) return "--psf2 and --unicode are for PSF targets";
+  o_.unicodeTable = o_.unicodeTable || (table && o_.to == Format::Psf);
+  if ((o_.psf2 || unicodeSeen_) && o_.to != Format::Psf) return "--psf2 and --unicode are for PSF targets";
+  if (o_.layout && o_.to != Format::Psf && o_.to != Format::Bdf) return "--layout is for PSF and BDF targets";
   return {};
 }
 
@@ -164,9 +206,10 @@ std::optional<Format> FormatOfWord(const std::string& word) {
   return std::nullopt;
 }
 
-std::optional<Format> FormatOfName(const std::string& name, bool& gzip) {
+std::optional<Format> FormatOfName(const std::string& name, bool& gzip, bool& table) {
   std::string n = Lower(name);
   gzip = n.ends_with(".gz");
+  table = n.ends_with(".psfu") || n.ends_with(".psfu.gz");
   if (gzip) n.resize(n.size() - 3);
   const std::size_t dot = n.rfind('.');
   const std::size_t slash = n.rfind('/');
