@@ -89,8 +89,8 @@ std::string CharName(char32_t c) {
 }
 
 // A character-cell font in Unicode, the form X11's tools and bdf2psf expect: each glyph's
-// ENCODING its first code point (a glyph of none keeps its code as "ENCODING -1 N"), the
-// rest of its characters in its comment.
+// ENCODING its first code point that is no control (a glyph of none keeps its code as
+// "ENCODING -1 N"), all of its characters in its comment when it has more.
 BdfFont ToBdf(const Font& font, const Cell& cell) {
   BdfFont bdf;
   const int descent = cell.height - cell.ascent;
@@ -106,9 +106,12 @@ BdfFont ToBdf(const Font& font, const Cell& cell) {
   for (const Glyph& glyph : font.glyphs) {
     BdfGlyph g;
     const GlyphUnicode& u = glyph.unicode;
+    // The ENCODING a tool looks a character up by: a control code stands for no glyph there.
+    const auto primary = std::find_if(u.singles.begin(), u.singles.end(), [](char32_t c) { return c >= 0x20 && (c < 0x7F || c >= 0xA0); });
     if (!u.singles.empty()) {
-      g.encoding = static_cast<long>(u.singles[0]);
-      g.name = CharName(u.singles[0]);
+      const char32_t c = primary != u.singles.end() ? *primary : u.singles[0];
+      g.encoding = static_cast<long>(c);
+      g.name = CharName(c);
     } else {
       g.other = glyph.code;
       g.name = "glyph" + std::to_string(glyph.code);
