@@ -20,10 +20,11 @@ std::uint64_t FirstTaken(std::uint32_t fileStart, Split split) {
 // where a split leaves it no place.
 std::optional<StartAddress> MovedStart(const std::optional<StartAddress>& start,
                                        const ConvertOptions& options, std::uint64_t first, std::uint32_t to) {
+  if (options.start) return StartAddress{StartAddress::Linear, *options.start};
   if (!start) return std::nullopt;
   if (first == to) return start;
-  if (options.split != Split::None || start->kind == StartAddress::Segmented) return std::nullopt;
-  return StartAddress{StartAddress::Linear, static_cast<std::uint32_t>(start->value + (to - first))};
+  if (options.split != Split::None) return std::nullopt;
+  return StartAddress{StartAddress::Linear, static_cast<std::uint32_t>(LinearAddress(*start) + (to - first))};
 }
 
 WriteOutcome WriteOutput(const DataImage& image, const ConvertOptions& options, const ConvertResult& result,
@@ -45,7 +46,8 @@ WriteOutcome WriteOutput(const DataImage& image, const ConvertOptions& options, 
       if (options.recordSize != 0) srec.recordSize = options.recordSize;
       srec.crlf = options.crlf;
       srec.header = result.load.header.empty() ? options.header : result.load.header;
-      srec.start = start ? start->value : 0;
+      srec.start = start ? LinearAddress(*start) : 0;  // S-records have no CS:IP
+      srec.leastType = options.leastSrecordType;
       return WriteSrecords(image, srec, out);
     }
   }
@@ -60,6 +62,21 @@ WindowResult WholeFile(DataImage&& file, std::uint32_t first) {
   result.report.positions = std::uint64_t{file.highest()} - first + 1;
   result.image = std::move(file);
   return result;
+}
+
+// The checksum of the output's positions written into the image; false when its field
+// lies outside them.
+bool InsertSumInto(DataImage& image, const SumField& field, std::uint32_t start, std::uint64_t positions,
+                   std::uint8_t fill, ConvertResult& result) {
+  if (!Inside(field.address, SumBytes(field.kind), start, positions)) return false;
+  SumOfRange sum(field, start);
+  for (std::uint64_t done = 0; done < positions; done += 0x10000) {
+    const auto at = static_cast<std::uint32_t>(start + done);
+    sum.Add(image.flatten(at, static_cast<std::size_t>(std::min<std::uint64_t>(0x10000, positions - done)), fill));
+  }
+  image.put(field.address, sum.Bytes(), OverlapPolicy::TakeLater);
+  result.insertedSum = sum.Value();
+  return true;
 }
 
 }  // namespace
@@ -100,7 +117,8 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
     result.outcome = ConvertResult::EmptyLoad;
     return result;
   }
-  const bool filled = options.fill || options.to == ImageFormat::Binary;
+  // A sum reads every position, so its range is bounded as a filled output's is.
+  const bool filled = options.fill || options.to == ImageFormat::Binary || options.insertSum;
   if (filled && result.report.positions > MaxFilledOutput) {
     result.outcome = ConvertResult::TooLarge;
     return result;
@@ -113,6 +131,11 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
           *options.fill);
       taken.image.put(at, piece);
     }
+  }
+  if (options.insertSum && !InsertSumInto(taken.image, *options.insertSum, result.outputStart,
+                                          result.report.positions, options.fill.value_or(0xFF), result)) {
+    result.outcome = ConvertResult::SumOutside;
+    return result;
   }
   result.write = WriteOutput(taken.image, options, result,
                              MovedStart(result.load.start, options, first, result.outputStart), out);

@@ -13,6 +13,7 @@
 #include "datafile/data_image_load.h"
 #include "datafile/data_image_sink.h"
 #include "datafile/file_format.h"
+#include "datafile/image_stamps.h"
 #include "datafile/image_window.h"
 
 namespace q19::datafile {
@@ -37,6 +38,12 @@ struct ConvertOptions {
   bool segments = false;                // Intel HEX 02 records in place of 04
   bool crlf = false;
   std::string header;  // the S0 header when the input brings none
+  int leastSrecordType = 1;             // S-records out: the data type at least (S1, S2, S3)
+  std::optional<std::uint32_t> start;   // the start address written; none: the input's, moved
+                                        // with the data
+  // A checksum of the output's range written into it; gaps count as the fill, FF when
+  // none is given, as an erased chip holds them.
+  std::optional<SumField> insertSum;
 };
 
 struct ConvertResult {
@@ -47,6 +54,7 @@ struct ConvertResult {
     Overflow,     // the output's addresses would run past 0xFFFFFFFF
     TooLarge,     // a filled output of more than MaxFilledOutput positions
     WriteFailed,  // `write` says why
+    SumOutside,   // the inserted sum's bytes do not all lie in the output's range
   } outcome = Converted;
   ImageFormat from = ImageFormat::Binary;
   LoadResult load;
@@ -56,6 +64,7 @@ struct ConvertResult {
   WindowReport report;
   std::uint32_t outputStart = 0;  // the output's address of the first byte
   WriteOutcome write = WriteOutcome::Written;
+  std::optional<std::uint32_t> insertedSum;  // the value written at insertSum
 };
 
 // Converts `content`; what goes to `out` is whole only when the outcome is Converted.

@@ -59,7 +59,7 @@ std::optional<CodePage> CodePage::Open(std::string_view name) {
   std::size_t known = 0;
   for (unsigned code = 0; code < 256; ++code) {
     char32_t c = converter.Convert(static_cast<unsigned char>(code));
-    if (c == 0x7F || (c >= 0x01 && c < 0x20)) c = charset::toUnicode(static_cast<std::uint8_t>(c));
+    if (c == 0x7F || (c >= 0x01 && c < 0x20)) c = charset::ToUnicode(static_cast<std::uint8_t>(c));
     if (c >= 0x80 && c < 0xA0) c = 0;
     page.chars_[code] = c;
     known += c != 0;

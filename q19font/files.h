@@ -25,10 +25,10 @@ struct WriteResult {
   std::string error;
 };
 
-// Writes `bytes` to `path`. A regular file (or a link to one) appears or is replaced only
-// whole: a temporary file in the same folder, renamed over it, with the old file's mode; an
-// existing one only with `force`. A device or FIFO is written as it stands and never renamed
-// over or truncated. "-" is standard output.
+// Writes `bytes` to `path` as fileio writes a whole file: a regular file (or a link to one)
+// appears or is replaced only whole, with the old file's mode; an existing one only with
+// `force`, and never one the user may not write; a link to nothing is refused. A device or
+// FIFO is written as it stands and never renamed over or truncated. "-" is standard output.
 WriteResult WriteWhole(const std::string& path, std::string_view bytes, bool force);
 
 }  // namespace q19::font

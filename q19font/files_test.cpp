@@ -10,6 +10,7 @@
 
 #include <thread>
 
+#include "portio/test_as_user.h"
 #include "q19font/test_support.h"
 
 namespace q19::font {
@@ -56,6 +57,20 @@ TEST(WriteWhole, AnExistingFileOnlyWithForceAndWithItsMode) {
   EXPECT_EQ(ReadFile(path), "new");
   EXPECT_EQ(Mode(path) & 0777, 0604u);
   ExpectOnly(dir, {"old.psf"});
+}
+
+TEST(WriteWhole, ForceNeverReplacesAFileTheUserMayNotWrite) {
+  // The folder would let anyone rename over it: a file of 0444 still stays as it is.
+  TempDir dir;
+  const std::string path = dir.file("kept.psf");
+  WriteFile(path, "kept");
+  ::chmod(path.c_str(), 0444);
+  ::chmod(dir.path().c_str(), 0777);
+  const std::string said = portio::testing::AsOrdinaryUser([&] { return WriteWhole(path, "new", true).error; });
+  ::chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(said, "Permission denied");
+  EXPECT_EQ(ReadFile(path), "kept");
+  ExpectOnly(dir, {"kept.psf"});
 }
 
 TEST(WriteWhole, ALinkUpdatesTheFileItNamesAndStays) {

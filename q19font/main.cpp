@@ -17,40 +17,6 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--size=WxH]\n"
-    "                       [--psf2] [--unicode=PAGE] [--codepage=PAGE] [--layout=PAGE] [--force]\n"
-    "       q19font show FILE [--range=A-B] [--height=16|14|8] [--png=OUT.png [--scale=N]]\n"
-    "       q19font info FILE [--codepage=PAGE]\n"
-    "\n"
-    "Fonts: PSF 1 and 2 (also gzip compressed), BDF, PCF (.pcf, .pcf.gz), TrueType and\n"
-    "OpenType, and the converter's LaserJet soft fonts, text fonts and raw 8 x 16, 8 x 14\n"
-    "and 8 x 8 screen fonts; a source's format is told by its content, a target's by --to\n"
-    "(psf, bdf, laserjet, text, screen) or its extension (.psf, .psfu, .bdf, .lj, .txt,\n"
-    ".fnt; .gz compresses).\n"
-    "\n"
-    "  convert        read every IN in order into one font (later glyphs replace earlier\n"
-    "                 ones, as gx_vga16 merges its sources) and write OUT whole\n"
-    "  show           draw the glyphs, eight to a row, each code above its glyph\n"
-    "  info           format, cell, glyphs, codes, descriptor fields, BEFORE and BEHIND\n"
-    "\n"
-    "  -o, --output=OUT   the target; - is standard output\n"
-    "  --to=FORMAT        the target's format, whatever its name says\n"
-    "  --height=N         the cell's height (16, 14 or 8); larger glyphs are cut to it\n"
-    "  --size=WxH         the cell an outline font is drawn into (8x16 unless given)\n"
-    "  --psf2             PSF 2 even for 256 glyphs of 8 pixels' width\n"
-    "  --codepage=PAGE    the characters of a source of codes only (cp866 unless given;\n"
-    "                     cp437, cp850, koi8-r, iso8859-5, ... as iconv names them)\n"
-    "  --unicode=PAGE     as --codepage, and a Unicode table in the PSF target\n"
-    "  --layout=PAGE      a PSF or BDF target of the page's characters in its order\n"
-    "  -f, --force        replace an existing target\n"
-    "  --range=A-B        the codes to show (decimal or 0x)\n"
-    "  --png=OUT.png      draw the glyphs into a PNG picture instead of the terminal\n"
-    "  --scale=N          the picture's pixels per glyph pixel (1 to 16)\n"
-    "  --                 the arguments after it are file names; - is standard input\n"
-    "\n"
-    "Exit status: 0 done, 1 a refused or failed conversion, 2 a usage error.\n";
-
 void Lines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::fprintf(stderr, "q19font: %s\n", line.c_str());
 }
@@ -104,7 +70,7 @@ int main(int argc, char** argv) {
   }
   const Options& options = *parsed.options;
   switch (options.command) {
-    case Command::Help: return WriteOut(kHelp) ? 0 : 1;
+    case Command::Help: return WriteOut(HelpText()) ? 0 : 1;
     case Command::Version: return WriteOut("q19font " Q19FONT_VERSION "\n") ? 0 : 1;
     case Command::Convert: {
       const ConvertResult result = RunConvert(options);

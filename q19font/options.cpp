@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19font/options.h"
 
-#include <charconv>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
+#include "cli/number.h"
+#include "cli/option_parser.h"
 #include "q19font/codepage.h"
 
 namespace q19::font {
@@ -26,9 +30,9 @@ std::optional<Command> CommandOf(const std::string& word) {
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> ParseRange(const std::string& text) {
   const std::size_t dash = text.find('-');
-  const auto first = ParseNumber(text.substr(0, dash));
-  const auto last = dash == std::string::npos ? first : ParseNumber(text.substr(dash + 1));
-  if (!first || !last || *first < 0 || *last > 0x10FFFF || *first > *last) return std::nullopt;
+  const auto first = cli::ParseNumber(text.substr(0, dash));
+  const auto last = dash == std::string::npos ? first : cli::ParseNumber(text.substr(dash + 1));
+  if (!first || !last || *last > 0x10FFFF || *first > *last) return std::nullopt;
   return std::pair<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(*first), static_cast<std::uint32_t>(*last));
 }
 
@@ -36,8 +40,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> ParseRange(const std::str
 std::optional<Cell> ParseSize(const std::string& text) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string::npos) return std::nullopt;
-  const auto width = ParseNumber(text.substr(0, x));
-  const auto height = ParseNumber(text.substr(x + 1));
+  const auto width = cli::ParseNumber(text.substr(0, x));
+  const auto height = cli::ParseNumber(text.substr(x + 1));
   if (!width || !height || *width < 1 || *height < 1 || *width > 256 || *height > 256) return std::nullopt;
   return ConsoleCell(static_cast<int>(*width), static_cast<int>(*height));
 }
@@ -47,89 +51,103 @@ bool KnownPage(const std::string& name) {
   return page && page->UpperHalf();
 }
 
+enum Id : std::uint8_t {
+  kOutput, kTo, kHeight, kSize, kPsf2, kCodePage, kUnicode, kLayout, kForce, kRange, kPng, kScale, kHelp
+};
+// Where an option applies, as bits.
+constexpr std::uint32_t kConvert = 1, kShow = 2, kInfo = 4;
+
+constexpr std::array<cli::Option, 13> kTable = {{
+    {kOutput, "output", 'o', "OUT", kConvert, "the target; - is standard output"},
+    {kTo, "to", 0, "FORMAT", kConvert, "the target's format, whatever its name says"},
+    {kHeight, "height", 0, "N", kConvert | kShow, "the cell's height (16, 14 or 8); larger glyphs are cut to it"},
+    {kSize, "size", 0, "WxH", kConvert | kShow | kInfo, "the cell an outline font is drawn into (8x16 unless given)"},
+    {kPsf2, "psf2", 0, "", kConvert, "PSF 2 even for 256 glyphs of 8 pixels' width"},
+    {kCodePage, "codepage", 0, "PAGE", kConvert | kShow | kInfo,
+     "the characters of a source of codes only: cp866 unless given; cp437, cp850, koi8-r, iso8859-5, ..."},
+    {kUnicode, "unicode", 0, "PAGE", kConvert, "as --codepage, and a Unicode table in the PSF target"},
+    {kLayout, "layout", 0, "PAGE", kConvert, "a PSF or BDF target of the page's characters, in its order"},
+    {kForce, "force", 'f', "", kConvert, "replace an existing target"},
+    {kRange, "range", 0, "A-B", kShow, "the codes to show (decimal or 0x)"},
+    {kPng, "png", 0, "OUT", kShow, "draw the glyphs into a PNG picture, not the terminal"},
+    {kScale, "scale", 0, "N", kShow, "the picture's pixels per glyph pixel (1 to 16)"},
+    {kHelp, "help", 'h', "", kConvert | kShow | kInfo, "show this help and end"},
+}};
+
 class Parser {
  public:
   explicit Parser(std::span<const std::string> args) : args_(args) {}
   ParsedOptions run();
 
  private:
-  // The value of an option: after "=", glued to a short option, or the next argument.
-  std::optional<std::string> value(const std::string& arg, std::size_t nameLength);
-  std::string option(const std::string& arg);  // an error, or empty
+  std::string option(const cli::Option& option, const std::string& value);  // an error, or empty
   std::string check();
 
   std::span<const std::string> args_;
-  std::size_t next_ = 1;
   Options o_;
   bool outputSeen_ = false, toSeen_ = false, rangeSeen_ = false, unicodeSeen_ = false;
 };
 
-std::optional<std::string> Parser::value(const std::string& arg, std::size_t nameLength) {
-  if (arg.size() > nameLength) {
-    const bool glued = arg[1] != '-';
-    if (!glued && arg[nameLength] != '=') return std::nullopt;
-    return arg.substr(glued ? nameLength : nameLength + 1);
-  }
-  if (next_ >= args_.size()) return std::nullopt;
-  return args_[next_++];
-}
-
-std::string Parser::option(const std::string& arg) {
-  const std::string name = arg.substr(0, arg.find('='));
-  if (name == "--force" || arg == "-f") {
-    o_.force = true;
-  } else if (name == "--psf2" && name == arg) {
-    o_.psf2 = true;
-  } else if (name == "--output" || arg.starts_with("-o")) {
-    const auto v = value(arg, arg.starts_with("-o") ? 2 : 8);
-    if (!v || v->empty()) return "-o needs a file name";
-    o_.output = *v;
-    outputSeen_ = true;
-  } else if (name == "--to") {
-    const auto v = value(arg, 4);
-    const auto f = v ? FormatOfWord(*v) : std::nullopt;
-    if (!f) return "--to takes psf, bdf, laserjet, text or screen";
-    o_.to = *f;
-    toSeen_ = true;
-  } else if (name == "--height") {
-    const auto v = value(arg, 8);
-    const auto h = v ? ParseNumber(*v) : std::nullopt;
-    if (!h || (*h != 16 && *h != 14 && *h != 8)) return "--height takes 16, 14 or 8";
-    o_.height = static_cast<int>(*h);
-  } else if (name == "--unicode" || name == "--codepage" || name == "--layout") {
-    const auto v = value(arg, name.size());
-    if (!v || !KnownPage(*v)) return name + " takes a single-byte code page iconv knows (cp866, cp437, koi8-r, iso8859-5, ...)";
-    if (name == "--layout") {
-      o_.layout = *v;
-    } else {
-      o_.codePage = *v;
-      o_.unicodeTable = o_.unicodeTable || name == "--unicode";
-      unicodeSeen_ = unicodeSeen_ || name == "--unicode";
+std::string Parser::option(const cli::Option& option, const std::string& v) {
+  switch (static_cast<Id>(option.id)) {
+    case kForce: o_.force = true; break;
+    case kPsf2: o_.psf2 = true; break;
+    case kOutput:
+      if (v.empty()) return "-o needs a file name";
+      o_.output = v;
+      outputSeen_ = true;
+      break;
+    case kTo: {
+      const auto f = FormatOfWord(v);
+      if (!f) return "--to takes psf, bdf, laserjet, text or screen";
+      o_.to = *f;
+      toSeen_ = true;
+      break;
     }
-  } else if (name == "--size") {
-    const auto v = value(arg, 6);
-    const auto c = v ? ParseSize(*v) : std::nullopt;
-    if (!c) return "--size takes WxH, 1 to 256 pixels each, as 8x16";
-    o_.size = *c;
-  } else if (name == "--png") {
-    const auto v = value(arg, 5);
-    if (!v || v->empty()) return "--png needs a file name";
-    o_.png = *v;
-  } else if (name == "--scale") {
-    const auto v = value(arg, 7);
-    const auto n = v ? ParseNumber(*v) : std::nullopt;
-    if (!n || *n < 1 || *n > 16) return "--scale takes 1 to 16";
-    o_.scale = static_cast<int>(*n);
-  } else if (name == "--range") {
-    const auto v = value(arg, 7);
-    const auto r = v ? ParseRange(*v) : std::nullopt;
-    if (!r) return "--range takes A-B, codes from 0 to 0x10FFFF with A not above B";
-    o_.range = *r;
-    rangeSeen_ = true;
-  } else if (name == "--help" || arg == "-h") {
-    o_.command = Command::Help;
-  } else {
-    return "unknown option '" + arg + "'";
+    case kHeight: {
+      const auto h = cli::ParseNumber(v);
+      if (!h || (*h != 16 && *h != 14 && *h != 8)) return "--height takes 16, 14 or 8";
+      o_.height = static_cast<int>(*h);
+      break;
+    }
+    case kUnicode:
+    case kCodePage:
+    case kLayout: {
+      const std::string name = "--" + std::string(option.name);
+      if (!KnownPage(v)) return name + " takes a single-byte code page iconv knows (cp866, cp437, koi8-r, iso8859-5, ...)";
+      if (option.id == kLayout) {
+        o_.layout = v;
+      } else {
+        o_.codePage = v;
+        o_.unicodeTable = o_.unicodeTable || option.id == kUnicode;
+        unicodeSeen_ = unicodeSeen_ || option.id == kUnicode;
+      }
+      break;
+    }
+    case kSize: {
+      const auto c = ParseSize(v);
+      if (!c) return "--size takes WxH, 1 to 256 pixels each, as 8x16";
+      o_.size = *c;
+      break;
+    }
+    case kPng:
+      if (v.empty()) return "--png needs a file name";
+      o_.png = v;
+      break;
+    case kScale: {
+      const auto n = cli::ParseNumber(v);
+      if (!n || *n < 1 || *n > 16) return "--scale takes 1 to 16";
+      o_.scale = static_cast<int>(*n);
+      break;
+    }
+    case kRange: {
+      const auto r = ParseRange(v);
+      if (!r) return "--range takes A-B, codes from 0 to 0x10FFFF with A not above B";
+      o_.range = *r;
+      rangeSeen_ = true;
+      break;
+    }
+    case kHelp: o_.command = Command::Help; break;
   }
   return {};
 }
@@ -140,17 +158,17 @@ ParsedOptions Parser::run() {
   if (!command) return {std::nullopt, "unknown subcommand '" + args_[0] + "'"};
   o_.command = *command;
   if (o_.command == Command::Help || o_.command == Command::Version) return {o_, {}};
-  bool paths = false;  // after "--" every argument is a path
-  while (next_ < args_.size()) {
-    const std::string& arg = args_[next_++];
-    if (!paths && arg == "--") {
-      paths = true;
-    } else if (!paths && arg.size() > 1 && arg[0] == '-') {
-      if (auto error = option(arg); !error.empty()) return {std::nullopt, error};
-    } else {
-      o_.inputs.push_back(arg);
+  const std::vector<std::string_view> words(args_.begin() + 1, args_.end());
+  const cli::ParsedLine line = cli::ParseLine({kTable}, words);
+  // What was given before a fault in the line is taken first, so the first fault is named.
+  for (const cli::Item& item : line.items) {
+    if (item.option == nullptr) {
+      o_.inputs.emplace_back(item.value);
+    } else if (auto error = option(*item.option, std::string(item.value)); !error.empty()) {
+      return {std::nullopt, error};
     }
   }
+  if (!line.error.empty()) return {std::nullopt, line.error};
   if (o_.command == Command::Help) return {o_, {}};
   if (auto error = check(); !error.empty()) return {std::nullopt, error};
   return {o_, {}};
@@ -186,14 +204,30 @@ std::string Parser::check() {
 
 ParsedOptions ParseOptions(std::span<const std::string> args) { return Parser(args).run(); }
 
-std::optional<long> ParseNumber(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const char* begin = text.data() + (hex ? 2 : 0);
-  const char* end = text.data() + text.size();
-  long value = 0;
-  const auto [at, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
-  if (begin == end || error != std::errc{} || at != end || value < 0) return std::nullopt;
-  return value;
+std::string HelpText() {
+  return "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--size=WxH]\n"
+         "                       [--psf2] [--unicode=PAGE] [--codepage=PAGE] [--layout=PAGE] [--force]\n"
+         "       q19font show FILE [--range=A-B] [--height=16|14|8] [--png=OUT.png [--scale=N]]\n"
+         "       q19font info FILE [--codepage=PAGE]\n"
+         "\n"
+         "Fonts: PSF 1 and 2 (also gzip compressed), BDF, PCF (.pcf, .pcf.gz), TrueType and\n"
+         "OpenType, and the converter's LaserJet soft fonts, text fonts and raw 8 x 16, 8 x 14\n"
+         "and 8 x 8 screen fonts; a source's format is told by its content, a target's by --to\n"
+         "(psf, bdf, laserjet, text, screen) or its extension (.psf, .psfu, .bdf, .lj, .txt,\n"
+         ".fnt; .gz compresses; a .psfu target has a Unicode table).\n"
+         "\n"
+         "  convert        read every IN in order into one font (later glyphs replace earlier\n"
+         "                 ones, as gx_vga16 merges its sources) and write OUT whole\n"
+         "  show           draw the glyphs, eight to a row, each code above its glyph\n"
+         "  info           format, cell, glyphs, codes, descriptor fields, BEFORE and BEHIND\n"
+         "\n" +
+         cli::HelpLines(kTable, ~0u, 23) +
+         "  --                   the arguments after it are file names; - is standard input\n"
+         "\n"
+         "A long option may be shortened while it names one option only. Numbers are decimal\n"
+         "or 0x hexadecimal.\n"
+         "\n"
+         "Exit status: 0 done, 1 a refused or failed conversion, 2 a usage error.\n";
 }
 
 std::optional<Format> FormatOfWord(const std::string& word) {

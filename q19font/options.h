@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // q19font's command line: a subcommand, then options and paths in any order, GNU style.
-// "--" ends the options; "-" is standard input or output; a number takes decimal or 0x.
+// Parsed by the shared parser (cli/): "--" ends the options; "-" is standard input or output;
+// a number takes decimal or 0x.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,7 @@ std::optional<Format> FormatOfName(const std::string& name, bool& gzip, bool& ta
 // "psf", "bdf", "laserjet" (or "lj"), "text" (or "txt"), "screen" (or "raw").
 std::optional<Format> FormatOfWord(const std::string& word);
 
-std::optional<long> ParseNumber(const std::string& text);
+// The --help text; its option lines are the parser's own table.
+std::string HelpText();
 
 }  // namespace q19::font

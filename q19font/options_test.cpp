@@ -30,6 +30,15 @@ TEST(ParseOptions, Convert) {
   EXPECT_EQ(s.options->to, Format::Text);
 }
 
+TEST(ParseOptions, BundlesAndShortenedNames) {
+  const auto p = Parse({"convert", "a.psf", "-fo", "out.psf", "--hei", "8", "--uni=cp866", "--ps"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_TRUE(p.options->force && p.options->psf2 && p.options->unicodeTable);
+  EXPECT_EQ(p.options->output, "out.psf");
+  EXPECT_EQ(p.options->height, 8);
+  EXPECT_EQ(p.options->inputs, (std::vector<std::string>{"a.psf"}));
+}
+
 TEST(ParseOptions, TargetFormatsByName) {
   const std::pair<std::string, Format> cases[] = {
       {"a.psf", Format::Psf}, {"A.PSFU", Format::Psf}, {"a.bdf", Format::Bdf}, {"a.lj", Format::LaserJet},
@@ -60,7 +69,14 @@ TEST(ParseOptions, UsageErrors) {
       {{"paint"}, "unknown subcommand 'paint'"},
       {{"convert", "-o", "x.psf"}, "no font given"},
       {{"convert", "a"}, "convert needs -o OUT"},
-      {{"convert", "a", "-o"}, "-o needs a file name"},
+      {{"convert", "a", "-o"}, "--output needs a value: --output=OUT"},
+      {{"convert", "a", "-o", ""}, "-o needs a file name"},
+      {{"convert", "a", "-o", "x.psf", "--force=no"}, "--force takes no value"},
+      {{"convert", "a", "-o", "x.psf", "--psf2=1"}, "--psf2 takes no value"},
+      {{"convert", "a", "-o", "x.psf", "--h=8"}, "option '--h' is ambiguous: --height --help"},
+      {{"convert", "a", "-o", "x.psf", "--to"}, "--to needs a value: --to=FORMAT"},
+      {{"convert", "a", "-o", "x.psf", "-fx"}, "unknown option '-x'"},
+      {{"convert", "a", "--to=png", "--bogus"}, "--to takes psf, bdf, laserjet, text or screen"},
       {{"convert", "a", "-o", "x.png"}, "cannot tell the format of 'x.png': give --to"},
       {{"convert", "a", "-o", "-"}, "cannot tell the format of '-': give --to"},
       {{"convert", "a", "-o", "x.psf", "--to=png"}, "--to takes psf, bdf, laserjet, text or screen"},

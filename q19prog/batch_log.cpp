@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fileio/write_all.h"
 #include "q19prog/json_writer.h"
 #include "q19prog/report.h"
 
@@ -38,6 +39,13 @@ std::string OneField(const std::string& text) {
 
 }  // namespace
 
+void BatchTotals::Count(const ChipRecord& chip) {
+  ++(chip.passed ? passed : failed);
+  if (!chip.serial) return;
+  if (!firstSerial) firstSerial = chip.serial;
+  lastSerial = chip.serial;
+}
+
 std::string BatchTotals::Text() const {
   return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
 }
@@ -60,7 +68,9 @@ std::string IsoTimeNow() {
 }
 
 std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals) {
-  std::string line = "chip " + std::to_string(chip.number) + ": " + (chip.passed ? "passed" : "failed");
+  std::string line = "chip " + std::to_string(chip.number);
+  if (chip.serial) line += ", serial " + std::to_string(*chip.serial);
+  line += chip.passed ? ": passed" : ": failed";
   if (!chip.reason.empty()) line += ", " + OneField(chip.reason);
   line += "; ";
   if (chip.sums) line += ChecksumText(*chip.sums) + ", ";
@@ -68,7 +78,12 @@ std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals) {
   return line + Seconds(chip.seconds) + " s; " + totals.Text();
 }
 
-std::string LogHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\n"; }
+std::string LogHeader() { return "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\tserial\n"; }
+
+std::string ResumeLogLine(const std::string& time, unsigned first, std::optional<std::uint64_t> serial) {
+  return "# " + time + "\tgoing on from chip " + std::to_string(first) +
+         (serial ? ", serial " + std::to_string(*serial) : std::string()) + "\n";
+}
 
 std::string LogLine(const std::string& time, const ChipRecord& chip) {
   const std::string reason = chip.reason.empty() ? "-" : OneField(chip.reason);
@@ -76,15 +91,20 @@ std::string LogLine(const std::string& time, const ChipRecord& chip) {
   const std::string sum = chip.sums ? Hex(chip.sums->sum16, 4) : "-";
   return time + '\t' + std::to_string(chip.number) + '\t' + OneField(chip.kind) + '\t' +
          (chip.passed ? "pass" : "fail") + '\t' + reason + '\t' + crc + '\t' + sum + '\t' +
-         std::to_string(chip.pulses) + '\t' + Seconds(chip.seconds) + '\n';
+         std::to_string(chip.pulses) + '\t' + Seconds(chip.seconds) + '\t' +
+         (chip.serial ? std::to_string(*chip.serial) : std::string("-")) + '\n';
 }
 
 std::string JsonLogLine(const std::string& time, const ChipRecord& chip) {
   JsonWriter json;
   json.Open()
       .Member("time", time)
-      .Member("chip", std::int64_t{chip.number})
-      .Member("kind", chip.kind)
+      .Member("chip", std::int64_t{chip.number});
+  if (chip.serial)
+    json.Member("serial", *chip.serial);
+  else
+    json.Null("serial");
+  json.Member("kind", chip.kind)
       .Member("result", chip.passed ? "pass" : "fail");
   if (chip.reason.empty())
     json.Null("reason");
@@ -115,12 +135,7 @@ std::string AppendLog::Open(const std::string& path, const std::string& header) 
 
 std::string AppendLog::Append(const std::string& line) {
   // One write per line: a line is never split between two runs appending to one log.
-  for (std::size_t done = 0; done < line.size();) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return "log " + path_ + ": " + std::strerror(n < 0 ? errno : EIO);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int error = fileio::WriteAll(fd_, line); error != 0) return "log " + path_ + ": " + std::strerror(error);
   // A log on a pipe or a terminal has no disk to wait for.
   if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
     return "log " + path_ + ": " + std::strerror(errno);

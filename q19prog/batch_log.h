@@ -15,6 +15,7 @@ namespace q19::q19prog {
 
 struct ChipRecord {
   unsigned number = 0;  // counted from 1
+  std::optional<std::uint64_t> serial;  // the serial number written into it (--serial)
   std::string kind;     // as -c takes it
   bool passed = false;
   std::string reason;                       // why it failed; "" when it passed
@@ -26,8 +27,10 @@ struct ChipRecord {
 struct BatchTotals {
   unsigned passed = 0;
   unsigned failed = 0;
+  std::optional<std::uint64_t> firstSerial;  // of the chips counted
+  std::optional<std::uint64_t> lastSerial;
 
-  void Count(const ChipRecord& chip) { ++(chip.passed ? passed : failed); }
+  void Count(const ChipRecord& chip);
   std::string Text() const;  // "12 passed, 1 failed"
 };
 
@@ -35,11 +38,16 @@ struct BatchTotals {
 std::string IsoTime(const std::tm& local, long utcOffsetSeconds);
 std::string IsoTimeNow();
 
-// "chip 3: failed, not erased: ...; sum 0x0F1E, CRC-32 0x1A2B3C4D, 0 pulses, 0.4 s; 2 passed, 1 failed"
+// "chip 3: failed, not erased: ...; sum 0x0F1E, CRC-32 0x1A2B3C4D, 0 pulses, 0.4 s; 2 passed, 1 failed",
+// "chip 41, serial 1041: passed; ..." with a serial number.
 std::string ResultLine(const ChipRecord& chip, const BatchTotals& totals);
 // One --log line with its LF: time, chip, kind, pass|fail, reason (- when none), CRC-32
-// and sum (0x hexadecimal; - when not read), pulses, seconds, separated by tabs.
+// and sum (0x hexadecimal; - when not read), pulses, seconds, serial number (decimal; -
+// when none), separated by tabs.
 std::string LogLine(const std::string& time, const ChipRecord& chip);
+// The --log line of a run that goes on from chip `first` (--first), with its LF; a
+// comment, as the header is.
+std::string ResumeLogLine(const std::string& time, unsigned first, std::optional<std::uint64_t> serial);
 // The first line of a new --log file, naming the columns.
 std::string LogHeader();
 // One --json-log line with its LF; the checksums are numbers, as in --json, or null.

@@ -63,27 +63,38 @@ TEST(BatchLog, EachChipIsOneLineInEachForm) {
     const char* log;
     const char* json;
   };
-  const BatchTotals totals{12, 1};
+  BatchTotals totals;
+  totals.passed = 12;
+  totals.failed = 1;
+  ChipRecord serialled = PassedChip();
+  serialled.number = 41;
+  serialled.serial = 1041;
   const Case cases[] = {
       {PassedChip(),
        "chip 3: passed; sum 0x0F1E, CRC-32 0x1A2B3C4D, 32768 pulses, 41.2 s; 12 passed, 1 failed",
-       "T\t3\t27256\tpass\t-\t0x1A2B3C4D\t0x0F1E\t32768\t41.2\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"pass","reason":null,)"
-       R"("crc32":439041101,"sum16":3870,"pulses":32768,"seconds":41.250000})"
+       "T\t3\t27256\tpass\t-\t0x1A2B3C4D\t0x0F1E\t32768\t41.2\t-\n",
+       R"({"time":"T","chip":3,"serial":null,"kind":"27256","result":"pass","reason":null,)"
+       R"("crc32":439041101,"sum16":3870,"pulses":32768,"seconds":41.25})"
+       "\n"},
+      {serialled,
+       "chip 41, serial 1041: passed; sum 0x0F1E, CRC-32 0x1A2B3C4D, 32768 pulses, 41.2 s; 12 passed, 1 failed",
+       "T\t41\t27256\tpass\t-\t0x1A2B3C4D\t0x0F1E\t32768\t41.2\t1041\n",
+       R"({"time":"T","chip":41,"serial":1041,"kind":"27256","result":"pass","reason":null,)"
+       R"("crc32":439041101,"sum16":3870,"pulses":32768,"seconds":41.25})"
        "\n"},
       {NotErasedChip(),
        "chip 3: failed, not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A; "
        "sum 0x0F1E, CRC-32 0x1A2B3C4D, 0 pulses, 0.0 s; 12 passed, 1 failed",
        "T\t3\t27256\tfail\tnot erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A\t"
-       "0x1A2B3C4D\t0x0F1E\t0\t0.0\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"fail",)"
+       "0x1A2B3C4D\t0x0F1E\t0\t0.0\t-\n",
+       R"({"time":"T","chip":3,"serial":null,"kind":"27256","result":"fail",)"
        R"("reason":"not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A",)"
-       R"("crc32":439041101,"sum16":3870,"pulses":0,"seconds":0.040000})"
+       R"("crc32":439041101,"sum16":3870,"pulses":0,"seconds":0.04})"
        "\n"},
       {InterruptedChip(), "chip 3: failed, interrupted; 1 pulse, 41.2 s; 12 passed, 1 failed",
-       "T\t3\t27256\tfail\tinterrupted\t-\t-\t1\t41.2\n",
-       R"({"time":"T","chip":3,"kind":"27256","result":"fail","reason":"interrupted",)"
-       R"("crc32":null,"sum16":null,"pulses":1,"seconds":41.250000})"
+       "T\t3\t27256\tfail\tinterrupted\t-\t-\t1\t41.2\t-\n",
+       R"({"time":"T","chip":3,"serial":null,"kind":"27256","result":"fail","reason":"interrupted",)"
+       R"("crc32":null,"sum16":null,"pulses":1,"seconds":41.25})"
        "\n"},
   };
   for (const Case& c : cases) {
@@ -96,9 +107,15 @@ TEST(BatchLog, EachChipIsOneLineInEachForm) {
 TEST(BatchLog, AReasonStaysInItsFieldAndItsString) {
   ChipRecord chip = NotErasedChip();
   chip.reason = "a\tb\nc \"d\" \\ \x01";
-  EXPECT_EQ(LogLine("T", chip), "T\t3\t27256\tfail\ta b c \"d\" \\ \x01\t0x1A2B3C4D\t0x0F1E\t0\t0.0\n");
+  EXPECT_EQ(LogLine("T", chip), "T\t3\t27256\tfail\ta b c \"d\" \\ \x01\t0x1A2B3C4D\t0x0F1E\t0\t0.0\t-\n");
   const std::string json = JsonLogLine("T", chip);
-  EXPECT_NE(json.find(R"("reason":"a\u0009b\u000Ac \"d\" \\ \u0001")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("reason":"a\tb\nc \"d\" \\ \u0001")"), std::string::npos) << json;
+}
+
+TEST(BatchLog, ARunGoingOnAfterABreakSaysWhereInTheLog) {
+  EXPECT_EQ(ResumeLogLine("T", 41, 1041), "# T\tgoing on from chip 41, serial 1041\n");
+  EXPECT_EQ(ResumeLogLine("T", 7, std::nullopt), "# T\tgoing on from chip 7\n");
+  EXPECT_EQ(LogHeader(), "# time\tchip\tkind\tresult\treason\tcrc32\tsum\tpulses\tseconds\tserial\n");
 }
 
 class AppendLogTest : public ::testing::Test {

@@ -9,8 +9,11 @@
 #include "q19prog/batch_answer.h"
 #include "q19prog/batch_log.h"
 #include "q19prog/batch_run.h"
+#include "q19prog/batch_summary.h"
+#include "q19prog/program.h"
 #include "q19prog/progress_line.h"
 #include "q19prog/report.h"
+#include "q19prog/stamp_options.h"
 #include "q19prog/stop_signals.h"
 
 namespace q19::q19prog {
@@ -34,22 +37,27 @@ class CardStation final : public BatchStation {
         watch_(watch),
         log_(log),
         jsonLog_(jsonLog),
-        card_(session.bus(), clock, watch),
-        answers_(io.stdinFd, StopSignals::Signals(), [] { return *StopSignals::Flag() != 0; }) {
+        card_(session.Bus(), clock, watch),
+        answers_(io.stdinFd, StopSignals::Signals(), [this] {
+          watch_.ServeSuspension();
+          return *StopSignals::Flag() != 0;
+        }) {
     card_.SelectChipType(options.kind->type);
     card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
+    ServeStops(watch_, card_, session_, clock_);
   }
+  ~CardStation() override { clock_.setSuspendCheck(nullptr, nullptr); }
 
   // The probe before anything else is sent to the ports; it leaves the card idle.
   bool CardAnswers() { return card_.DetectCard(); }
 
   std::string Release() override {
     card_.CardIdle();
-    return session_.takeChipOut();
+    return session_.TakeChipOut();
   }
 
   ChipWait WaitForChip(unsigned number) override {
-    session_.flushTrace();
+    session_.FlushTrace();
     const bool terminal = answers_.IsTerminal();
     while (true) {
       if (terminal) {
@@ -73,19 +81,20 @@ class CardStation final : public BatchStation {
     }
   }
 
-  std::string Insert(unsigned number) override { return session_.putChipIn(number); }
+  std::string Insert(unsigned number) override { return session_.PutChipIn(number); }
 
   ChipRecord Program(unsigned number) override {
-    const std::int64_t start = clock_.nowMicros();
-    const JobResult result = WriteLoaded(options_, data_, card_, watch_);
+    const std::int64_t start = clock_.NowMicros();
+    const JobResult result = WriteLoaded(options_, data_, card_, watch_, SerialOfChip(options_, number));
     ChipRecord chip;
     chip.number = number;
+    chip.serial = result.serial;
     chip.kind = std::string(options_.kind->name);
     chip.passed = result.status == kDone;
     chip.reason = WriteFailure(result);
     if (result.signal == 0) chip.sums = result.sums;  // an interrupted chip is not read again
     if (result.write) chip.pulses = result.write->pulses.total;
-    chip.seconds = static_cast<double>(clock_.nowMicros() - start) / 1e6;
+    chip.seconds = static_cast<double>(clock_.NowMicros() - start) / 1e6;
     cardError_ = result.status == kCardError ? result.error : std::string();
     for (const std::string& note : result.notes) {
       if (notesShown_.insert(note).second) std::fprintf(io_.err, "q19prog: %s\n", note.c_str());
@@ -123,13 +132,19 @@ class CardStation final : public BatchStation {
 };
 
 // The run's last line: how it ended and the totals.
-void PrintEnd(const BatchOutcome& outcome, const ProgramIo& io) {
+void PrintEnd(const BatchOutcome& outcome, const Options& options, const ProgramIo& io) {
   if (!outcome.error.empty()) std::fprintf(io.err, "q19prog: %s\n", Printable(outcome.error).c_str());
   if (outcome.end == BatchEnd::Interrupted) {
     std::fprintf(io.err, "q19prog: stopped by %s; the card is idle\n",
                  SignalName(*StopSignals::Flag()).c_str());
   }
-  std::fprintf(io.err, "batch: %s\n", outcome.totals.Text().c_str());
+  if (outcome.end == BatchEnd::NoNumberLeft) {
+    const unsigned next = outcome.totals.passed + outcome.totals.failed + options.first;
+    std::fprintf(io.err, "q19prog: chip %u's serial number would not fit in --serial=%s, which holds at most %llu\n",
+                 next, SerialFieldText(*options.serial).c_str(),
+                 static_cast<unsigned long long>(datafile::LargestSerial(*options.serial)));
+  }
+  std::fprintf(io.err, "batch: %s\n", SummaryText(outcome).c_str());
   std::fflush(io.err);
 }
 
@@ -145,39 +160,73 @@ std::string OpenLogs(const Options& options, AppendLog& log, AppendLog& jsonLog)
 }  // namespace
 
 int RunBatchProgram(const Options& options, const ProgramIo& io) {
-  return RunBatchProgram(options, io, *cardsim::makeRunClock(options.card));
+  return RunBatchProgram(options, io, *cardsim::MakeRunClock(options.card));
 }
+
+namespace {
+
+// A run that ends before its first chip, with the status and the line that say why.
+int EndsBeforeTheFirstChip(const Options& options, const ProgramIo& io, int status, BatchEnd end,
+                           const std::string& error, bool printError = true) {
+  if (printError) std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
+  if (!options.json) return status;
+  BatchOutcome outcome;
+  outcome.end = end;
+  outcome.error = error;
+  outcome.asked = options.count;
+  std::fprintf(io.out, "%s\n", JsonSummary(outcome, options, status, 0).c_str());
+  return OutputWritten(io, status);
+}
+
+// A run that goes on after a break says where it starts, on standard error and in the log.
+std::string SayWhereItStarts(const Options& options, const ProgramIo& io, AppendLog& log) {
+  if (options.first == 1) return {};
+  const std::optional<std::uint64_t> serial = SerialOfChip(options, options.first);
+  std::fprintf(io.err, "batch: going on from chip %u%s\n", options.first,
+               serial ? (", serial " + std::to_string(*serial)).c_str() : "");
+  return log.IsOpen() ? log.Append(ResumeLogLine(IsoTimeNow(), options.first, serial)) : std::string();
+}
+
+}  // namespace
 
 int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& clock) {
   // What the load took, said once for the whole run (or why it failed).
   const WriteData data = LoadWriteData(options, {io.stdinFd, io.stdoutFd});
   for (const std::string& line : ReportLines(data.loaded, options))
     std::fprintf(io.err, "%s\n", line.c_str());
-  if (!data.data) return data.loaded.status;
+  if (!data.data) {
+    const BatchEnd end = data.loaded.status == kCardError ? BatchEnd::CardError : BatchEnd::FileError;
+    return EndsBeforeTheFirstChip(options, io, data.loaded.status, end, data.loaded.error, false);
+  }
   AppendLog log;
   AppendLog jsonLog;
-  if (std::string error = OpenLogs(options, log, jsonLog); !error.empty()) {
-    std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
-    return kFileError;
-  }
-  cardsim::CardOpen open = cardsim::openCard(options.card, clock);
-  if (!open.session) {
-    std::fprintf(io.err, "q19prog: %s\n", Printable(open.error).c_str());
-    return kCardError;
-  }
-  StopSignals signals;
+  if (std::string error = OpenLogs(options, log, jsonLog); !error.empty())
+    return EndsBeforeTheFirstChip(options, io, kFileError, BatchEnd::FileError, error);
+  StopSignals signals;  // before the card and its files are opened, until they are closed
+  // The socket stays empty until the first chip goes in: a run stopped at its first
+  // prompt leaves no image behind.
+  cardsim::CardOpen open = cardsim::OpenCard(options.card, clock, cardsim::FirstChip::Later);
+  if (!open.session) return EndsBeforeTheFirstChip(options, io, kCardError, BatchEnd::CardError, open.error);
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
   CardStation station(options, io, data, *open.session, clock, watch, log, jsonLog);
   if (!station.CardAnswers()) {
-    std::fprintf(io.err, "q19prog: no card answers on ports 0x340-0x343\n");
-    return kCardError;
+    return EndsBeforeTheFirstChip(options, io, kCardError, BatchEnd::CardError,
+                                  "no card answers on ports 0x340-0x343");
   }
-  const BatchOutcome outcome = RunBatch({options.count, options.stopOnFail}, station);
-  int status = BatchExitStatus(outcome, 128 + *StopSignals::Flag());
-  PrintEnd(outcome, io);
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (std::string error = SayWhereItStarts(options, io, log); !error.empty())
+    return EndsBeforeTheFirstChip(options, io, kFileError, BatchEnd::FileError, error);
+  const BatchOutcome outcome =
+      RunBatch({options.count, options.stopOnFail, options.first, LastNumberedChip(options)}, station);
+  const int signal = outcome.end == BatchEnd::Interrupted ? *StopSignals::Flag() : 0;
+  int status = BatchExitStatus(outcome, 128 + signal);
+  PrintEnd(outcome, options, io);
+  if (const std::string error = open.session->Close(); !error.empty()) {
     std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
     if (status == kDone) status = kFileError;
+  }
+  if (options.json) {
+    std::fprintf(io.out, "%s\n", JsonSummary(outcome, options, status, signal).c_str());
+    status = OutputWritten(io, status);
   }
   return status;
 }

@@ -36,6 +36,7 @@ bool OneChip(unsigned number, const BatchLimits& limits, BatchStation& station, 
     return EndsHere(outcome, BatchEnd::CardError, error);
   const ChipRecord chip = station.Program(number);
   outcome.totals.Count(chip);
+  if (!chip.passed) outcome.failures.push_back({chip.number, chip.serial, chip.reason});
   if (std::string error = station.Report(chip, outcome.totals); !error.empty()) {
     return EndsHere(outcome, BatchEnd::FileError, error);
   }
@@ -50,10 +51,12 @@ bool OneChip(unsigned number, const BatchLimits& limits, BatchStation& station, 
 
 BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
   BatchOutcome outcome;
-  for (unsigned number = 1;; ++number) {
+  outcome.asked = limits.count;
+  for (unsigned number = limits.first;; ++number) {
     if (std::string error = station.Release(); !error.empty())
       return End(outcome, BatchEnd::CardError, error);
-    if (limits.count && number > *limits.count) return End(outcome, BatchEnd::CountReached);
+    if (limits.count && outcome.chips() >= *limits.count) return End(outcome, BatchEnd::CountReached);
+    if (limits.last && number > *limits.last) return End(outcome, BatchEnd::NoNumberLeft);
     const ChipWait wait = station.WaitForChip(number);
     if (wait == ChipWait::Failed) return End(outcome, BatchEnd::FileError, "standard input cannot be read");
     if (wait != ChipWait::ChipIn) return End(outcome, EndOfWait(wait));
@@ -72,8 +75,11 @@ int BatchExitStatus(const BatchOutcome& outcome, int signalStatus) {
     case BatchEnd::Interrupted: return signalStatus;
     case BatchEnd::CardError: return kCardError;
     case BatchEnd::FileError: return kFileError;
-    default: return outcome.totals.failed > 0 ? kChipNotAsAsked : kDone;
+    case BatchEnd::NoNumberLeft: return kUsage;
+    default: break;
   }
+  const bool allAsked = outcome.chips() > 0 && !outcome.ShortOfCount();
+  return outcome.totals.failed == 0 && allAsked ? kDone : kChipNotAsAsked;
 }
 
 }  // namespace q19::q19prog

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "q19prog/batch_log.h"
 
@@ -41,8 +42,10 @@ class BatchStation {
 };
 
 struct BatchLimits {
-  std::optional<unsigned> count;  // --count=N: at most N chips
+  std::optional<unsigned> count;  // --count=N: at most N chips; Pre: not 0
   bool stopOnFail = false;        // --stop-on-fail
+  unsigned first = 1;             // --first=N: the number of the run's first chip
+  std::optional<unsigned> last;   // the highest number a chip may have (its serial number fits)
 };
 
 enum class BatchEnd : std::uint8_t {
@@ -53,18 +56,31 @@ enum class BatchEnd : std::uint8_t {
   Interrupted,  // a signal, waiting or during a chip
   CardError,    // the card or a chip image failed
   FileError,    // a log that cannot be written, an input that cannot be read
+  NoNumberLeft,  // the next chip's serial number would not fit
+};
+
+struct FailedChip {
+  unsigned number = 0;
+  std::optional<std::uint64_t> serial;
+  std::string reason;
 };
 
 struct BatchOutcome {
   BatchTotals totals;
+  std::vector<FailedChip> failures;  // in the order they came
   BatchEnd end = BatchEnd::Stopped;
-  std::string error;  // for CardError and FileError: one line
+  std::string error;              // for CardError and FileError: one line
+  std::optional<unsigned> asked;  // --count
+  unsigned chips() const { return totals.passed + totals.failed; }
+  // A run that asked for N chips and ended before the Nth (end of input, q).
+  bool ShortOfCount() const { return asked && chips() < *asked; }
 };
 
 BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station);
 
-// 0 every chip passed, 1 any failed, 3 a file, 4 the card; an interrupted run ends with
-// the signal's status, which the caller gives.
+// 0 every chip passed, 1 any failed, none was programmed, or fewer than --count were;
+// 2 the serial numbers ran out, 3 a file, 4 the card; an interrupted run ends with the
+// signal's status, which the caller gives.
 int BatchExitStatus(const BatchOutcome& outcome, int signalStatus);
 
 }  // namespace q19::q19prog

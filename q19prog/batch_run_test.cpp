@@ -63,6 +63,16 @@ class ScriptedStation final : public BatchStation {
 
 using Calls = std::vector<std::string>;
 
+BatchLimits Limits(std::optional<unsigned> count, bool stopOnFail = false, unsigned first = 1,
+                   std::optional<unsigned> last = std::nullopt) {
+  BatchLimits limits;
+  limits.count = count;
+  limits.stopOnFail = stopOnFail;
+  limits.first = first;
+  limits.last = last;
+  return limits;
+}
+
 TEST(BatchRun, TheCardIsReleasedBeforeEveryWaitAndTheTotalsRun) {
   ScriptedStation station;
   station.waits = {ChipWait::ChipIn, ChipWait::ChipIn, ChipWait::ChipIn, ChipWait::Stop};
@@ -91,13 +101,27 @@ TEST(BatchRun, EachWayToEnd) {
   };
   const ChipWait in = ChipWait::ChipIn;
   const Case cases[] = {
-      {"count", {2, false}, {in, in, in}, {}, 0, BatchEnd::CountReached, 2, 0, "release"},
-      {"count 0", {0, false}, {in}, {}, 0, BatchEnd::CountReached, 0, 0, "release"},
-      {"q first", {}, {ChipWait::Stop}, {}, 0, BatchEnd::Stopped, 0, 0, "wait 1"},
+      {"count", Limits(2), {in, in, in}, {}, 0, BatchEnd::CountReached, 2, 0, "release"},
+      {"q first: no chip at all", {}, {ChipWait::Stop}, {}, 0, BatchEnd::Stopped, 0, 1, "wait 1"},
+      {"no input: no chip at all", {}, {}, {}, 0, BatchEnd::EndOfInput, 0, 1, "wait 1"},
       {"end of input", {}, {in}, {}, 0, BatchEnd::EndOfInput, 1, 0, "wait 2"},
+      {"end of input short of the count", Limits(3), {in, in}, {}, 0, BatchEnd::EndOfInput, 2, 1, "wait 3"},
+      {"q short of the count", Limits(2), {in, ChipWait::Stop}, {}, 0, BatchEnd::Stopped, 1, 1, "wait 2"},
+      {"the count from --first", Limits(2, false, 41), {in, in, in}, {}, 0, BatchEnd::CountReached, 2, 0, "release"},
+      {"the serial numbers run out",
+       Limits(std::nullopt, false, 1, 2),
+       {in, in, in},
+       {},
+       0,
+       BatchEnd::NoNumberLeft,
+       2,
+       2,
+       "release"},
+      {"the count ends before the numbers do", Limits(2, false, 1, 2), {in, in, in}, {}, 0, BatchEnd::CountReached, 2,
+       0, "release"},
       {"end of input after a failure", {}, {in}, {false}, 0, BatchEnd::EndOfInput, 1, 1, "wait 2"},
       {"stop on fail",
-       {std::nullopt, true},
+       Limits(std::nullopt, true),
        {in, in, in},
        {true, false},
        0,
@@ -106,7 +130,7 @@ TEST(BatchRun, EachWayToEnd) {
        1,
        "release"},
       {"a failure goes on",
-       {3, false},
+       Limits(3),
        {in, in, in},
        {false, true, true},
        0,
@@ -137,6 +161,16 @@ TEST(BatchRun, EachWayToEnd) {
     EXPECT_EQ(BatchExitStatus(outcome, 130), c.status) << c.name;
     EXPECT_EQ(station.calls.back(), c.lastCall) << c.name;
   }
+}
+
+TEST(BatchRun, AResumedRunNumbersItsChipsFromTheFirst) {
+  ScriptedStation station;
+  station.waits = {ChipWait::ChipIn, ChipWait::ChipIn};
+  const BatchOutcome outcome = RunBatch(Limits(std::nullopt, false, 41), station);
+  EXPECT_EQ(outcome.end, BatchEnd::EndOfInput);
+  EXPECT_EQ(station.calls,
+            (Calls{"release", "wait 41", "insert 41", "program 41", "report 41 1 passed, 0 failed", "release",
+                   "wait 42", "insert 42", "program 42", "report 42 2 passed, 0 failed", "release", "wait 43"}));
 }
 
 TEST(BatchRun, ACardOrLogErrorEndsTheRunWithTheCardReleased) {

@@ -44,6 +44,8 @@ struct JobResult {
   std::vector<std::string> notes;  // remarks that do not change the status
   const chipio::ChipKind* kind = nullptr;
   chipio::ChipRange range;  // chip addresses (BufferStart is ChipStart)
+  std::vector<chipio::ChipRange> ranges;  // write, verify: the addresses the file gives, which
+                                          // alone are checked, programmed and compared
   std::uint8_t vpp = 0;     // the VppIndex programmed with
   bool vcc6 = false;
   FileFormat format = FileFormat::Binary;        // of the file read or written (convert: of IN)
@@ -52,10 +54,14 @@ struct JobResult {
   std::uint32_t outputStart = 0;                 // convert: OUT's address of the first byte
   std::uint64_t outputBytes = 0;                 // convert: the positions written, gaps included
   std::optional<NotErased> notErased;
-  std::optional<chipio::WriteResult> write;
+  std::optional<chipio::WriteResult> write;  // with --force: to the end, past what did not program
+  std::uint32_t passedOver = 0;              // --force: bytes that would not program
+  std::optional<std::int32_t> lastProgrammed;  // the last chip address programmed
   std::optional<chipio::PassResult> pass;       // the verify, or the blank check
   std::optional<datafile::Checksums> sums;      // of what the chip holds (of the file for sum FILE)
   std::optional<datafile::Checksums> fileSums;  // write, verify: of the file's data
+  std::optional<std::uint64_t> serial;          // batch: the chip's serial number, as written
+  std::optional<std::uint32_t> insertedSum;     // --insert-sum: the value written
   int signal = 0;                               // the signal that stopped the job
   double seconds = 0;                           // elapsed
 };
@@ -75,9 +81,10 @@ struct WriteData {
 WriteData LoadWriteData(const Options& options, const JobIo& io = {});
 // Pre: `data` loaded, `card` the card of the options. The chip part of `write`: the check
 // (a chip that is not erased is refused unless --force), programming and the verify; the
-// card is idle again when this returns, whichever way it ends.
+// card is idle again when this returns, whichever way it ends. With `serial`, the data
+// programmed has that serial number placed and then the sum inserted (--insert-sum).
 JobResult WriteLoaded(const Options& options, const WriteData& data, chipio::CardPorts& card,
-                      JobWatch& watch);
+                      JobWatch& watch, std::optional<std::uint64_t> serial = std::nullopt);
 
 // Pre: `card` is the card of the options (null for kinds and sum FILE, which need none).
 // The card is idle again when this returns, whichever way it ends.

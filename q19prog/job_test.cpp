@@ -51,7 +51,7 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
   const Case cases[] = {
       {"write erased", {}, {"write", "-c", "2764A", "FILE"}, kDone, "done", "verified: 8192 bytes as the file"},
       {"write over other data", other, {"write", "-c", "2764A", "FILE"}, kChipNotAsAsked, "not erased", "nothing programmed"},
-      {"write forced", other, {"write", "-c", "2764A", "FILE", "--force"}, kChipNotAsAsked, "bits blocked", "write stopped at"},
+      {"write forced", other, {"write", "-c", "2764A", "FILE", "--force"}, kChipNotAsAsked, "verify failed", "bytes would not program, first at 0x0000"},
       {"write the same again", data, {"write", "-c", "2764A", "FILE", "--quick"}, kDone, "done", "pulses: 0 in all"},
       {"verify equal", data, {"verify", "-c", "2764A", "FILE"}, kDone, "done", "verified: 8192 bytes"},
       {"verify other data", other, {"verify", "-c", "2764A", "FILE"}, kChipNotAsAsked, "verify failed", "of 8192 bytes differ"},
@@ -78,7 +78,8 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
     const JobResult result = rig.Run(args);
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(ResultName(result), c.result) << c.what;
-    const std::vector<std::string> lines = ReportLines(result, rig.options);
+    std::vector<std::string> lines = ReportLines(result, rig.options);
+    lines.push_back(AnswerText(result, rig.options));
     EXPECT_TRUE(HasLine(lines, c.line)) << c.what << ": " << (lines.empty() ? "" : lines.front());
     EXPECT_TRUE(rig.idle()) << c.what;
   }
@@ -97,7 +98,48 @@ TEST(RunJob, AWriteProgramsAndReadsBackTheFile) {
   EXPECT_GE(result.write->pulses.total, 0x2000u);
   EXPECT_EQ(result.vpp, chipio::Vpp12_5) << "the 2764A's own voltage";
   EXPECT_EQ(rig.watch.phases, (std::vector<std::string>{"reading", "writing", "verifying"}));
-  for (const cardsim::PulseRecord& pulse : rig.card.pulses()) ASSERT_EQ(pulse.vpp, cardsim::Vpp::V12_5);
+  for (const cardsim::PulseRecord& pulse : rig.card.Pulses()) ASSERT_EQ(pulse.vpp, cardsim::Vpp::V12_5);
+}
+
+// A firmware's self-check, done here apart from the code under test: the 8-bit sum of the
+// range is 00; the CRC-32 of the range with its own four bytes as 00 is what they hold.
+TEST(RunJob, WriteAndConvertInsertTheSumOfTheRange) {
+  const std::vector<std::uint8_t> data = Pattern(0x100, 5);
+  JobRig rig(ChipKind::k2764);
+  const std::string in = rig.file("d.bin", AsText(data));
+  const JobResult write = rig.Run({"write", "-c", "2764", in, "--chip-start=0x1000", "--insert-sum=0x10FF:zero8"});
+  ASSERT_EQ(write.status, kDone) << write.error;
+  unsigned sum = 0;
+  for (std::uint32_t a = 0x1000; a < 0x1100; ++a) sum += rig.image()[a];
+  EXPECT_EQ(sum % 256, 0u);
+  EXPECT_EQ(write.insertedSum, rig.image()[0x10FF]);
+  EXPECT_EQ(write.fileSums, write.sums) << "the file's checksums are those of the data as programmed";
+  EXPECT_TRUE(HasLine(ReportLines(write, rig.options), "inserted zero8 0x"));
+
+  const std::string out = rig.dir / "out.bin";
+  const JobResult convert = rig.Run({"convert", in, out, "--offset=0x8000", "--insert-sum=0x8000:crc32:be"});
+  ASSERT_EQ(convert.status, kDone) << convert.error;
+  std::vector<std::uint8_t> bytes;
+  for (const char c : testing::ReadFile(out)) bytes.push_back(static_cast<std::uint8_t>(c));
+  ASSERT_EQ(bytes.size(), data.size());
+  EXPECT_TRUE(std::equal(bytes.begin() + 4, bytes.end(), data.begin() + 4));
+  std::vector<std::uint8_t> zeroed = bytes;
+  std::fill(zeroed.begin(), zeroed.begin() + 4, 0);
+  const std::uint32_t crc = datafile::Crc32(zeroed);
+  EXPECT_EQ(bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3], static_cast<int>(crc));
+  EXPECT_EQ(convert.insertedSum, crc);
+  EXPECT_NE(JsonReport(convert, rig.options).find(R"("inserted_sum":{"address":32768,"kind":"crc32","big_endian":true,"value":)" + std::to_string(crc) + "}"), std::string::npos);
+
+  // A field outside what is written is refused, and nothing is written.
+  const std::string none = rig.dir / "none.bin";
+  const JobResult outside = rig.Run({"convert", in, none, "--insert-sum=0x100:sum16"});
+  EXPECT_EQ(outside.status, kUsage);
+  EXPECT_EQ(outside.error, "--insert-sum=0x0100:sum16:le: 0x0100-0x0101 lies outside the output, 0x0000-0x00FF");
+  EXPECT_FALSE(std::filesystem::exists(none));
+  const JobResult notWritten = rig.Run({"write", "-c", "2764", in, "--insert-sum=0x1000:sum16"});
+  EXPECT_EQ(notWritten.status, kUsage);
+  EXPECT_EQ(notWritten.error,
+            "--insert-sum=0x1000:sum16:le: 0x1000-0x1001 lies outside the range programmed, 0x0000-0x00FF");
 }
 
 TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
@@ -114,7 +156,7 @@ TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "loaded " + rig.options.file + " (bin): 0x0000-0x1FFF: 8192 bytes");
   EXPECT_EQ(lines[1], "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A");
-  EXPECT_TRUE(rig.card.pulses().empty());
+  EXPECT_TRUE(rig.card.Pulses().empty());
   EXPECT_EQ(rig.image(), chip);
 }
 
@@ -226,7 +268,7 @@ TEST(RunJob, ASignalIdlesTheCardAtOnce) {
   EXPECT_EQ(ResultName(stopped), "interrupted");
   EXPECT_TRUE(writing.idle());
   EXPECT_EQ(stopped.write->programmed, 10);
-  EXPECT_EQ(writing.card.pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
+  EXPECT_EQ(writing.card.Pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
 
   JobRig reading(ChipKind::k271001);
   reading.watch.stopPhase = "reading";

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "cli/option_parser.h"
 #include "q19prog/options.h"
 
 namespace q19::q19prog {
@@ -29,6 +30,11 @@ enum class OptionId : std::uint8_t {
   Log,
   JsonLog,
   StopOnFail,
+  First,
+  Serial,
+  SerialStart,
+  SerialStep,
+  InsertSum,
   RecordSize,
   HexSegments,
   Crlf,
@@ -37,6 +43,10 @@ enum class OptionId : std::uint8_t {
   Split,
   Swap,
   Offset,
+  Truncate,
+  Crc32,
+  Sum16,
+  StartAddress,
 };
 
 // The subcommands an option applies to, as bits of (1 << Subcommand).
@@ -50,15 +60,10 @@ inline constexpr std::uint16_t kAll = kChipJobs | Bit(Subcommand::Kinds) | Bit(S
 // A production run takes every option of a write but those of a single result.
 inline constexpr std::uint16_t kWrites = Bit(Subcommand::Write) | Bit(Subcommand::Batch);
 
-struct OptionSpec {
-  OptionId id;
-  std::string_view name;   // the long form, without "--"
-  char letter;             // the short form, or 0
-  std::string_view value;  // the value's name in the help, or "" for a flag
-  std::uint16_t appliesTo;
-  std::string_view help;
-};
+// A row's id is an OptionId, its scope the subcommands it applies to.
+inline OptionId IdOf(const cli::Option& option) { return static_cast<OptionId>(option.id); }
 
-std::span<const OptionSpec> OptionTable();
+
+std::span<const cli::Option> OptionTable();
 
 }  // namespace q19::q19prog

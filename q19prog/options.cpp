@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19prog/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
 #include "datafile/image_hex_writer.h"
+#include "cli/card_line.h"
 #include "q19prog/option_table.h"
+#include "q19prog/stamp_options.h"
 
 namespace q19::q19prog {
 namespace {
@@ -23,26 +26,9 @@ constexpr std::array<std::pair<std::string_view, Subcommand>, 9> kSubcommands = 
     {"batch", Subcommand::Batch},
     {"convert", Subcommand::Convert},
 }};
+static_assert(kSubcommands.size() == static_cast<std::size_t>(Subcommand::Batch), "a name for every subcommand");
 
-// The card options of the shared parser that take a value, so that "--card emu" can be
-// handed on as "--card=emu".
-constexpr std::array<std::string_view, 5> kCardValueOptions = {"card", "socket", "fault", "seed", "trace"};
-
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.name == name) return &spec;
-  }
-  return nullptr;
-}
-
-const OptionSpec* FindShort(char letter) {
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.letter != 0 && spec.letter == letter) return &spec;
-  }
-  return nullptr;
-}
-
-std::string Shown(const OptionSpec& spec) { return "--" + std::string(spec.name); }
+using cli::Shown;
 
 // Walks the arguments once; the options are then checked together.
 class Parser {
@@ -55,13 +41,15 @@ class Parser {
     if (error_.empty()) error_ = std::move(error);
     return false;
   }
-  bool TakeLong(std::string_view arg);
-  bool TakeShorts(std::string_view arg);
-  bool TakeCardOption(std::string_view arg, std::string_view name, bool hasValue);
-  bool Set(const OptionSpec& spec, std::string_view value);
-  bool SetNumber(const OptionSpec& spec, std::string_view value, std::optional<std::uint32_t>& out);
-  bool SetFill(const OptionSpec& spec, std::string_view value);
-  bool NextValue(const OptionSpec& spec, std::string_view& value);
+  bool Take(const cli::Item& item);
+  bool Set(const cli::Option& spec, std::string_view value);
+  bool SetNumber(const cli::Option& spec, std::string_view value, std::optional<std::uint32_t>& out);
+  bool SetFill(const cli::Option& spec, std::string_view value);
+  bool SetAtLeastOne(const cli::Option& spec, std::string_view value, std::uint32_t& out);
+  bool Given(OptionId id) const;
+  std::string GivenText(OptionId id) const;
+  bool CheckStamps();
+  bool CheckSerialFits();
   bool CheckTogether();
   bool CheckConvert();
   bool CheckRange();
@@ -70,19 +58,13 @@ class Parser {
   std::size_t next_ = 0;
   Options options_;
   std::vector<std::string> operands_;
-  std::vector<const OptionSpec*> given_;
+  std::vector<const cli::Option*> given_;
+  std::vector<std::string> givenValues_;  // of given_, as typed
   std::string firstCardOption_;
   std::string error_;
 };
 
-bool Parser::NextValue(const OptionSpec& spec, std::string_view& value) {
-  if (next_ >= args_.size())
-    return Fail(Shown(spec) + " needs a value: " + Shown(spec) + "=" + std::string(spec.value));
-  value = args_[next_++];
-  return true;
-}
-
-bool Parser::SetNumber(const OptionSpec& spec, std::string_view value, std::optional<std::uint32_t>& out) {
+bool Parser::SetNumber(const cli::Option& spec, std::string_view value, std::optional<std::uint32_t>& out) {
   out = ParseNumber(value);
   if (!out)
     return Fail(Shown(spec) + "=" + std::string(value) + ": " + std::string(spec.value) +
@@ -91,7 +73,7 @@ bool Parser::SetNumber(const OptionSpec& spec, std::string_view value, std::opti
 }
 
 // Two hexadecimal digits (or one), as a byte is written in a data file: FF, 0, 5a.
-bool Parser::SetFill(const OptionSpec& spec, std::string_view value) {
+bool Parser::SetFill(const cli::Option& spec, std::string_view value) {
   std::uint32_t byte = 0;
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), byte, 16);
   if (value.empty() || value.size() > 2 || ec != std::errc() || end != value.data() + value.size()) {
@@ -101,9 +83,33 @@ bool Parser::SetFill(const OptionSpec& spec, std::string_view value) {
   return true;
 }
 
-bool Parser::Set(const OptionSpec& spec, std::string_view value) {
+bool Parser::SetAtLeastOne(const cli::Option& spec, std::string_view value, std::uint32_t& out) {
+  std::optional<std::uint32_t> number;
+  if (!SetNumber(spec, value, number)) return false;
+  if (*number == 0) return Fail(Shown(spec) + "=" + std::string(value) + ": N is at least 1");
+  out = *number;
+  return true;
+}
+
+bool Parser::Given(OptionId id) const {
+  for (const cli::Option* spec : given_) {
+    if (IdOf(*spec) == id) return true;
+  }
+  return false;
+}
+
+// "--serial=0x10:2:bcd" as the user typed it (the last time given).
+std::string Parser::GivenText(OptionId id) const {
+  for (std::size_t i = given_.size(); i-- > 0;) {
+    if (IdOf(*given_[i]) == id) return Shown(*given_[i]) + "=" + givenValues_[i];
+  }
+  return {};
+}
+
+bool Parser::Set(const cli::Option& spec, std::string_view value) {
   given_.push_back(&spec);
-  switch (spec.id) {
+  givenValues_.emplace_back(value);
+  switch (IdOf(spec)) {
     case OptionId::Help: options_.help = true; return true;
     case OptionId::Chip:
       options_.kind = chipio::FindChipKind(value);
@@ -151,13 +157,36 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
     case OptionId::Force: options_.force = true; return true;
     case OptionId::Json: options_.json = true; return true;
     case OptionId::Quiet: options_.quiet = true; return true;
-    case OptionId::Count: return SetNumber(spec, value, options_.count);
+    case OptionId::Count:
+      if (!SetNumber(spec, value, options_.count)) return false;
+      if (*options_.count == 0) return Fail("--count=" + std::string(value) + ": N is at least 1");
+      return true;
     case OptionId::Log:
     case OptionId::JsonLog:
       if (value.empty()) return Fail(Shown(spec) + " needs a file name");
-      (spec.id == OptionId::Log ? options_.log : options_.jsonLog) = std::string(value);
+      (IdOf(spec) == OptionId::Log ? options_.log : options_.jsonLog) = std::string(value);
       return true;
     case OptionId::StopOnFail: options_.stopOnFail = true; return true;
+    case OptionId::First: return SetAtLeastOne(spec, value, options_.first);
+    case OptionId::Serial: {
+      SerialParse parsed = ParseSerialField(value);
+      if (!parsed.field) return Fail(Shown(spec) + "=" + std::string(value) + ": " + parsed.error);
+      options_.serial = parsed.field;
+      return true;
+    }
+    case OptionId::SerialStart: {
+      std::optional<std::uint32_t> start;
+      if (!SetNumber(spec, value, start)) return false;
+      options_.serialStart = *start;
+      return true;
+    }
+    case OptionId::SerialStep: return SetAtLeastOne(spec, value, options_.serialStep);
+    case OptionId::InsertSum: {
+      SumParse parsed = ParseSumField(value);
+      if (!parsed.field) return Fail(Shown(spec) + "=" + std::string(value) + ": " + parsed.error);
+      options_.insertSum = parsed.field;
+      return true;
+    }
     case OptionId::RecordSize:
       if (!SetNumber(spec, value, options_.recordSize)) return false;
       if (*options_.recordSize < 1 || *options_.recordSize > datafile::MaxHexRecordSize) {
@@ -178,56 +207,22 @@ bool Parser::Set(const OptionSpec& spec, std::string_view value) {
       return true;
     case OptionId::Swap: options_.swap = true; return true;
     case OptionId::Offset: return SetNumber(spec, value, options_.offset);
+    case OptionId::Truncate: options_.truncate = true; return true;
+    case OptionId::Crc32: options_.crc32Only = true; return true;
+    case OptionId::Sum16: options_.sum16Only = true; return true;
+    case OptionId::StartAddress: return SetNumber(spec, value, options_.startAddress);
   }
   return Fail("unknown option");
 }
 
-bool Parser::TakeCardOption(std::string_view arg, std::string_view name, bool hasValue) {
-  std::string joined(arg);
-  if (!hasValue) {
-    for (std::string_view valued : kCardValueOptions) {
-      if (name != valued) continue;
-      if (next_ >= args_.size())
-        return Fail("--" + std::string(name) + " needs a value: --" + std::string(name) + "=...");
-      joined += "=" + std::string(args_[next_++]);
-    }
+bool Parser::Take(const cli::Item& item) {
+  if (item.option == nullptr) {
+    operands_.emplace_back(item.value);
+    return true;
   }
-  const cardsim::OptionParse parsed = cardsim::parseCardOption(joined, options_.card);
-  if (parsed.result == cardsim::OptionResult::Error) return Fail(parsed.error);
-  if (parsed.result == cardsim::OptionResult::NotMine)
-    return Fail("unknown option '" + std::string(arg) + "'");
-  if (firstCardOption_.empty()) firstCardOption_ = "--" + std::string(name);
-  return true;
-}
-
-bool Parser::TakeLong(std::string_view arg) {
-  const std::size_t eq = arg.find('=');
-  const std::string_view name = arg.substr(2, eq == arg.npos ? arg.npos : eq - 2);
-  const bool hasValue = eq != arg.npos;
-  const OptionSpec* spec = FindLong(name);
-  if (spec == nullptr) return TakeCardOption(arg, name, hasValue);
-  std::string_view value = hasValue ? arg.substr(eq + 1) : std::string_view();
-  if (spec->value.empty()) {
-    if (hasValue) return Fail(Shown(*spec) + " takes no value");
-  } else if (!hasValue && !NextValue(*spec, value)) {
-    return false;
-  }
-  return Set(*spec, value);
-}
-
-// "-qc 2764", "-c2764", "-o-": letters, the last of which may take the rest or the next.
-bool Parser::TakeShorts(std::string_view arg) {
-  for (std::size_t i = 1; i < arg.size(); ++i) {
-    const OptionSpec* spec = FindShort(arg[i]);
-    if (spec == nullptr) return Fail("unknown option '-" + std::string(1, arg[i]) + "'");
-    if (spec->value.empty()) {
-      if (!Set(*spec, {})) return false;
-      continue;
-    }
-    std::string_view value = arg.substr(i + 1);
-    if (value.empty() && !NextValue(*spec, value)) return false;
-    return Set(*spec, value);
-  }
+  if (!cli::IsCardOption(*item.option)) return Set(*item.option, item.value);
+  if (std::string error = cli::TakeCardOption(item, options_.card); !error.empty()) return Fail(error);
+  if (firstCardOption_.empty()) firstCardOption_ = Shown(*item.option);
   return true;
 }
 
@@ -249,19 +244,12 @@ ParsedOptions Parser::Run() {
   }
   if (options_.command == Subcommand::None)
     return {options_, "unknown subcommand '" + std::string(first) + "'"};
-  bool operandsOnly = false;
-  while (next_ < args_.size() && error_.empty()) {
-    const std::string_view arg = args_[next_++];
-    if (operandsOnly || arg == "-" || !arg.starts_with("-")) {
-      operands_.emplace_back(arg);
-    } else if (arg == "--") {
-      operandsOnly = true;
-    } else if (arg.starts_with("--")) {
-      TakeLong(arg);
-    } else {
-      TakeShorts(arg);
-    }
+  // What was given before a fault in the line is taken first, so the first fault is named.
+  const cli::ParsedLine line = cli::ParseLine({OptionTable(), cli::CardOptionTable()}, args_.subspan(next_));
+  for (const cli::Item& item : line.items) {
+    if (!Take(item)) break;
   }
+  if (!line.error.empty()) Fail(line.error);
   if (error_.empty() && !options_.help) CheckTogether();
   return {std::move(options_), std::move(error_)};
 }
@@ -269,8 +257,8 @@ ParsedOptions Parser::Run() {
 bool Parser::CheckTogether() {
   const Subcommand command = options_.command;
   const std::string sub(SubcommandName(command));
-  for (const OptionSpec* spec : given_) {
-    if ((spec->appliesTo & Bit(command)) == 0) return Fail(Shown(*spec) + " does not apply to " + sub);
+  for (const cli::Option* spec : given_) {
+    if ((spec->scope & Bit(command)) == 0) return Fail(Shown(*spec) + " does not apply to " + sub);
   }
   if (command == Subcommand::Convert) return CheckConvert();
   const bool fileSum = command == Subcommand::Sum && !operands_.empty();
@@ -302,12 +290,13 @@ bool Parser::CheckTogether() {
   if (options_.file == "-" && options_.output == "-")
     return Fail("standard input and output cannot both be data");
   if (!CheckRange()) return false;
+  if (!CheckStamps()) return false;
   if (usesCard && options_.card.card == cardsim::CardChoice::Emulated && !options_.card.socket) {
     // Without --socket the emulated socket holds an erased chip of KIND, not kept.
-    options_.card.socket = cardsim::findChipKind(options_.kind->name);
+    options_.card.socket = cardsim::FindChipKind(options_.kind->name);
   }
   if (usesCard) {
-    if (std::string error = cardsim::checkCardOptions(options_.card); !error.empty()) return Fail(error);
+    if (std::string error = cardsim::CheckCardOptions(options_.card); !error.empty()) return Fail(error);
   }
   return true;
 }
@@ -321,6 +310,58 @@ bool Parser::CheckConvert() {
   options_.file = operands_[0];
   options_.output = operands_[1];
   if (options_.json && options_.output == "-") return Fail("--json and OUT - both want standard output");
+  return true;
+}
+
+// The serial number and the sum inside the chip, apart, and every number asked for fits.
+bool Parser::CheckStamps() {
+  for (const OptionId id : {OptionId::SerialStart, OptionId::SerialStep}) {
+    if (Given(id) && !options_.serial) {
+      const std::string option = GivenText(id);
+      return Fail(option.substr(0, option.find('=')) + " needs --serial");
+    }
+  }
+  if (options_.kind == nullptr) return true;
+  const auto size = static_cast<std::uint32_t>(chipio::ChipTypeAt(options_.kind->type).size);
+  char text[200];
+  const auto inChip = [&](OptionId id, std::uint32_t address, std::uint32_t bytes) {
+    if (datafile::Inside(address, bytes, 0, size)) return true;
+    std::snprintf(text, sizeof text, "%s: %u bytes at 0x%X run past the %s's last address 0x%X",
+                  GivenText(id).c_str(), bytes, address, std::string(options_.kind->name).c_str(), size - 1);
+    return Fail(text);
+  };
+  if (options_.serial && !inChip(OptionId::Serial, options_.serial->address, options_.serial->bytes)) return false;
+  if (options_.insertSum &&
+      !inChip(OptionId::InsertSum, options_.insertSum->address, datafile::SumBytes(options_.insertSum->kind)))
+    return false;
+  if (options_.serial && options_.insertSum) {
+    const std::uint32_t sumBytes = datafile::SumBytes(options_.insertSum->kind);
+    const bool apart = options_.serial->address + options_.serial->bytes <= options_.insertSum->address ||
+                       options_.insertSum->address + sumBytes <= options_.serial->address;
+    if (!apart) return Fail(GivenText(OptionId::Serial) + " and " + GivenText(OptionId::InsertSum) + " overlap");
+  }
+  return CheckSerialFits();
+}
+
+// The first chip's number (and with --count the last one's) must fit the field, and the
+// chip numbers 32 bits.
+bool Parser::CheckSerialFits() {
+  const std::uint64_t last = std::uint64_t{options_.first} + (options_.count ? *options_.count - 1 : 0);
+  if (last > UINT32_MAX) {
+    return Fail(GivenText(OptionId::First) + " with " + GivenText(OptionId::Count) +
+                " runs past chip number 4294967295");
+  }
+  if (!options_.serial) return true;
+  const datafile::SerialField& field = *options_.serial;
+  for (const std::uint64_t number : {std::uint64_t{options_.first}, last}) {
+    const std::optional<std::uint64_t> serial = SerialOfChip(options_, static_cast<unsigned>(number));
+    if (serial && *serial <= datafile::LargestSerial(field)) continue;
+    const std::string value =
+        serial ? std::to_string(*serial) : std::string("past 64 bits");
+    return Fail("chip " + std::to_string(number) + "'s serial number (" + value + ") does not fit in " +
+                GivenText(OptionId::Serial) + ", which holds at most " +
+                std::to_string(datafile::LargestSerial(field)));
+  }
   return true;
 }
 
@@ -373,17 +414,22 @@ std::string_view FormatName(FileFormat format) {
   return "auto";
 }
 
-std::optional<std::uint32_t> ParseNumber(std::string_view text) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  std::uint32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+std::optional<std::uint64_t> SerialOfChip(const Options& options, unsigned number) {
+  if (!options.serial || number == 0) return std::nullopt;
+  std::uint64_t steps = 0;
+  std::uint64_t serial = 0;
+  if (__builtin_mul_overflow(std::uint64_t{number} - 1, std::uint64_t{options.serialStep}, &steps) ||
+      __builtin_add_overflow(steps, std::uint64_t{options.serialStart}, &serial))
+    return std::nullopt;
+  return serial;
+}
+
+std::optional<unsigned> LastNumberedChip(const Options& options) {
+  if (!options.serial) return std::nullopt;
+  const std::uint64_t largest = datafile::LargestSerial(*options.serial);
+  if (options.serialStart > largest) return 0;
+  const std::uint64_t chips = (largest - options.serialStart) / options.serialStep + 1;
+  return static_cast<unsigned>(std::min<std::uint64_t>(chips, UINT32_MAX));
 }
 
 }  // namespace q19::q19prog

@@ -10,6 +10,8 @@
 
 #include "cardsim/card_options.h"
 #include "chipio/chip_types.h"
+#include "cli/number.h"
+#include "datafile/image_stamps.h"
 #include "datafile/image_window.h"
 
 namespace q19::q19prog {
@@ -47,6 +49,10 @@ struct Options {
   bool vcc6 = false;
   bool quick = false;
   bool force = false;
+  bool truncate = false;                      // data past the chip or the range is left out
+  bool crc32Only = false;                     // sum: the CRC-32 alone
+  bool sum16Only = false;                     // sum: the 16-bit sum alone
+  std::optional<std::uint32_t> startAddress;  // read, convert: the start address written
   std::uint32_t list = 10;  // differences listed
   bool json = false;
   bool quiet = false;
@@ -54,6 +60,13 @@ struct Options {
   std::string log;                     // batch: --log=FILE, one line per chip appended
   std::string jsonLog;                 // batch: --json-log=FILE, the same as JSON lines
   bool stopOnFail = false;             // batch: the first failed chip ends the run
+  std::uint32_t first = 1;             // batch: --first=N, the number of the run's first chip
+  // batch: chip n's serial number, serialStart + (n - 1) * serialStep, written at `serial`.
+  std::optional<datafile::SerialField> serial;
+  std::uint32_t serialStart = 1;
+  std::uint32_t serialStep = 1;
+  // write, batch, convert: a checksum of the range written into it (after the serial number).
+  std::optional<datafile::SumField> insertSum;
   // The data files' own options.
   std::optional<std::uint32_t> recordSize;  // data bytes per record written
   bool hexSegments = false;                 // Intel HEX 02 records, as kestrel writes them
@@ -77,7 +90,12 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args);
 std::string_view SubcommandName(Subcommand command);
 std::string_view FormatName(FileFormat format);
 
-// Decimal, or hexadecimal after 0x; nothing for anything else or above 0xFFFFFFFF.
-std::optional<std::uint32_t> ParseNumber(std::string_view text);
+// The serial number of chip `number` (from 1) of a run with these options; none when
+// the options ask for none or it would pass 64 bits.
+std::optional<std::uint64_t> SerialOfChip(const Options& options, unsigned number);
+// The highest chip number whose serial number fits the field; none without --serial.
+std::optional<unsigned> LastNumberedChip(const Options& options);
+
+using cli::ParseNumber;
 
 }  // namespace q19::q19prog

@@ -63,6 +63,9 @@ TEST(ParseOptions, UsageErrorsNameWhatIsWrong) {
       {{"convert", "a", "b", "--split=both"}, "--split=both: HALF is even or odd"},
       {{"verify", "-c", "2764", "-", "--fault=weak:3000", "--card=emu"}, "cell 3000 is outside the 2764"},
       {{"sum", ""}, "FILE is an empty name"},
+      {{"write", "-c", "2764", "f", "--force=no"}, "--force takes no value"},
+      {{"blank", "-c", "2764", "--c=emu"}, "option '--c' is ambiguous: --chip --chip-start"},
+      {{"blank", "-c", "2765", "--bogus"}, "-c 2765: KIND is one of"},  // the first fault is named
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = Parse(c.args);
@@ -81,6 +84,7 @@ TEST(ParseOptions, GnuFormsAndNumbers) {
       {{"read", "-c", "27512", "-o", "x", "--length=0x100", "--chip-start", "16"}, 0x100, 16},
       {{"read", "-c27512", "-ox", "--length", "256", "--chip-start=0x10"}, 0x100, 16},
       {{"read", "-qc", "27512", "--output=x", "--length=0X100", "--chip-start=0"}, 0x100, 0},
+      {{"read", "--chip=27512", "--out", "x", "--len", "0x100", "--chip-s=16"}, 0x100, 16},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = Parse(c.args);
@@ -102,7 +106,7 @@ TEST(ParseOptions, EmulatedCardWithoutSocketHoldsAnErasedChipOfTheKind) {
   EXPECT_EQ(parsed.options.card.image, "");
   EXPECT_EQ(parsed.options.card.seed, 5u);
 
-  const ParsedOptions own = Parse({"blank", "-c", "2764", "--card=emu", "--socket=27256:chip.bin"});
+  const ParsedOptions own = Parse({"blank", "-c", "2764", "--car=emu", "--sock", "27256:chip.bin"});
   ASSERT_EQ(own.error, "");
   EXPECT_EQ(*own.options.card.socket, cardsim::ChipKind::k27256);
   EXPECT_EQ(own.options.card.image, "chip.bin");
@@ -143,18 +147,6 @@ TEST(ParseOptions, TheDataFileOptions) {
   EXPECT_EQ(o.fileStart, 0x08000000u);
   const ParsedOptions filter = Parse({"convert", "-", "-"});
   EXPECT_EQ(filter.error, "") << "standard input to standard output is a filter";
-}
-
-TEST(ParseNumber, DecimalOrHex) {
-  EXPECT_EQ(ParseNumber("0"), 0u);
-  EXPECT_EQ(ParseNumber("4096"), 4096u);
-  EXPECT_EQ(ParseNumber("0x1000"), 0x1000u);
-  EXPECT_EQ(ParseNumber("0xFFFFFFFF"), 0xFFFFFFFFu);
-  EXPECT_EQ(ParseNumber("4294967296"), std::nullopt);
-  EXPECT_EQ(ParseNumber("0x"), std::nullopt);
-  EXPECT_EQ(ParseNumber("1000h"), std::nullopt);
-  EXPECT_EQ(ParseNumber("+5"), std::nullopt);
-  EXPECT_EQ(ParseNumber(""), std::nullopt);
 }
 
 }  // namespace

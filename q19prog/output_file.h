@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An output that appears only when it is whole: a regular file is written under a
-// temporary name in its folder and renamed over the name at the end; a device or a FIFO
-// is written as it stands (never renamed over); "-" is standard output. A file the user
-// may not write is refused, and a link keeps pointing where it did.
+// An output that appears only when it is whole, as fileio writes one (on the disk before it
+// takes its name); "-" is standard output. A device or a FIFO is written as it stands; a
+// file the user may not write, or a link to nothing, is refused; a link keeps pointing
+// where it did.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "fileio/whole_file.h"
 
 namespace q19::q19prog {
 
@@ -17,26 +19,17 @@ class OutputFile {
   // missing folder, no permission.
   static OutputFile Open(const std::string& path, int stdoutFd, std::string& error);
 
-  OutputFile() = default;
-  OutputFile(OutputFile&& other) noexcept;
-  OutputFile& operator=(OutputFile&& other) noexcept;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();  // an output not committed leaves nothing behind
+  // An output not committed leaves nothing behind.
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.IsOpen() || stdoutFd_ >= 0; }
   bool Write(std::span<const std::uint8_t> bytes, std::string& error);
   // Flushes, closes and puts the file under its name.
   bool Commit(std::string& error);
 
  private:
-  void Discard();
-
-  int fd_ = -1;
-  bool ownsFd_ = false;    // false for standard output
-  std::string path_;       // the name asked for
-  std::string target_;     // what the temporary file is renamed to: the name, or its link's target
-  std::string temporary_;  // "" when written in place
+  fileio::WholeFile file_;
+  int stdoutFd_ = -1;  // for "-"
+  std::string path_;   // the name asked for
 };
 
 }  // namespace q19::q19prog

@@ -34,6 +34,17 @@ TEST(OutputFile, ALinkKeepsPointingAtItsTargetWhichGetsTheData) {
   EXPECT_EQ(ReadFile(dir / "image.bin"), "\x5A\xA5");
 }
 
+TEST(OutputFile, ALinkToNothingIsRefusedNotMadeIntoAFile) {
+  ScratchDir dir;
+  std::filesystem::create_symlink("gone.bin", dir / "current.bin");
+  std::string error;
+  EXPECT_FALSE(WriteWhole(dir / "current.bin", error));
+  EXPECT_EQ(error, dir / "current.bin" + ": a link to a missing file");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "current.bin"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone.bin"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 // A read-only file is left as it is, as any writer that opens it would: the rename that
 // its folder allows is no licence to replace it. Root may write anything, so a root run
 // checks it as nobody, in a child.

@@ -6,7 +6,11 @@
 #include <span>
 #include <string_view>
 
+#include "cardsim/card_session.h"
+#include "chipio/card_ports.h"
+#include "portio/clock.h"
 #include "q19prog/job.h"
+#include "q19prog/progress_line.h"
 
 namespace q19::q19prog {
 
@@ -18,8 +22,17 @@ struct ProgramIo {
   bool errIsTerminal = false;
 };
 
+// Ctrl-Z during a job on `card`: served where the job looks at the signals and inside the
+// clock's delays; the card is idled, the trace written out and the progress line taken
+// off before the process stops, and the card powered up again on the continue.
+void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSession& session, portio::Clock& clock);
+
 // Parses, opens the card the options name, runs the job and prints its result; returns
 // the exit status.
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io);
+
+// `status`, or a file error (3) in place of done when what went to standard output did
+// not get there: a full disk under `--json > r.json` must not end as done.
+int OutputWritten(const ProgramIo& io, int status);
 
 }  // namespace q19::q19prog

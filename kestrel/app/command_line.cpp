@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kestrel/app/command_line.h"
 
+#include "cli/card_line.h"
+
 namespace q19::kestrel {
 namespace {
 
@@ -15,35 +17,28 @@ CommandLine failed(std::string error) {
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
-  for (std::string_view arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      line.action = CommandLine::Help;
-      return line;
-    }
-    if (arg == "--version") {
-      line.action = CommandLine::Version;
-      return line;
-    }
-    if (arg == "--mono") {
-      line.run.mono = true;
-      continue;
-    }
+  // kestrel's own: the printer; the rest of the line is the card programs' front.
+  const auto own = [&line](std::string_view arg) -> std::string {
     if (arg.starts_with("--printer=")) {
       line.run.printerDestination = std::string(arg.substr(10));
-      if (line.run.printerDestination.empty()) return failed("--printer needs a value: --printer=DEST");
+      if (line.run.printerDestination.empty()) return "--printer needs a value: --printer=DEST";
       // Not a file called "lp:": the spooler without its queue's name.
-      if (line.run.printerDestination == "lp:") return failed("--printer=lp: needs a queue: --printer=lp:QUEUE");
-      continue;
+      if (line.run.printerDestination == "lp:") return "--printer=lp: needs a queue: --printer=lp:QUEUE";
+      return {};
     }
-    const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, line.card);
-    if (parsed.result == cardsim::OptionResult::Error) return failed(parsed.error);
-    if (parsed.result == cardsim::OptionResult::NotMine) {
-      if (arg.starts_with("--mono=")) return failed("--mono takes no value");
-      if (arg == "--printer") return failed("--printer needs a value: --printer=DEST");
-      return failed("unknown option '" + std::string(arg) + "'");
-    }
+    if (arg.starts_with("--mono=")) return "--mono takes no value";
+    if (arg == "--printer") return "--printer needs a value: --printer=DEST";
+    return "unknown option '" + std::string(arg) + "'";
+  };
+  const cli::CardProgramLine front = cli::ParseCardProgramLine(args, true, own);
+  switch (front.action) {
+    case cli::CardProgramLine::Action::Help: line.action = CommandLine::Help; return line;
+    case cli::CardProgramLine::Action::Version: line.action = CommandLine::Version; return line;
+    case cli::CardProgramLine::Action::Fail: return failed(front.error);
+    case cli::CardProgramLine::Action::Run: break;
   }
-  if (std::string error = cardsim::checkCardOptions(line.card); !error.empty()) return failed(error);
+  line.card = front.card;
+  line.run.mono = front.mono;
   return line;
 }
 
@@ -54,7 +49,7 @@ std::string HelpText() {
       "the rest.\n"
       "\n"
       "Options:\n";
-  for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+  for (const std::string& line : cardsim::CardOptionHelp()) text += line + "\n";
   text +=
       "  --mono                 monochrome attributes, whatever the terminal shows\n"
       "  --printer=DEST         where the buffer listing goes: lp (default) or lp:QUEUE for\n"
