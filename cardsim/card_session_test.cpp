@@ -337,8 +337,8 @@ TEST_F(CardSessionTest, FaultsApplyToEveryChipAndEachChipHasItsOwnSeed) {
   ASSERT_TRUE(again.session) << again.error;
   ASSERT_EQ(again.session->PutChipIn(2), "");
   EXPECT_EQ(slowCells(*again.session), second);
-  EXPECT_NE(chipSeed(7, 2), chipSeed(8, 2));
-  EXPECT_NE(chipSeed(7, 2), chipSeed(7, 3));
+  EXPECT_NE(ChipSeed(7, 2), ChipSeed(8, 2));
+  EXPECT_NE(ChipSeed(7, 2), ChipSeed(7, 3));
 }
 
 TEST_F(CardSessionTest, AnEmptySocketAtTheStartMakesNoImageUntilAChipGoesIn) {
