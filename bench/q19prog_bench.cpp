@@ -65,7 +65,7 @@ struct KestrelOnCard {
     ctx.CommandCode = 20;
     kestrel::testing::ArrivingKeyboard& keys = console.keyboard();
     keys.type("\r\r\r1");
-    keys.arriveWhen([this] { return console.screen().cell(14, 32).ch == '1'; }, textui::keys::kEsc);
+    keys.arriveWhen([this] { return console.Screen().Cell(14, 32).ch == '1'; }, textui::keys::kEsc);
   }
   kestrel::testing::ChipTestConsole console{true};
   cardsim::EmulatedCard card;
@@ -143,7 +143,7 @@ void BM_Q19prog4KiBOf27512InRealTime(benchmark::State& state) {
     jobMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (result.status != 0) state.SkipWithError("the write failed");
     writeMs += timer.ms;
-    for (const cardsim::PulseRecord& pulse : card.pulses())
+    for (const cardsim::PulseRecord& pulse : card.Pulses())
       pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
   }
   const auto n = static_cast<double>(state.iterations());

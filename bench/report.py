@@ -7,10 +7,12 @@ usage: report.py OUT_DIR PROGRAM...
 
 A benchmark reports a figure through bench/report_figure.h (label "key: what | against",
 counters value, reference, ratio and goal). The figures below are the ones the suite is
-held to; one no benchmark reported shows as missing. Exit status 1 when a program fails or
-a figure misses its goal.
+held to; one no benchmark reported shows as missing. Exit status 1 when a program fails, a
+figure misses its goal, a figure the suite is held to was not measured, or a figure's
+reference is not a positive number (a ratio against 0 would pass every goal).
 """
 import json
+import math
 import os
 import subprocess
 import sys
@@ -69,7 +71,9 @@ def figures_of(program, entries):
         what, _, against = rest.partition("|")
         value = float(entry["value"])
         reference = float(entry["reference"])
-        ratio = float(entry["ratio"]) if "ratio" in entry else (value / reference if reference else 0.0)
+        # Against no reference there is no ratio: a peer that did not run, a clock that read 0.
+        usable = reference > 0 and math.isfinite(reference) and math.isfinite(value)
+        ratio = (float(entry["ratio"]) if "ratio" in entry else value / reference) if usable else None
         goal = float(entry["goal"]) if entry.get("goal") else None
         result.append({"key": key.strip(), "what": what.strip(), "against": against.strip(),
                        "value": value, "reference": reference, "ratio": ratio, "goal": goal,
@@ -78,6 +82,8 @@ def figures_of(program, entries):
 
 
 def number(x):
+    if not math.isfinite(x):
+        return str(x)
     if x == int(x) and abs(x) < 1e15:
         return str(int(x))
     return f"{x:.1f}" if abs(x) >= 1000 else f"{x:.4g}"
@@ -91,12 +97,15 @@ def table(figures):
     figures = sorted(figures, key=lambda f: (order.index(f["key"]) if f["key"] in order else len(order)))
     for f in figures:
         verdict = "-"
-        if f["goal"] is not None:
+        if f["ratio"] is None:
+            verdict = "NO REFERENCE"
+            failed = True
+        elif f["goal"] is not None:
             verdict = "pass" if f["ratio"] <= f["goal"] else "FAIL"
             failed |= verdict == "FAIL"
+        ratio = "-" if f["ratio"] is None else f"{f['ratio']:.3g}"
         rows.append((f["what"], number(f["value"]), f"{number(f['reference'])} ({f['against']})",
-                     f"{f['ratio']:.3g}", f"<= {f['goal']:g}" if f["goal"] is not None else "",
-                     verdict))
+                     ratio, f"<= {f['goal']:g}" if f["goal"] is not None else "", verdict))
     missing = [e for e in EXPECTED if e[0] not in reported]
     for key, what, against, goal in missing:
         rows.append((what, "-", f"({against})", "-", f"<= {goal:g}" if goal else "", "missing"))
@@ -130,11 +139,11 @@ def main(argv):
         figures += figures_of(program, entries)
     failed, missing = table(figures)
     if missing:
-        print(f"{len(missing)} figure(s) not measured yet: " + ", ".join(m[0] for m in missing))
+        print(f"{len(missing)} figure(s) not measured: " + ", ".join(m[0] for m in missing))
     if broken:
         print("programs that failed: " + ", ".join(broken))
     print(f"results: {out_dir}")
-    return 1 if failed or broken else 0
+    return 1 if failed or broken or missing else 0
 
 
 if __name__ == "__main__":

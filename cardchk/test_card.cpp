@@ -5,7 +5,23 @@ namespace q19::cardchk {
 
 void TestCard::out(std::uint16_t port, std::uint8_t value) {
   reset_ = false;
-  bus_.out(port, value);
+  sinceReset_.emplace_back(port, value);
+  bus_.Out(port, value);
+}
+
+void TestCard::Suspend(const std::function<void()>& stopped) {
+  if (reset_) {
+    stopped();
+    return;
+  }
+  const auto writes = std::move(sinceReset_);
+  const std::uint8_t portC = PortCImage, control = ControlImage;
+  if ((PortCImage & kVppSwitch) != 0) ClearPortCBits(kVppSwitch);
+  ResetTestCard();
+  stopped();
+  for (const auto& [port, value] : writes) out(port, value);
+  PortCImage = portC;
+  ControlImage = control;
 }
 
 void TestCard::WriteMode(std::uint8_t mode) {
@@ -59,6 +75,7 @@ void TestCard::ResetTestCard() {
   PortCImage = 0;
   ControlImage = 0;
   reset_ = true;
+  sinceReset_.clear();
 }
 
 void TestCard::LoadTestSocketCode() {
@@ -88,9 +105,9 @@ void TestCard::LatchTestAddress(std::uint16_t address) {
 }
 
 void TestCard::ReadAllPorts() {
-  ValueA = bus_.in(portio::kPortA);
-  ValueB = bus_.in(portio::kPortB);
-  ValueC = bus_.in(portio::kPortC);
+  ValueA = bus_.In(portio::kPortA);
+  ValueB = bus_.In(portio::kPortB);
+  ValueC = bus_.In(portio::kPortC);
 }
 
 void TestCard::WriteAllPorts(std::uint8_t a, std::uint8_t b, std::uint8_t c) {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "portio/port_bus.h"
 
@@ -61,10 +64,16 @@ class TestCard {
 
   void WriteMode(std::uint8_t mode);  // twice
   void Write(std::uint16_t port, std::uint8_t value) { out(port, value); }
-  std::uint8_t Read(std::uint16_t port) { return bus_.in(port); }
+  std::uint8_t Read(std::uint16_t port) { return bus_.In(port); }
 
   // True when nothing has been written since the last ResetTestCard.
   bool IsReset() const { return reset_; }
+
+  // A stop of the process (Ctrl-Z): the card is reset (the programming voltage off first),
+  // `stopped` runs (the process stops inside it until continued), and then every write
+  // since the last ResetTestCard is sent again, so the step the check was at has its
+  // voltages and lines back. A card that is reset sees no access.
+  void Suspend(const std::function<void()>& stopped);
 
   std::uint8_t PortCImage = 0;   // what PortC holds between strobes
   std::uint8_t ControlImage = 0;  // what the control latch was last loaded with
@@ -78,6 +87,7 @@ class TestCard {
 
   portio::PortBus& bus_;
   bool reset_ = false;
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> sinceReset_;  // writes since the last reset
 };
 
 // Resets the card when it goes out of scope, whatever way the program leaves.

@@ -23,10 +23,10 @@ class ChipImageFile {
   ChipImageFile& operator=(const ChipImageFile&) = delete;
 
   // Writes one cell at its offset (the 8751's lock cell lengthens the file by its byte).
-  // The first failure is kept for `close`.
-  void writeCell(std::uint32_t cell, std::uint8_t value);
+  // The first failure is kept for `Close`.
+  void WriteCell(std::uint32_t cell, std::uint8_t value);
   // "" or the error line of the first failed write or of the close.
-  std::string close();
+  std::string Close();
 
  private:
   int fd_;
@@ -35,7 +35,7 @@ class ChipImageFile {
 };
 
 struct ImageOpen {
-  std::vector<std::uint8_t> bytes;     // imageSize(kind) bytes when error is empty
+  std::vector<std::uint8_t> bytes;     // ImageSize(kind) bytes when error is empty
   std::unique_ptr<ChipImageFile> file;  // set when error is empty
   std::string error;                    // one line naming the file and what is wrong
   bool created = false;                 // the file was missing and is new, erased
@@ -46,6 +46,6 @@ struct ImageOpen {
 // user may not write, one that is not a regular file, a link to a missing file, a file
 // of another size (an 8751's file holds its 4 KiB, and one byte more, the lock cell, once
 // it is locked).
-ImageOpen openChipImage(const std::string& path, ChipKind kind);
+ImageOpen OpenChipImage(const std::string& path, ChipKind kind);
 
 }  // namespace q19::cardsim

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "chipio/card_observer.h"
@@ -79,6 +80,16 @@ class CardPorts {
   // The single 50 ms program cycle of the 8755A.
   void ProgramCycle8755(std::int32_t address, std::uint8_t value);
 
+  // A stop of the process (Ctrl-Z): a powered card is idled (the programming voltage off
+  // first, then CardIdle), `stopped` runs (the process stops inside it until continued),
+  // and the card is powered up again as it was, with its settle time. An idle card stays
+  // idle and sees no access. Suspensions() counts the calls, so that a loop can tell its
+  // byte was cut and program it again from its first pulse.
+  void Suspend(const std::function<void()>& stopped);
+  std::uint64_t Suspensions() const { return suspensions_; }
+  // 5 or 6 while powered (PowerUp), 0 once idle.
+  int PoweredVolts() const { return poweredVolts_; }
+
  private:
   void out(std::uint16_t port, std::uint8_t value);
   std::uint8_t in(std::uint16_t port);
@@ -94,6 +105,8 @@ class CardPorts {
   std::uint8_t vppIndex_ = 0;                   // row of VppTable
   std::uint8_t portCImage_ = OutputEnableLine;  // what PortC holds between strobes
   std::uint8_t controlImage_ = 0x00;            // what ControlLatch was last loaded with
+  int poweredVolts_ = 0;                        // the supply PowerUp gave; 0 = idle
+  std::uint64_t suspensions_ = 0;               // Suspend calls so far
 };
 
 // Idles the card when it leaves scope, whichever way a command or the program ends.

@@ -13,11 +13,11 @@ namespace {
 TEST(VirtualClock, AdvancesByEachDelayAndRunsTheHook) {
   VirtualClock clock;
   int hooks = 0;
-  clock.setDelayHook([&] { ++hooks; });
-  clock.delay(25);
-  clock.delay(1);
-  EXPECT_EQ(clock.nowMicros(), 26000);
-  EXPECT_EQ(clock.totalDelayMs(), 26);
+  clock.SetDelayHook([&] { ++hooks; });
+  clock.Delay(25);
+  clock.Delay(1);
+  EXPECT_EQ(clock.NowMicros(), 26000);
+  EXPECT_EQ(clock.TotalDelayMs(), 26);
   EXPECT_EQ(hooks, 2);
 }
 
@@ -25,34 +25,34 @@ TEST(VirtualClock, AHookGivesBackTheOneItReplaces) {
   // The terminal adds its screen flush to the trace's flush and puts it back at its end.
   VirtualClock clock;
   std::string calls;
-  clock.setDelayHook([&] { calls += 't'; });
-  std::function<void()> previous = clock.setDelayHook([&] {
+  clock.SetDelayHook([&] { calls += 't'; });
+  std::function<void()> previous = clock.SetDelayHook([&] {
     calls += 's';
     previous();
   });
-  clock.delay(1);
-  clock.setDelayHook(std::move(previous));
-  clock.delay(1);
+  clock.Delay(1);
+  clock.SetDelayHook(std::move(previous));
+  clock.Delay(1);
   EXPECT_EQ(calls, "stt");
 }
 
 TEST(SteadyClock, NeverEndsADelayEarly) {
   SteadyClock clock;
-  const auto before = clock.nowMicros();
-  for (int i = 0; i < 5; ++i) clock.delay(1);
-  EXPECT_GE(clock.nowMicros() - before, 5000);
+  const auto before = clock.NowMicros();
+  for (int i = 0; i < 5; ++i) clock.Delay(1);
+  EXPECT_GE(clock.NowMicros() - before, 5000);
 }
 
 TEST(RecordingTone, KeepsFrequencyAndTime) {
   VirtualClock clock;
   RecordingTone tone(clock);
-  tone.sound(440);
-  clock.delay(100);
-  tone.noSound();
-  ASSERT_EQ(tone.events().size(), 2u);
-  EXPECT_EQ(tone.events()[0].hz, 440u);
-  EXPECT_EQ(tone.events()[1].atMicros, 100000);
-  EXPECT_EQ(tone.events()[1].hz, 0u);
+  tone.Sound(440);
+  clock.Delay(100);
+  tone.NoSound();
+  ASSERT_EQ(tone.Events().size(), 2u);
+  EXPECT_EQ(tone.Events()[0].hz, 440u);
+  EXPECT_EQ(tone.Events()[1].atMicros, 100000);
+  EXPECT_EQ(tone.Events()[1].hz, 0u);
 }
 
 }  // namespace

@@ -77,12 +77,12 @@ class CodePageIndex {
  public:
   CodePageIndex() {
     for (int b = 0; b < 256; ++b) {
-      const char32_t u = charset::toUnicode(static_cast<std::uint8_t>(b));
-      if (charset::fromUnicode(u) == b) entries_.push_back({u, b});
+      const char32_t u = charset::ToUnicode(static_cast<std::uint8_t>(b));
+      if (charset::FromUnicode(u) == b) entries_.push_back({u, b});
     }
     std::sort(entries_.begin(), entries_.end());
   }
-  // As charset::fromUnicode: ASCII is itself.
+  // As charset::FromUnicode: ASCII is itself.
   std::optional<int> find(char32_t u) const {
     if (u < 0x80) return static_cast<int>(u);
     const auto at = std::lower_bound(entries_.begin(), entries_.end(), std::pair<char32_t, int>{u, -1});

@@ -61,7 +61,7 @@ PsfFont ToPsf(const Font& font, const TargetOptions& options, const Cell& cell) 
   if (options.unicodeCp866) {
     std::vector<GlyphUnicode> table(256);
     for (int code = 0; code < 256; ++code)
-      table[static_cast<std::size_t>(code)].singles.assign(1, charset::toUnicode(static_cast<std::uint8_t>(code)));
+      table[static_cast<std::size_t>(code)].singles.assign(1, charset::ToUnicode(static_cast<std::uint8_t>(code)));
     psf.table = std::move(table);
   }
   return psf;
@@ -89,7 +89,7 @@ BdfFont ToBdf(const Font& font, const Cell& cell) {
   for (int code = 0; code < 256; ++code) {
     if (!font.store.slots[static_cast<std::size_t>(code)]) continue;
     BdfGlyph g;
-    const char32_t u = charset::toUnicode(static_cast<std::uint8_t>(code));
+    const char32_t u = charset::ToUnicode(static_cast<std::uint8_t>(code));
     g.name = "uni" + Hex4(u);
     g.encoding = static_cast<long>(u);
     g.advance = cell.width;

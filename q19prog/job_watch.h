@@ -17,8 +17,16 @@ class JobWatch : public chipio::CardObserver {
   virtual void EndPhase() {}
   // The signal that asked the job to end, or 0.
   virtual int Signal() const { return 0; }
+  // A stop asked (Ctrl-Z) is served here: the card idled, the process stopped until
+  // continued, the card powered up again. Called where the job looks at the signals.
+  virtual void ServeSuspension() {}
+  // Seconds the process spent stopped so far: not counted in a rate or an elapsed time.
+  virtual double StoppedSeconds() const { return 0; }
 
-  bool StopRequested() override { return Signal() != 0; }
+  bool StopRequested() override {
+    ServeSuspension();
+    return Signal() != 0;
+  }
 };
 
 }  // namespace q19::q19prog

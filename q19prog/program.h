@@ -6,7 +6,11 @@
 #include <span>
 #include <string_view>
 
+#include "cardsim/card_session.h"
+#include "chipio/card_ports.h"
+#include "portio/clock.h"
 #include "q19prog/job.h"
+#include "q19prog/progress_line.h"
 
 namespace q19::q19prog {
 
@@ -17,6 +21,11 @@ struct ProgramIo {
   std::FILE* out = stdout;  // --json, kinds and --help
   bool errIsTerminal = false;
 };
+
+// Ctrl-Z during a job on `card`: served where the job looks at the signals and inside the
+// clock's delays; the card is idled, the trace written out and the progress line taken
+// off before the process stops, and the card powered up again on the continue.
+void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSession& session, portio::Clock& clock);
 
 // Parses, opens the card the options name, runs the job and prints its result; returns
 // the exit status.

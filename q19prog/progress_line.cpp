@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "portio/process_signals.h"
+
 namespace q19::q19prog {
 namespace {
 
@@ -79,6 +81,36 @@ void ProgressLine::Progress(std::int32_t done, std::int32_t total) {
   const Clock::time_point now = Clock::now();
   if (now - lastDraw_ < kRedrawEvery) return;
   Draw(done, total, now);
+}
+
+void ProgressLine::ServeSuspension() {
+  if (portio::ProcessSignals::SuspendRequest() == 0 || serving_) return;
+  serving_ = true;
+  if (suspend_) {
+    suspend_();
+  } else {
+    Pause();
+  }
+  serving_ = false;
+}
+
+void ProgressLine::Pause(const std::function<void()>& stop) {
+  const bool wasDrawn = drawn_;
+  if (wasDrawn) {
+    std::fputs("\r\033[K", out_);
+    drawn_ = false;
+  }
+  std::fflush(out_);
+  const Clock::time_point before = Clock::now();
+  if (stop) {
+    stop();
+  } else {
+    portio::ProcessSignals::StopUntilContinued();
+  }
+  const Clock::duration stopped = Clock::now() - before;
+  start_ += stopped;
+  stoppedSeconds_ += std::chrono::duration<double>(stopped).count();
+  lastDraw_ = Clock::now() - kRedrawEvery;  // drawn again at the next byte
 }
 
 void ProgressLine::Draw(std::int32_t done, std::int32_t total, Clock::time_point now) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,15 @@ class ProgressLine final : public JobWatch {
   void EndPhase() override;
   void Progress(std::int32_t done, std::int32_t total) override;
   int Signal() const override { return signalled_ != nullptr ? *signalled_ : 0; }
+  // A stop is served by `suspend` (set by the job's owner: it idles the card around
+  // Pause); without one, by Pause alone.
+  void SetSuspend(std::function<void()> suspend) { suspend_ = std::move(suspend); }
+  void ServeSuspension() override;
+  // The stop itself: the line taken off the terminal, `stop` run (the process stops
+  // there), and the time it took kept out of the rate, the estimate and the elapsed time.
+  // Without a `stop`, the process stops until continued.
+  void Pause(const std::function<void()>& stop = nullptr);
+  double StoppedSeconds() const override { return stoppedSeconds_; }
 
   // The line for a moment of the phase: `elapsed` seconds after its start, on a terminal
   // `columns` wide, which it never fills (the bar narrows, then the end is cut).
@@ -41,6 +51,9 @@ class ProgressLine final : public JobWatch {
   Clock::time_point start_{};
   Clock::time_point lastDraw_{};
   bool drawn_ = false;  // a line is on the screen
+  std::function<void()> suspend_;
+  bool serving_ = false;
+  double stoppedSeconds_ = 0;
 };
 
 }  // namespace q19::q19prog
