@@ -80,7 +80,7 @@ CardOpen OpenCard(const CardOptions& options, portio::Clock& clock, FirstChip fi
   return SessionBuilder::Open(options, clock, first);
 }
 
-std::uint64_t chipSeed(std::uint64_t seed, unsigned number) {
+std::uint64_t ChipSeed(std::uint64_t seed, unsigned number) {
   if (number == 1) return seed;
   // splitmix64 of the pair: neighbouring numbers and seeds give unrelated chips.
   std::uint64_t x = seed ^ (std::uint64_t{number} * 0xD1B54A32D192ED03ull);
@@ -121,7 +121,7 @@ std::string CardSession::PutChipIn(unsigned number) {
     imagePath_ = path;
     imageCreated_ = open.created;
   }
-  Chip chip(*socketKind_, std::move(image), chipSeed(seed_, number));
+  Chip chip(*socketKind_, std::move(image), ChipSeed(seed_, number));
   if (ChipImageFile* file = image_.get())
     chip.SetCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->WriteCell(cell, value); });
   emulator_->PutChipIn(std::move(chip));

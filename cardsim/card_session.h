@@ -33,7 +33,7 @@ class CardSession {
 
   // Between the chips of a run: the chip taken out (its image closed) and the socket
   // left empty, then chip `number` put in, its image named by the --socket IMAGE and
-  // created erased when missing, with the faults of the options and its chipSeed. On the real card
+  // created erased when missing, with the faults of the options and its ChipSeed. On the real card
   // the user changes the chip; these only count. Return "" or an error line.
   std::string TakeChipOut();
   std::string PutChipIn(unsigned number);
@@ -78,7 +78,7 @@ enum class FirstChip : std::uint8_t { InSocket, Later };
 // chip and a run's first chip are the same chip; every other number has one of its own,
 // so the chips of a run need different pulses, and a run (or one resumed at chip N)
 // repeats exactly.
-std::uint64_t chipSeed(std::uint64_t seed, unsigned number);
+std::uint64_t ChipSeed(std::uint64_t seed, unsigned number);
 
 struct CardOpen {
   std::unique_ptr<CardSession> session;  // null on failure

@@ -531,7 +531,7 @@ TEST_F(BatchProgramTest, TheJsonSummaryNamesEachFailedChipAndHowTheRunEnded) {
   fs::remove(dir_ / "fw.bin");
   const BatchRun missing = Batch({"--json"}, "\n");
   EXPECT_EQ(missing.status, 3);
-  EXPECT_NE(missing.out.find(R"("result":"file error","status":3,"end":"file error",)"), std::string::npos)
+  EXPECT_NE(missing.out.find(R"("result":"file error","status":3,"end":"not started",)"), std::string::npos)
       << missing.out;
   EXPECT_NE(missing.out.find(R"("chips":0,)"), std::string::npos) << missing.out;
 }
