@@ -91,11 +91,15 @@ int Run(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  // Every signal only noted, from the start to the exit.
+  q19::portio::ProcessSignals signals;
+  int status = 1;
   try {
-    return Run(args);
+    status = Run(args);
   } catch (const std::exception& e) {
     // The card and the terminal were put right while the exception left them.
     std::fprintf(stderr, "kestrel: %s\n", e.what());
-    return 1;
   }
+  q19::portio::ProcessSignals::HoldUntilExit();
+  return status;
 }
