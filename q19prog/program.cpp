@@ -41,7 +41,7 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
   chipio::CardPorts card(open.session->bus(), *clock, watch);
   ServeStops(watch, card, *open.session, *clock);
   JobResult result = RunJob(options, &card, watch, {io.stdinFd, io.stdoutFd});
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (const std::string error = open.session->close(); !error.empty() && error != result.error) {
     result.notes.push_back(error);
     if (result.status == kDone) result.status = kFileError;
   }
@@ -66,6 +66,7 @@ void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSessi
     });
   });
   clock.setSuspendCheck(portio::ProcessSignals::SuspendFlag(), [&watch] { watch.ServeSuspension(); });
+  watch.SetOutputCheck([&session] { return session.traceError(); });
 }
 
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
