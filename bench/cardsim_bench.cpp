@@ -23,8 +23,8 @@ constexpr double kIsaAccessNs = 1000;  // one port access on a real ISA bus
 class CountingBus final : public q19::portio::PortBus {
  public:
   explicit CountingBus(q19::portio::PortBus& bus) : bus_(bus) {}
-  std::uint8_t in(std::uint16_t port) override { return ++accesses, bus_.in(port); }
-  void out(std::uint16_t port, std::uint8_t value) override { ++accesses, bus_.out(port, value); }
+  std::uint8_t In(std::uint16_t port) override { return ++accesses, bus_.In(port); }
+  void Out(std::uint16_t port, std::uint8_t value) override { ++accesses, bus_.Out(port, value); }
   std::uint64_t accesses = 0;
 
  private:
@@ -39,15 +39,15 @@ void BM_EmulatedPortAccess(benchmark::State& state) {
   q19::portio::VirtualClock clock;
   EmulatedCard card(clock, Chip(ChipKind::k271001, {}, 1));
   TestProgrammer programmer(card, clock, ChipKind::k271001);
-  programmer.cardIdle();
-  programmer.powerUp(5);
-  programmer.latchAddress(0x12345);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
+  programmer.LatchAddress(0x12345);
   std::uint8_t portC = 0x28;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     // A strobe write, the output-enable line and a data read: the accesses of a byte read.
-    card.out(q19::portio::kPortC, portC ^= 0x08);
-    benchmark::DoNotOptimize(card.in(q19::portio::kPortB));
+    card.Out(q19::portio::kPortC, portC ^= 0x08);
+    benchmark::DoNotOptimize(card.In(q19::portio::kPortB));
   }
   state.SetItemsProcessed(state.iterations() * 2);
   state.counters["ns_per_access"] = benchmark::Counter(
@@ -62,16 +62,16 @@ void BM_ReadWhole271001(benchmark::State& state) {
   q19::portio::VirtualClock clock;
   EmulatedCard card(clock, Chip(ChipKind::k271001, {}, 1));
   TestProgrammer programmer(card, clock, ChipKind::k271001);
-  programmer.cardIdle();
-  programmer.powerUp(5);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
   // The same read once more, counted, gives what it would cost on the real bus.
   CountingBus counting(card);
   TestProgrammer counted(counting, clock, ChipKind::k271001);
-  for (std::uint32_t address = 0; address < 0x20000; ++address) counted.readChipByte(address);
+  for (std::uint32_t address = 0; address < 0x20000; ++address) counted.ReadChipByte(address);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     unsigned sum = 0;
-    for (std::uint32_t address = 0; address < 0x20000; ++address) sum += programmer.readChipByte(address);
+    for (std::uint32_t address = 0; address < 0x20000; ++address) sum += programmer.ReadChipByte(address);
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(state.iterations() * 0x20000);

@@ -37,6 +37,7 @@ struct Bench {
       : console(true),
         card(cardClock, cardsim::Chip(KindOf(chipIndex), std::move(image), 1)),
         ctx(console, card, RunOptions{}, &cardClock) {
+    card.KeepPulses();
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
     SetChipIndex(ctx, chipIndex);
     ctx.card.CardIdle();
@@ -86,12 +87,12 @@ void BM_Program4KiBOf27512InRealTime(benchmark::State& state) {
     bench.ctx.CommandCode = 20;
     ArrivingKeyboard& keys = bench.console.keyboard();
     keys.type("\r\r1000\r");
-    keys.push(textui::keys::character(static_cast<char>('1' + kestrel::testing::VppIndexFor(5))));
+    keys.push(textui::keys::Character(static_cast<char>('1' + kestrel::testing::VppIndexFor(5))));
     // The comparison's first look for a key ends the measure and the command.
     std::chrono::steady_clock::time_point end{};
     keys.arriveWhen(
         [&] {
-          if (bench.console.screen().cell(11, 22).ch != 0xD5) return false;  // compare window
+          if (bench.console.Screen().Cell(11, 22).ch != 0xD5) return false;  // compare window
           end = std::chrono::steady_clock::now();
           return true;
         },
@@ -99,7 +100,7 @@ void BM_Program4KiBOf27512InRealTime(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     WriteChip(bench.ctx);
     programMs += std::chrono::duration<double, std::milli>(end - start).count();
-    for (const cardsim::PulseRecord& pulse : bench.card.pulses()) pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
+    for (const cardsim::PulseRecord& pulse : bench.card.Pulses()) pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
   }
   const auto n = static_cast<double>(state.iterations());
   q19::bench::ReportFigure(state, {.key = "program_real_time", .what = "4 KiB of a 27512 programmed in real time, ms",

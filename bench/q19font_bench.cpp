@@ -92,7 +92,7 @@ const Files& TheFiles() {
     std::ofstream symbols(f.symbols);
     for (int code = 0; code < 256; ++code) {
       char line[16];
-      std::snprintf(line, sizeof line, "U+%04X\n", static_cast<unsigned>(q19::charset::toUnicode(static_cast<std::uint8_t>(code))));
+      std::snprintf(line, sizeof line, "U+%04X\n", static_cast<unsigned>(q19::charset::ToUnicode(static_cast<std::uint8_t>(code))));
       symbols << line;
     }
     std::ofstream(f.equivalents) << "";

@@ -21,7 +21,7 @@ using namespace q19::textui;
 
 class CountingSink final : public ByteSink {
  public:
-  void write(std::string_view bytes) override { total += bytes.size(); }
+  void Write(std::string_view bytes) override { total += bytes.size(); }
   std::uint64_t total = 0;
 };
 
@@ -41,30 +41,30 @@ ReadFigures simulateRead(DisplayCaps caps) {
   q19::portio::VirtualClock clock;
   q19::portio::SilentTone tone;
   WindowStack windows(screen, clock, tone);
-  screen.fill(1, 1, kRows * kColumns, 0xB1, 0x13);
-  screen.setCursorVisible(false);
-  display.begin();
-  display.present(screen);
+  screen.Fill(1, 1, kRows * kColumns, 0xB1, 0x13);
+  screen.SetCursorVisible(false);
+  display.Begin();
+  display.Present(screen);
   const std::uint64_t start = sink.total;
 
   ReadFigures f;
-  Window* note = windows.open({.outer = {58, 2, 80, 4}, .colours = {0x1F, 0x9F, 0x1F}});
-  note->writeCentred(1, "Reading...", 0x1F);
-  Window* bar = windows.open({.outer = {1, 14, 80, 16}, .colours = {0x71, 0x70, 0x70}, .header = " Indicator of reading "});
-  bar->fill(1, 2, 76, 0xB1, 0x70);
-  display.present(screen);
+  Window* note = windows.Open({.outer = {58, 2, 80, 4}, .colours = {0x1F, 0x9F, 0x1F}});
+  note->WriteCentred(1, "Reading...", 0x1F);
+  Window* bar = windows.Open({.outer = {1, 14, 80, 16}, .colours = {0x71, 0x70, 0x70}, .header = " Indicator of reading "});
+  bar->Fill(1, 2, 76, 0xB1, 0x70);
+  display.Present(screen);
   const std::uint64_t barStart = sink.total;
   for (int count = 1; count <= kReadLength; ++count) {
     if (count % 100 != 0) continue;
     const int cells = static_cast<int>((static_cast<long long>(count) * 76 * 2 + kReadLength) / (2LL * kReadLength));
-    bar->fill(1, 2, cells, 0xB2, 0x71);
-    display.present(screen);
+    bar->Fill(1, 2, cells, 0xB2, 0x71);
+    display.Present(screen);
     ++f.redraws;
   }
   f.barBytes = sink.total - barStart;
-  windows.close();
-  windows.close();
-  display.present(screen);
+  windows.Close();
+  windows.Close();
+  display.Present(screen);
   f.totalBytes = sink.total - start;
   return f;
 }

@@ -29,13 +29,13 @@ struct CardchkContext {
   const Texts& texts;
   portio::Clock& delays;  // the console's clock, or a virtual one under --fast
 
-  textui::Screen& screen() { return console.screen(); }
-  textui::WindowStack& windows() { return console.windows(); }
+  textui::Screen& screen() { return console.Screen(); }
+  textui::WindowStack& windows() { return console.Windows(); }
   portio::Clock& clock() { return delays; }
-  portio::Tone& tone() { return console.tone(); }
-  textui::Key readKey() { return console.keyboard().readKey(); }
+  portio::Tone& tone() { return console.Tone(); }
+  textui::Key readKey() { return console.Keyboard().ReadKey(); }
   // The user or the system asked the program to end: go straight to the orderly end.
-  bool stopRequested() const { return console.terminationRequested(); }
+  bool stopRequested() const { return console.TerminationRequested(); }
 };
 
 }  // namespace q19::cardchk

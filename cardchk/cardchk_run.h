@@ -24,8 +24,8 @@ class SnapshotKeyboard final : public textui::Keyboard {
   std::vector<textui::Screen> shots;           // the screen at each key wait
   std::function<void()> onWait;                // called at each key wait, before the key
 
-  bool keyPressed() override { return !script.empty(); }
-  textui::Key readKey() override {
+  bool KeyPressed() override { return !script.empty(); }
+  textui::Key ReadKey() override {
     if (screen != nullptr) shots.push_back(*screen);
     if (onWait) onWait();
     if (script.empty()) return textui::keys::kEsc;
@@ -45,12 +45,12 @@ struct RunParts {
 
 class TestConsole final : private detail::RunParts, public textui::Console {
  public:
-  TestConsole() : Console(keys, time, tones, true) { keys.screen = &screen(); }
+  TestConsole() : Console(keys, time, tones, true) { keys.screen = &Screen(); }
   SnapshotKeyboard& keyboardScript() { return keys; }
   portio::VirtualClock& virtualClock() { return time; }
   portio::RecordingTone& recordingTone() { return tones; }
-  void flush() override {}
-  bool terminationRequested() const override { return false; }
+  void Flush() override {}
+  bool TerminationRequested() const override { return false; }
 };
 
 // Pre: the bus wrapper, if any, is built by the test around `emulator`.
@@ -73,10 +73,10 @@ struct CardchkRun {
   }
 
   const std::vector<textui::Screen>& shots() { return console.keyboardScript().shots; }
-  const std::vector<portio::PortAccess>& trace() const { return recorder->accesses(); }
+  const std::vector<portio::PortAccess>& trace() const { return recorder->Accesses(); }
   // Row `row` of the test window's interior (screen row row + 5), columns 11 to 69.
   static std::string windowRow(const textui::Screen& s, int row) {
-    return s.rowText(row + 5).substr(10, 59);
+    return s.RowText(row + 5).substr(10, 59);
   }
 
   TestConsole console;

@@ -25,15 +25,15 @@ std::string ValuesLine(const std::array<std::string_view, 3>& labels, std::uint8
 }
 
 void ShowAttentionBox(CardchkContext& c) {
-  textui::Window* box = c.windows().open(PlainWindow(kAttentionRect, {0x2E, 0x2F, 0x2F}, c.texts.attentionHeader));
+  textui::Window* box = c.windows().Open(PlainWindow(kAttentionRect, {0x2E, 0x2F, 0x2F}, c.texts.attentionHeader));
   if (box != nullptr) {
     const auto& lines = c.texts.attentionLines;
-    box->writeCentredInWidth(2, 1, 41, lines[0], 0x2E);
-    box->writeCentredInWidth(3, 1, 41, lines[1], 0x2E);
-    box->writeCentredInWidth(4, 1, 41, lines[2], 0xAF);
+    box->WriteCentredInWidth(2, 1, 41, lines[0], 0x2E);
+    box->WriteCentredInWidth(3, 1, 41, lines[1], 0x2E);
+    box->WriteCentredInWidth(4, 1, 41, lines[2], 0xAF);
   }
   c.readKey();  // any key goes on, Esc too
-  if (box != nullptr) c.windows().close(*box);
+  if (box != nullptr) c.windows().Close(*box);
 }
 
 // The title unfolds from the middle of the top row, one character every 30 ms.
@@ -41,31 +41,31 @@ void ShowBanner(CardchkContext& c) {
   const std::string_view banner = c.texts.bannerLine;
   for (std::size_t n = 1; n <= banner.size(); ++n) {
     if (c.stopRequested()) return;
-    c.screen().write(1, 1, textui::centreInWidth(banner.substr(0, n), textui::kColumns), 0x4E);
-    c.clock().delay(30);
+    c.screen().Write(1, 1, textui::CentreInWidth(banner.substr(0, n), textui::kColumns), 0x4E);
+    c.clock().Delay(30);
   }
-  c.tone().sound(1000);
-  c.clock().delay(50);
-  c.tone().noSound();
-  c.screen().write(textui::kRows, 1, textui::centreInWidth(c.texts.bottomLine, textui::kColumns), 0x71);
+  c.tone().Sound(1000);
+  c.clock().Delay(50);
+  c.tone().NoSound();
+  c.screen().Write(textui::kRows, 1, textui::CentreInWidth(c.texts.bottomLine, textui::kColumns), 0x71);
 }
 
 // All ports input: an 8255 reads PortC bits 5 and 7 low, and after the reset the data bus
 // reads 0x00 with Vcc off.
 bool InitialReading(CardchkContext& c, textui::Window& w) {
   TestCard& card = c.card;
-  w.printLine(c.texts.test01);
+  w.PrintLine(c.texts.test01);
   card.WriteMode(kModeAllInput);
-  c.clock().delay(20);
+  c.clock().Delay(20);
   card.ReadAllPorts();
   if ((card.ValueC & 0xA0) != 0) {
-    w.printLine(ValuesLine(c.texts.dumpLabels, card.ValueA, card.ValueB, card.ValueC));
-    w.printLine(c.texts.portCError);
+    w.PrintLine(ValuesLine(c.texts.dumpLabels, card.ValueA, card.ValueB, card.ValueC));
+    w.PrintLine(c.texts.portCError);
     return false;
   }
   card.ResetTestCard();
   if (card.Read(portio::kPortB) != 0x00) {
-    w.printLine(c.texts.portBError);
+    w.PrintLine(c.texts.portBError);
     return false;
   }
   return true;
@@ -74,7 +74,7 @@ bool InitialReading(CardchkContext& c, textui::Window& w) {
 // A walking zero, then a walking one, across the 24 bits of PortA, PortB and PortC.
 bool ReadWriteTest(CardchkContext& c, textui::Window& w) {
   TestCard& card = c.card;
-  w.printLine(c.texts.test02);
+  w.PrintLine(c.texts.test02);
   card.WriteMode(kModeWriteData);
   for (const std::uint32_t start : {0xFFFFFFFEu, 0x00000001u}) {
     const bool walkingZero = (start & 1u) == 0;
@@ -85,10 +85,10 @@ bool ReadWriteTest(CardchkContext& c, textui::Window& w) {
       card.WriteAllPorts(a, b, cc);
       card.ReadAllPorts();
       if (card.ValueA != a || card.ValueB != b || card.ValueC != cc) {
-        w.printLine(c.texts.mustBe);
-        w.printLine(ValuesLine(c.texts.valueLabels, a, b, cc));
-        w.printLine(c.texts.here);
-        w.printLine(ValuesLine(c.texts.valueLabels, card.ValueA, card.ValueB, card.ValueC));
+        w.PrintLine(c.texts.mustBe);
+        w.PrintLine(ValuesLine(c.texts.valueLabels, a, b, cc));
+        w.PrintLine(c.texts.here);
+        w.PrintLine(ValuesLine(c.texts.valueLabels, card.ValueA, card.ValueB, card.ValueC));
         return false;
       }
       p = walkingZero ? (p << 1) | 1u : p << 1;
@@ -100,38 +100,38 @@ bool ReadWriteTest(CardchkContext& c, textui::Window& w) {
 // With Vcc on at 5 V and no chip in the socket the data bus reads 0xFF.
 TestOutcome VccOnTest(CardchkContext& c, textui::Window& w) {
   TestCard& card = c.card;
-  w.printLine(c.texts.test03);
+  w.PrintLine(c.texts.test03);
   card.ResetTestCard();
   card.TestVccOn(5);
-  c.clock().delay(20);
+  c.clock().Delay(20);
   card.ReadAllPorts();
   if (card.ValueB == 0xFF) return TestOutcome::Passed;
   if (card.ValueB == 0x00)
-    w.printLine(c.texts.noSupply);
+    w.PrintLine(c.texts.noSupply);
   else
-    w.printLine(std::string(c.texts.wrongSupply) + Hex2(card.ValueB));
+    w.PrintLine(std::string(c.texts.wrongSupply) + Hex2(card.ValueB));
   if (IsEsc(c.readKey())) return TestOutcome::Stopped;
-  w.newLine();
+  w.NewLine();
   return TestOutcome::Defective;
 }
 
 void ShowVerdict(CardchkContext& c, textui::Window& w) {
-  w.writeCentredInWidth(9, 1, 59, c.texts.verdict, 0xCF);
+  w.WriteCentredInWidth(9, 1, 59, c.texts.verdict, 0xCF);
   c.readKey();
 }
 
 // Reset, the top window closed, a cleared screen and a rising sweep from 100 to 7600 Hz.
 void EndSequence(CardchkContext& c) {
   c.card.ResetTestCard();
-  c.windows().close();
-  c.screen().clear(0x07);
-  c.screen().setCursor(1, 1);
-  c.screen().setCursorVisible(true);
+  c.windows().Close();
+  c.screen().Clear(0x07);
+  c.screen().SetCursor(1, 1);
+  c.screen().SetCursorVisible(true);
   for (unsigned i = 0; i <= 50; ++i) {
-    c.tone().sound(100 + 150 * i);
-    c.clock().delay(5);
+    c.tone().Sound(100 + 150 * i);
+    c.clock().Delay(5);
   }
-  c.tone().noSound();
+  c.tone().NoSound();
 }
 
 }  // namespace
@@ -143,21 +143,21 @@ TestOutcome RunAutomaticTests(CardchkContext& c, textui::Window& testWindow) {
 
 void RunCardchk(CardchkContext& c) {
   c.card.ResetTestCard();
-  c.screen().clear(0x07);
-  c.screen().setCursorVisible(false);
+  c.screen().Clear(0x07);
+  c.screen().SetCursorVisible(false);
   ShowAttentionBox(c);
   if (!c.stopRequested()) {
-    c.screen().fill(1, 1, textui::kRows * textui::kColumns, ' ', 0x10);
+    c.screen().Fill(1, 1, textui::kRows * textui::kColumns, ' ', 0x10);
     ShowBanner(c);
   }
   textui::Window* tests = nullptr;
   if (!c.stopRequested())
-    tests = c.windows().open(PlainWindow(kTestWindowRect, {0x70, 0x71, 0x74}, c.texts.testWindowHeader));
+    tests = c.windows().Open(PlainWindow(kTestWindowRect, {0x70, 0x71, 0x74}, c.texts.testWindowHeader));
   if (tests != nullptr) {
     switch (RunAutomaticTests(c, *tests)) {
       case TestOutcome::Passed:
         c.card.ResetTestCard();
-        c.windows().close(*tests);
+        c.windows().Close(*tests);
         RunVoltageCheck(c);
         break;
       case TestOutcome::Defective:

@@ -29,17 +29,17 @@ std::string Row(const Screen& s, int windowRow) { return CardchkRun::windowRow(s
 
 // The orderly end: the card reset and idle, a cleared screen, the rising sweep.
 void ExpectOrderlyEnd(CardchkRun& run) {
-  const auto& lines = run.emulator.lines();
+  const auto& lines = run.emulator.Lines();
   EXPECT_EQ(lines.control, 0x00);
   EXPECT_EQ(lines.portC, 0x00);
   EXPECT_EQ(lines.addressLow | lines.addressHigh, 0x00);
-  EXPECT_EQ(run.emulator.ppi().modeWord(), kModeReadData);
-  EXPECT_EQ(run.console.windows().size(), 0u);
-  const Screen& s = run.console.screen();
+  EXPECT_EQ(run.emulator.Ppi().ModeWord(), kModeReadData);
+  EXPECT_EQ(run.console.Windows().size(), 0u);
+  const Screen& s = run.console.Screen();
   for (int row = 1; row <= textui::kRows; ++row)
-    ASSERT_EQ(s.rowText(row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(s.cell(25, 80).attr, 0x07);
-  const auto& tones = run.console.recordingTone().events();
+    ASSERT_EQ(s.RowText(row), std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(s.Cell(25, 80).attr, 0x07);
+  const auto& tones = run.console.recordingTone().Events();
   ASSERT_GE(tones.size(), 52u);
   const std::size_t first = tones.size() - 52;
   for (unsigned i = 0; i <= 50; ++i) {
@@ -55,39 +55,39 @@ void ExpectOrderlyEnd(CardchkRun& run) {
 TEST(SelfTest, AttentionBoxThenBannerUnfoldingFromTheMiddleWithItsBeep) {
   CardchkRun run;
   std::vector<std::string> banner;
-  run.console.virtualClock().setDelayHook([&] { banner.push_back(run.console.screen().rowText(1)); });
+  run.console.virtualClock().SetDelayHook([&] { banner.push_back(run.console.Screen().RowText(1)); });
   run.keys({kEsc, kEnter});  // Esc at the attention box starts the program like any key
   run.run();
   const Screen& box = run.shots().at(0);
-  EXPECT_EQ(box.rowText(10).substr(19, 43).find(" Attention! "), 15u);
-  EXPECT_EQ(box.cell(10, 20).attr, 0x2F);
-  EXPECT_EQ(box.cell(11, 21).attr, 0x2E);
-  EXPECT_EQ(box.rowText(12).substr(20, 41), textui::centreInWidth("Remove chip from socket,", 41));
-  EXPECT_EQ(box.rowText(13).substr(20, 41), textui::centreInWidth("if it is there.", 41));
-  EXPECT_EQ(box.rowText(14).substr(20, 41), textui::centreInWidth("Press any key for begin", 41));
-  EXPECT_EQ(box.cell(13, 21).attr, 0x2E);
-  EXPECT_EQ(box.cell(14, 21).attr, 0xAF);
-  EXPECT_FALSE(box.cursorVisible());
+  EXPECT_EQ(box.RowText(10).substr(19, 43).find(" Attention! "), 15u);
+  EXPECT_EQ(box.Cell(10, 20).attr, 0x2F);
+  EXPECT_EQ(box.Cell(11, 21).attr, 0x2E);
+  EXPECT_EQ(box.RowText(12).substr(20, 41), textui::CentreInWidth("Remove chip from socket,", 41));
+  EXPECT_EQ(box.RowText(13).substr(20, 41), textui::CentreInWidth("if it is there.", 41));
+  EXPECT_EQ(box.RowText(14).substr(20, 41), textui::CentreInWidth("Press any key for begin", 41));
+  EXPECT_EQ(box.Cell(13, 21).attr, 0x2E);
+  EXPECT_EQ(box.Cell(14, 21).attr, 0xAF);
+  EXPECT_FALSE(box.CursorVisible());
 
   // One 30 ms step per character, the n-th showing the first n characters centred.
   const std::string_view line = kEnglishTexts.bannerLine;
   ASSERT_GE(banner.size(), line.size());
   for (std::size_t n = 1; n <= line.size(); ++n)
-    ASSERT_EQ(banner[n - 1], textui::centreInWidth(line.substr(0, n), 80)) << n;
+    ASSERT_EQ(banner[n - 1], textui::CentreInWidth(line.substr(0, n), 80)) << n;
   EXPECT_EQ(banner[0][39], 'T');
-  const auto& tones = run.console.recordingTone().events();
+  const auto& tones = run.console.recordingTone().Events();
   ASSERT_GE(tones.size(), 2u);
   EXPECT_EQ(tones[0].hz, 1000u);
   EXPECT_EQ(tones[1].hz, 0u);
   EXPECT_EQ(tones[1].atMicros - tones[0].atMicros, 50'000);
 
   const Screen& tests = run.shots().at(1);
-  EXPECT_EQ(tests.rowText(1), textui::centreInWidth(line, 80));
-  EXPECT_EQ(tests.cell(1, 1).attr, 0x4E);
-  EXPECT_EQ(tests.rowText(25), textui::centreInWidth("CR - continue, ESC - stop", 80));
-  EXPECT_EQ(tests.cell(25, 80).attr, 0x71);
-  EXPECT_EQ(tests.cell(2, 1), (textui::Cell{' ', 0x10}));
-  EXPECT_EQ(tests.cell(24, 80), (textui::Cell{' ', 0x10}));
+  EXPECT_EQ(tests.RowText(1), textui::CentreInWidth(line, 80));
+  EXPECT_EQ(tests.Cell(1, 1).attr, 0x4E);
+  EXPECT_EQ(tests.RowText(25), textui::CentreInWidth("CR - continue, ESC - stop", 80));
+  EXPECT_EQ(tests.Cell(25, 80).attr, 0x71);
+  EXPECT_EQ(tests.Cell(2, 1), (textui::Cell{' ', 0x10}));
+  EXPECT_EQ(tests.Cell(24, 80), (textui::Cell{' ', 0x10}));
 }
 
 TEST(SelfTest, PortCBit5InAllInputModeGivesTheDumpAndTheVerdict) {
@@ -96,17 +96,17 @@ TEST(SelfTest, PortCBit5InAllInputModeGivesTheDumpAndTheVerdict) {
   run.run();
   ASSERT_EQ(run.shots().size(), 2u);
   const Screen& s = run.shots()[1];
-  EXPECT_EQ(s.rowText(5).substr(9, 61).find(" Standalone tests "), 21u);
-  EXPECT_EQ(s.cell(5, 10).attr, 0x71);
-  EXPECT_EQ(s.cell(5, 31).attr, 0x74);
+  EXPECT_EQ(s.RowText(5).substr(9, 61).find(" Standalone tests "), 21u);
+  EXPECT_EQ(s.Cell(5, 10).attr, 0x71);
+  EXPECT_EQ(s.Cell(5, 31).attr, 0x74);
   EXPECT_EQ(Row(s, 1), Padded("01. Initial reading of 8255 registers."));
   EXPECT_EQ(Row(s, 2), Padded("    A=FF, B=00, C=20"));
   EXPECT_EQ(Row(s, 3), Padded("*** Error in C register."));
   EXPECT_EQ(Row(s, 4), Padded(""));
-  EXPECT_EQ(Row(s, 9), textui::centreInWidth("Q19 device is defective", 59));
-  EXPECT_EQ(s.cell(14, 11).attr, 0xCF);
-  EXPECT_EQ(s.cell(14, 69).attr, 0xCF);
-  EXPECT_EQ(s.cell(6, 11).attr, 0x70);
+  EXPECT_EQ(Row(s, 9), textui::CentreInWidth("Q19 device is defective", 59));
+  EXPECT_EQ(s.Cell(14, 11).attr, 0xCF);
+  EXPECT_EQ(s.Cell(14, 69).attr, 0xCF);
+  EXPECT_EQ(s.Cell(6, 11).attr, 0x70);
   for (const auto& a : run.trace())  // no test 02: the mode word 0x80 is never written
     EXPECT_FALSE(a.port == portio::kPortControl && a.value == kModeWriteData);
   ExpectOrderlyEnd(run);
@@ -118,7 +118,7 @@ TEST(SelfTest, PortBNotZeroAfterTheReset) {
   run.run();
   const Screen& s = run.shots().at(1);
   EXPECT_EQ(Row(s, 2), Padded("*** Not 00 in B register."));
-  EXPECT_EQ(Row(s, 9), textui::centreInWidth("Q19 device is defective", 59));
+  EXPECT_EQ(Row(s, 9), textui::CentreInWidth("Q19 device is defective", 59));
   ExpectOrderlyEnd(run);
 }
 
@@ -163,8 +163,8 @@ TEST(SelfTest, WalkingZeroThenWalkingOneOverTheThreePorts) {
     EXPECT_EQ(one, 1u << k) << k;
   }
   const Screen& s = run.shots().at(1);  // the voltage check's first step
-  EXPECT_EQ(run.console.windows().size(), 0u);
-  EXPECT_EQ(s.rowText(7).substr(15, 2), "32");
+  EXPECT_EQ(run.console.Windows().size(), 0u);
+  EXPECT_EQ(s.RowText(7).substr(15, 2), "32");
 }
 
 // A PortB cell that loses its bit 2 whenever that bit is the only one written: only the
@@ -172,13 +172,13 @@ TEST(SelfTest, WalkingZeroThenWalkingOneOverTheThreePorts) {
 class LonelyBitBus final : public portio::PortBus {
  public:
   explicit LonelyBitBus(portio::PortBus& inner) : inner_(inner) {}
-  std::uint8_t in(std::uint16_t port) override {
-    const std::uint8_t v = inner_.in(port);
+  std::uint8_t In(std::uint16_t port) override {
+    const std::uint8_t v = inner_.In(port);
     return port == portio::kPortB && lastB_ == 0x04 ? static_cast<std::uint8_t>(v & ~0x04) : v;
   }
-  void out(std::uint16_t port, std::uint8_t value) override {
+  void Out(std::uint16_t port, std::uint8_t value) override {
     if (port == portio::kPortB) lastB_ = value;
-    inner_.out(port, value);
+    inner_.Out(port, value);
   }
 
  private:
@@ -213,7 +213,7 @@ TEST(SelfTest, FirstWrongReadBackStopsTheTestWithBothLines) {
     EXPECT_EQ(Row(s, 5), Padded("Here:"));
     EXPECT_EQ(Row(s, 6), Padded(c.read));
     EXPECT_EQ(Row(s, 7), Padded(""));  // no test 03
-    EXPECT_EQ(Row(s, 9), textui::centreInWidth("Q19 device is defective", 59));
+    EXPECT_EQ(Row(s, 9), textui::CentreInWidth("Q19 device is defective", 59));
     const std::vector<Triple> written = WrittenPatterns(run.trace());
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), c.last) << "nothing is written after the first mismatch";
@@ -238,7 +238,7 @@ TEST(SelfTest, SupplyFaultsWithVccOn) {
     SCOPED_TRACE(c.name);
     CardchkRun run(c.faults);
     bool poweredAtMessage = false;
-    run.console.keyboardScript().onWait = [&] { poweredAtMessage = poweredAtMessage || run.emulator.lines().vccOn(); };
+    run.console.keyboardScript().onWait = [&] { poweredAtMessage = poweredAtMessage || run.emulator.Lines().VccOn(); };
     run.keys({kEnter, kEnter, kEnter});
     run.run();
     ASSERT_EQ(run.shots().size(), 3u);
@@ -249,7 +249,7 @@ TEST(SelfTest, SupplyFaultsWithVccOn) {
     EXPECT_TRUE(poweredAtMessage);
     const Screen& verdict = run.shots()[2];
     EXPECT_EQ(Row(verdict, 4), Padded(c.message));
-    EXPECT_EQ(Row(verdict, 9), textui::centreInWidth("Q19 device is defective", 59));
+    EXPECT_EQ(Row(verdict, 9), textui::CentreInWidth("Q19 device is defective", 59));
     ExpectOrderlyEnd(run);
   }
 }
@@ -300,11 +300,11 @@ TEST(SelfTest, RussianTextsStandWhereTheEnglishOnesDo) {
   run.run();
   const Screen& s = run.shots().at(2);
   const Texts& t = kRussianTexts;
-  EXPECT_EQ(s.rowText(1), textui::centreInWidth(t.bannerLine, 80));
-  EXPECT_EQ(s.rowText(25), textui::centreInWidth(t.bottomLine, 80));
+  EXPECT_EQ(s.RowText(1), textui::CentreInWidth(t.bannerLine, 80));
+  EXPECT_EQ(s.RowText(25), textui::CentreInWidth(t.bottomLine, 80));
   EXPECT_EQ(Row(s, 1), Padded(t.test01));
   EXPECT_EQ(Row(s, 4), Padded(std::string(t.wrongSupply) + "7F"));
-  EXPECT_EQ(Row(s, 9), textui::centreInWidth(t.verdict, 59));
+  EXPECT_EQ(Row(s, 9), textui::CentreInWidth(t.verdict, 59));
 }
 
 }  // namespace

@@ -16,16 +16,16 @@ constexpr int kRightEdge = 53;  // and its right side
 
 // Three rows of 0x2F: the top edge with a tick between pins, the pin cells, the bottom edge.
 void DrawPinRow(textui::Window& w, int r) {
-  w.write(r, kLeftEdge, "┌"_cp, kSocketAttr);
-  w.write(r + 2, kLeftEdge, "└"_cp, kSocketAttr);
+  w.Write(r, kLeftEdge, "┌"_cp, kSocketAttr);
+  w.Write(r + 2, kLeftEdge, "└"_cp, kSocketAttr);
   for (int i = 0; i < kPinsPerRow - 1; ++i) {
-    w.write(r, 6 + 3 * i, "──┬"_cp, kSocketAttr);
-    w.write(r + 2, 6 + 3 * i, "──┴"_cp, kSocketAttr);
+    w.Write(r, 6 + 3 * i, "──┬"_cp, kSocketAttr);
+    w.Write(r + 2, 6 + 3 * i, "──┴"_cp, kSocketAttr);
   }
-  w.write(r, 51, "──┐"_cp, kSocketAttr);
-  w.write(r + 2, 51, "──┘"_cp, kSocketAttr);
-  for (int i = 0; i < kPinsPerRow; ++i) w.write(r + 1, 5 + 3 * i, "│  "_cp, kSocketAttr);
-  w.write(r + 1, kRightEdge, "│"_cp, kSocketAttr);
+  w.Write(r, 51, "──┐"_cp, kSocketAttr);
+  w.Write(r + 2, 51, "──┘"_cp, kSocketAttr);
+  for (int i = 0; i < kPinsPerRow; ++i) w.Write(r + 1, 5 + 3 * i, "│  "_cp, kSocketAttr);
+  w.Write(r + 1, kRightEdge, "│"_cp, kSocketAttr);
 }
 
 std::string PinNumber(int pin) {
@@ -38,41 +38,41 @@ void DrawSocket(textui::Window& w) {
   DrawPinRow(w, 6);
   for (int pin = 1; pin <= 32; ++pin) {
     const PinCell at = PinNumberCell(pin);
-    w.write(at.row, at.column, PinNumber(pin), kSocketAttr);
+    w.Write(at.row, at.column, PinNumber(pin), kSocketAttr);
   }
   for (int row : {3, 6}) {
-    w.write(row, kLeftEdge, "├"_cp, kSocketAttr);
-    w.write(row, kRightEdge, "┤"_cp, kSocketAttr);
+    w.Write(row, kLeftEdge, "├"_cp, kSocketAttr);
+    w.Write(row, kRightEdge, "┤"_cp, kSocketAttr);
   }
   for (int row : {4, 5}) {
-    w.write(row, kLeftEdge, "│"_cp, kSocketAttr);
-    w.fill(row, kLeftEdge + 1, kRightEdge - kLeftEdge - 1, ' ', kSocketAttr);
-    w.write(row, kRightEdge, "│"_cp, kSocketAttr);
+    w.Write(row, kLeftEdge, "│"_cp, kSocketAttr);
+    w.Fill(row, kLeftEdge + 1, kRightEdge - kLeftEdge - 1, ' ', kSocketAttr);
+    w.Write(row, kRightEdge, "│"_cp, kSocketAttr);
   }
   // The lever sits on the pin 17 side; "№" is the byte 252 that ends it.
-  w.write(2, kRightEdge, "╞"_cp, kSocketAttr);
-  w.write(2, kRightEdge + 1, "════№"_cp, 0x7F);
+  w.Write(2, kRightEdge, "╞"_cp, kSocketAttr);
+  w.Write(2, kRightEdge + 1, "════№"_cp, 0x7F);
   // Pin 1 of a 32-, 28- and 24-pin chip.
-  for (int column : {6, 12, 18}) w.write(9, column, "°"_cp, 0x74);
+  for (int column : {6, 12, 18}) w.Write(9, column, "°"_cp, 0x74);
 }
 
 void DrawLegend(textui::Window& w, const Texts& texts) {
-  w.write(10, 5, texts.legendTitle, 0x70);
+  w.Write(10, 5, texts.legendTitle, 0x70);
   for (std::size_t i = 0; i < kLevelCount; ++i) {
     const int row = 11 + static_cast<int>(i);
-    w.write(row, 8, texts.legendSwatch, kLevelAttr[i]);
-    w.write(row, 10, texts.legend[i], 0x70);
+    w.Write(row, 8, texts.legendSwatch, kLevelAttr[i]);
+    w.Write(row, 10, texts.legend[i], 0x70);
   }
 }
 
 }  // namespace
 
 textui::Window* DrawCheckScreen(textui::WindowStack& windows, const Texts& texts) {
-  textui::Window* w = windows.open(PlainWindow(kCheckWindowRect, kCheckWindowColours, texts.checkHeader));
+  textui::Window* w = windows.Open(PlainWindow(kCheckWindowRect, kCheckWindowColours, texts.checkHeader));
   if (w == nullptr) return nullptr;
   DrawSocket(*w);
-  w->write(9, 52, texts.groundLabel, 0x70);
-  w->write(5, 6, texts.note, 0x2E);
+  w->Write(9, 52, texts.groundLabel, 0x70);
+  w->Write(5, 6, texts.note, 0x2E);
   DrawLegend(*w, texts);
   return w;
 }
@@ -80,7 +80,7 @@ textui::Window* DrawCheckScreen(textui::WindowStack& windows, const Texts& texts
 void MarkPin(textui::Window& window, int pin, PinLevel level) {
   if (pin < 1 || pin > 32) return;
   const PinCell at = PinNumberCell(pin);
-  for (int row = at.row - 1; row <= at.row + 1; ++row) window.changeAttr(row, at.column, 2, LevelAttr(level));
+  for (int row = at.row - 1; row <= at.row + 1; ++row) window.ChangeAttr(row, at.column, 2, LevelAttr(level));
 }
 
 }  // namespace q19::cardchk

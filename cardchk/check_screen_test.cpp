@@ -13,17 +13,17 @@ using charset::operator""_cp;
 // Window-relative cells of the check window, as the screen holds them.
 struct CheckScreen : testing::Test {
   textui::HeadlessConsole console;
-  textui::Window* window = DrawCheckScreen(console.windows(), kEnglishTexts);
+  textui::Window* window = DrawCheckScreen(console.Windows(), kEnglishTexts);
 
-  textui::Cell at(int row, int column) { return console.screen().cell(row + 5, column + 10); }
+  textui::Cell at(int row, int column) { return console.Screen().Cell(row + 5, column + 10); }
   std::string text(int row, int column, std::size_t length) {
-    return console.screen().rowText(row + 5).substr(static_cast<std::size_t>(column + 9), length);
+    return console.Screen().RowText(row + 5).substr(static_cast<std::size_t>(column + 9), length);
   }
 };
 
 TEST_F(CheckScreen, DrawsTheSocketWhereThePinsAre) {
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->outer(), (textui::Rect{10, 5, 70, 23}));
+  EXPECT_EQ(window->Outer(), (textui::Rect{10, 5, 70, 23}));
   std::string top("┌"_cp), bottom("└"_cp);
   for (int i = 0; i < 15; ++i) top += "──┬"_cp, bottom += "──┴"_cp;
   top += "──┐"_cp, bottom += "──┘"_cp;
@@ -61,20 +61,20 @@ TEST_F(CheckScreen, ColoursEachPartAsDrawn) {
 
 TEST_F(CheckScreen, RussianNoteFillsTheSocketBody) {
   textui::HeadlessConsole ru;
-  DrawCheckScreen(ru.windows(), kRussianTexts);
-  const std::string row = ru.screen().rowText(10).substr(15, 47);
+  DrawCheckScreen(ru.Windows(), kRussianTexts);
+  const std::string row = ru.Screen().RowText(10).substr(15, 47);
   EXPECT_EQ(row, kRussianTexts.note);
-  EXPECT_EQ(ru.screen().cell(10, 16).attr, 0x2E);
-  EXPECT_EQ(ru.screen().cell(10, 63).ch, 0xB3);  // the body's right side is untouched
+  EXPECT_EQ(ru.Screen().Cell(10, 16).attr, 0x2E);
+  EXPECT_EQ(ru.Screen().Cell(10, 63).ch, 0xB3);  // the body's right side is untouched
 }
 
 TEST_F(CheckScreen, MarkPinRecoloursOnlyThePinsColumnOfThreeRows) {
   struct Case { int pin, row, column; };
   const Case cases[] = {{1, 7, 6}, {16, 7, 51}, {17, 2, 51}, {32, 2, 6}, {24, 2, 30}};
   for (const Case& c : cases) {
-    const auto before = console.screen().dumpText();
+    const auto before = console.Screen().DumpText();
     MarkPin(*window, c.pin, PinLevel::LevelVpp21);
-    EXPECT_EQ(console.screen().dumpText(), before) << "characters stay, pin " << c.pin;
+    EXPECT_EQ(console.Screen().DumpText(), before) << "characters stay, pin " << c.pin;
     for (int row = c.row - 1; row <= c.row + 1; ++row) {
       EXPECT_EQ(at(row, c.column).attr, 0x49) << "pin " << c.pin << " row " << row;
       EXPECT_EQ(at(row, c.column + 1).attr, 0x49) << "pin " << c.pin << " row " << row;

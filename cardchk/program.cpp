@@ -32,7 +32,7 @@ std::string HelpText(std::string_view program) {
   text += "The Q19 card's self-test: the 8255's registers and the chip supply, then a guided\n"
           "check of the socket's voltages with a voltmeter. Run it with no chip in the socket.\n"
           "Keys: Enter (or any key) goes on to the next step, Esc ends the check.\n\n";
-  for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+  for (const std::string& line : cardsim::CardOptionHelp()) text += line + "\n";
   text += "  --mono                 taken as kestrel takes it; the self-test shows the same\n"
           "                         attributes on every display\n";
   text += "  --help                 this text\n";
@@ -45,7 +45,7 @@ namespace {
 textui::TerminalOptions TerminalFor(const CommandLine& line, cardsim::CardSession* session) {
   textui::TerminalOptions options;
   options.mono = line.mono;
-  if (session != nullptr) options.onWait = [session] { session->flushTrace(); };
+  if (session != nullptr) options.onWait = [session] { session->FlushTrace(); };
   return options;
 }
 
@@ -54,18 +54,18 @@ textui::TerminalOptions TerminalFor(const CommandLine& line, cardsim::CardSessio
 int RunOnTerminal(const CommandLine& line, cardsim::CardSession& session, portio::Clock& runClock,
                   std::string_view program, const Texts& texts) {
   std::string error;
-  auto console = textui::TerminalConsole::create(TerminalFor(line, &session), error);
+  auto console = textui::TerminalConsole::Create(TerminalFor(line, &session), error);
   if (!console) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), error.c_str());
     return 1;
   }
-  TestCard card(session.bus());
+  TestCard card(session.Bus());
   CardResetGuard reset(card);
   // Real waits go through the console's clock, which shows the screen while it waits.
-  portio::Clock& delays = line.card.fast ? runClock : console->clock();
+  portio::Clock& delays = line.card.fast ? runClock : console->Clock();
   // Ctrl-Z resets the card; on the continue the step it was at is set up again.
-  console->setSuspendHandler([&card](const std::function<void()>& stop) { card.Suspend(stop); });
-  console->serveSuspensionsIn(delays);
+  console->SetSuspendHandler([&card](const std::function<void()>& stop) { card.Suspend(stop); });
+  console->ServeSuspensionsIn(delays);
   CardchkContext context{card, *console, texts, delays};
   RunCardchk(context);
   return 0;
@@ -84,21 +84,21 @@ int RunProgram(std::span<const std::string_view> args, std::string_view program,
     case CommandLine::Run: break;
   }
   // No terminal, no run: asked before the card is opened, so no chip image is made.
-  if (const std::string error = textui::TerminalConsole::unavailable(TerminalFor(line, nullptr)); !error.empty()) {
+  if (const std::string error = textui::TerminalConsole::Unavailable(TerminalFor(line, nullptr)); !error.empty()) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return 1;
   }
   // From before the card opens to after it is reset and its trace closed, no signal ends
   // the process by its default action.
   portio::ProcessSignals signals;
-  auto clock = cardsim::makeRunClock(line.card);
-  cardsim::CardOpen open = cardsim::openCard(line.card, *clock);
+  auto clock = cardsim::MakeRunClock(line.card);
+  cardsim::CardOpen open = cardsim::OpenCard(line.card, *clock);
   if (!open.session) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), open.error.c_str());
     return 1;
   }
   int status = RunOnTerminal(line, *open.session, *clock, program, texts);
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty()) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     if (status == 0) status = 1;
   }

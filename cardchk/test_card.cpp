@@ -6,7 +6,7 @@ namespace q19::cardchk {
 void TestCard::out(std::uint16_t port, std::uint8_t value) {
   reset_ = false;
   sinceReset_.emplace_back(port, value);
-  bus_.out(port, value);
+  bus_.Out(port, value);
 }
 
 void TestCard::Suspend(const std::function<void()>& stopped) {
@@ -105,9 +105,9 @@ void TestCard::LatchTestAddress(std::uint16_t address) {
 }
 
 void TestCard::ReadAllPorts() {
-  ValueA = bus_.in(portio::kPortA);
-  ValueB = bus_.in(portio::kPortB);
-  ValueC = bus_.in(portio::kPortC);
+  ValueA = bus_.In(portio::kPortA);
+  ValueB = bus_.In(portio::kPortB);
+  ValueC = bus_.In(portio::kPortC);
 }
 
 void TestCard::WriteAllPorts(std::uint8_t a, std::uint8_t b, std::uint8_t c) {

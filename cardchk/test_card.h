@@ -64,7 +64,7 @@ class TestCard {
 
   void WriteMode(std::uint8_t mode);  // twice
   void Write(std::uint16_t port, std::uint8_t value) { out(port, value); }
-  std::uint8_t Read(std::uint16_t port) { return bus_.in(port); }
+  std::uint8_t Read(std::uint16_t port) { return bus_.In(port); }
 
   // True when nothing has been written since the last ResetTestCard.
   bool IsReset() const { return reset_; }

@@ -25,10 +25,10 @@ std::vector<Out> WritesOf(const std::function<void(TestCard&)>& setup, const std
   portio::RecordingPortBus bus(emulator, clock);
   TestCard card(bus);
   setup(card);
-  bus.clear();
+  bus.Clear();
   op(card);
   std::vector<Out> out;
-  for (const auto& a : bus.accesses())
+  for (const auto& a : bus.Accesses())
     if (a.direction == portio::PortDirection::Out) out.push_back({a.port, a.value});
   return out;
 }
@@ -87,7 +87,7 @@ TEST(TestCard, ResetLeavesBothImagesZeroAndTheCardUnpowered) {
   card.TestVccOn(6);
   card.TestVppOn(2);
   card.LatchTestAddress(0xFFFF);
-  EXPECT_TRUE(emulator.lines().vccOn());
+  EXPECT_TRUE(emulator.Lines().VccOn());
   EXPECT_FALSE(card.IsReset());
   {
     CardResetGuard guard(card);
@@ -95,9 +95,9 @@ TEST(TestCard, ResetLeavesBothImagesZeroAndTheCardUnpowered) {
   EXPECT_TRUE(card.IsReset());
   EXPECT_EQ(card.PortCImage, 0);
   EXPECT_EQ(card.ControlImage, 0);
-  EXPECT_EQ(emulator.lines().control, 0);
-  EXPECT_EQ(emulator.lines().portC, 0);
-  EXPECT_EQ(emulator.lines().address(), 0u);
+  EXPECT_EQ(emulator.Lines().control, 0);
+  EXPECT_EQ(emulator.Lines().portC, 0);
+  EXPECT_EQ(emulator.Lines().Address(), 0u);
 }
 
 TEST(TestCard, ReadAllPortsOncePerPortInOrder) {
@@ -108,12 +108,12 @@ TEST(TestCard, ReadAllPortsOncePerPortInOrder) {
   portio::RecordingPortBus bus(emulator, clock);
   TestCard card(bus);
   card.WriteMode(kModeAllInput);
-  bus.clear();
+  bus.Clear();
   card.ReadAllPorts();
-  ASSERT_EQ(bus.accesses().size(), 3u);
-  EXPECT_EQ(bus.accesses()[0].port, portio::kPortA);
-  EXPECT_EQ(bus.accesses()[1].port, portio::kPortB);
-  EXPECT_EQ(bus.accesses()[2].port, portio::kPortC);
+  ASSERT_EQ(bus.Accesses().size(), 3u);
+  EXPECT_EQ(bus.Accesses()[0].port, portio::kPortA);
+  EXPECT_EQ(bus.Accesses()[1].port, portio::kPortB);
+  EXPECT_EQ(bus.Accesses()[2].port, portio::kPortC);
   EXPECT_EQ(card.ValueC & 0x20, 0x20);
 }
 

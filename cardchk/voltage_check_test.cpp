@@ -16,7 +16,7 @@ using textui::keys::kEsc;
 // The level a pin shows: the colour of its number cell, by the legend.
 std::optional<PinLevel> ShownLevel(const textui::Screen& s, int pin) {
   const PinCell at = PinNumberCell(pin);
-  const std::uint8_t attr = s.cell(at.row + 5, at.column + 10).attr;
+  const std::uint8_t attr = s.Cell(at.row + 5, at.column + 10).attr;
   for (std::size_t i = 0; i < kLevelCount; ++i)
     if (kLevelAttr[i] == attr) return static_cast<PinLevel>(i);
   return std::nullopt;
@@ -27,8 +27,8 @@ struct CheckRun : CardchkRun {
   explicit CheckRun(int enters) {
     keys(1 + enters, kEnter);  // the attention box, then one key per step
     console.keyboardScript().onWait = [this] {
-      lines.push_back(emulator.lines());
-      pins.push_back(emulator.pinLevels());
+      lines.push_back(emulator.Lines());
+      pins.push_back(emulator.PinLevels());
     };
     run();
   }
@@ -43,16 +43,16 @@ TEST(VoltageCheck, EscAtTheFirstStepEndsWithNothingSwitchedOn) {
   CheckRun run(0);  // the script runs dry: Esc at step 0
   ASSERT_EQ(run.shots().size(), 2u);
   const cardsim::CardLines& at0 = run.lines.at(1);
-  EXPECT_FALSE(at0.vccOn());
-  EXPECT_FALSE(at0.vppSwitchOn());
+  EXPECT_FALSE(at0.VccOn());
+  EXPECT_FALSE(at0.VppSwitchOn());
   EXPECT_EQ(at0.control, 0x00);
-  EXPECT_EQ(run.emulator.ppi().modeWord(), kModeReadData);  // reset again at the end
-  EXPECT_EQ(run.emulator.lines().control, 0x00);
+  EXPECT_EQ(run.emulator.Ppi().ModeWord(), kModeReadData);  // reset again at the end
+  EXPECT_EQ(run.emulator.Lines().control, 0x00);
   for (int pin = 1; pin <= 32; ++pin) EXPECT_EQ(run.shown(0, pin), PinLevel::LevelLow) << pin;
   const textui::Screen& s = run.step(0);
-  EXPECT_EQ(s.rowText(25).substr(27, 25), "CR - continue, ESC - stop");  // rows 1 and 25 stay
-  EXPECT_EQ(s.cell(1, 1).attr, 0x4E);
-  EXPECT_EQ(run.console.windows().size(), 0u);
+  EXPECT_EQ(s.RowText(25).substr(27, 25), "CR - continue, ESC - stop");  // rows 1 and 25 stay
+  EXPECT_EQ(s.Cell(1, 1).attr, 0x4E);
+  EXPECT_EQ(run.console.Windows().size(), 0u);
 }
 
 TEST(VoltageCheck, MarksOfSteps3_26And34) {
@@ -68,7 +68,7 @@ TEST(VoltageCheck, MarksOfSteps3_26And34) {
   for (const Mark& m : marks) EXPECT_EQ(run.shown(m.step, m.pin), m.level) << "step " << m.step << " pin " << m.pin;
   const cardsim::CardLines& at3 = run.lines.at(4);
   EXPECT_EQ(at3.control & 0x78, 0x78) << "Vcc on at 6 V and the 25 V level";
-  EXPECT_TRUE(at3.vppSwitchOn());
+  EXPECT_TRUE(at3.VppSwitchOn());
 }
 
 TEST(VoltageCheck, EveryMarkedPinShowsTheLevelTheCardPutsOnIt) {
@@ -87,10 +87,10 @@ TEST(VoltageCheck, EveryMarkedPinShowsTheLevelTheCardPutsOnIt) {
       const auto expected = card[static_cast<std::size_t>(pin - 1)];
       if (expected == cardsim::PinLevel::LevelUnknown) continue;
       EXPECT_EQ(static_cast<int>(run.shown(n, pin)), static_cast<int>(expected))
-          << "step " << n << " pin " << pin << ": the card has " << cardsim::pinLevelName(expected);
+          << "step " << n << " pin " << pin << ": the card has " << cardsim::PinLevelName(expected);
     }
   }
-  EXPECT_EQ(run.emulator.lines().control, 0x00);
+  EXPECT_EQ(run.emulator.Lines().control, 0x00);
   EXPECT_EQ(run.console.keyboardScript().script.size(), 0u);
 }
 
@@ -103,7 +103,7 @@ TEST(VoltageCheck, EachStepWritesTheCardAsOftenAsListed) {
   std::vector<std::size_t> writesAtWait;
   run.console.keyboardScript().onWait = [&] {
     std::size_t n = 0;
-    for (const auto& a : run.recorder->accesses()) n += a.direction == portio::PortDirection::Out;
+    for (const auto& a : run.recorder->Accesses()) n += a.direction == portio::PortDirection::Out;
     writesAtWait.push_back(n);
   };
   run.run();

@@ -20,13 +20,13 @@ struct CardFaults {
   std::vector<std::uint32_t> weakCells;   // chip cells that never verify
   std::vector<std::uint32_t> stuckCells;  // chip cells stuck at 0x00
 
-  bool any() const {
+  bool Any() const {
     return noCard || stuckA || stuckB || stuckC || vccDead || vccWrong || !weakCells.empty() ||
            !stuckCells.empty();
   }
 };
 
 // Adds the fault NAME of --fault=NAME; returns an error text ("" when it is taken).
-std::string addFault(std::string_view name, CardFaults& faults);
+std::string AddFault(std::string_view name, CardFaults& faults);
 
 }  // namespace q19::cardsim

@@ -32,14 +32,14 @@ struct CardLines {
   bool busDriven = false;        // the 8255 drives PortB onto the chip's data lines
   std::uint8_t busOut = 0;       // what it drives there
 
-  std::uint8_t socketCode() const { return control & kSocketCodeMask; }
-  bool vccOn() const { return (control & kVccOnBit) != 0; }
-  bool chipEnableHigh() const { return (control & kChipEnableLine) != 0; }
-  bool outputEnableHigh() const { return (portC & kOutputEnableLine) != 0; }
-  bool programLineHigh() const { return (portC & kProgramLine) != 0; }
-  bool vppSwitchOn() const { return (portC & kVppSwitch) != 0; }
+  std::uint8_t SocketCode() const { return control & kSocketCodeMask; }
+  bool VccOn() const { return (control & kVccOnBit) != 0; }
+  bool ChipEnableHigh() const { return (control & kChipEnableLine) != 0; }
+  bool OutputEnableHigh() const { return (portC & kOutputEnableLine) != 0; }
+  bool ProgramLineHigh() const { return (portC & kProgramLine) != 0; }
+  bool VppSwitchOn() const { return (portC & kVppSwitch) != 0; }
   // Address latches and AddressLine16.
-  std::uint32_t address() const {
+  std::uint32_t Address() const {
     return (portC & kAddressLine16 ? 0x10000u : 0u) | std::uint32_t{addressHigh} << 8 | addressLow;
   }
 };

@@ -8,7 +8,7 @@ namespace q19::cardsim {
 namespace {
 
 // A hexadecimal number of 1 to `maxDigits` digits, with an optional 0x.
-std::optional<std::uint32_t> parseHex(std::string_view text, std::size_t maxDigits) {
+std::optional<std::uint32_t> ParseHex(std::string_view text, std::size_t maxDigits) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
   if (text.empty() || text.size() > maxDigits) return std::nullopt;
   std::uint32_t value = 0;
@@ -17,7 +17,7 @@ std::optional<std::uint32_t> parseHex(std::string_view text, std::size_t maxDigi
   return value;
 }
 
-std::optional<std::uint64_t> parseDecimal(std::string_view text) {
+std::optional<std::uint64_t> ParseDecimal(std::string_view text) {
   std::uint64_t value = 0;
   if (text.empty()) return std::nullopt;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
@@ -25,20 +25,20 @@ std::optional<std::uint64_t> parseDecimal(std::string_view text) {
   return value;
 }
 
-std::string socketError(std::string_view value) {
+std::string SocketError(std::string_view value) {
   std::string text = "--socket=" + std::string(value) + ": KIND is one of";
-  for (const ChipKindInfo& info : allChipKinds()) text.append(" ").append(info.name);
+  for (const ChipKindInfo& info : AllChipKinds()) text.append(" ").append(info.name);
   return text + ", IMAGE a file name";
 }
 
-OptionParse setSocket(std::string_view value, CardOptions& options) {
+OptionParse SetSocket(std::string_view value, CardOptions& options) {
   const std::size_t colon = value.find(':');
-  const auto kind = findChipKind(value.substr(0, colon));
-  if (!kind) return {OptionResult::Error, socketError(value)};
+  const auto kind = FindChipKind(value.substr(0, colon));
+  if (!kind) return {OptionResult::Error, SocketError(value)};
   std::string image;
   if (colon != std::string_view::npos) {
     image = std::string(value.substr(colon + 1));
-    if (image.empty()) return {OptionResult::Error, socketError(value)};
+    if (image.empty()) return {OptionResult::Error, SocketError(value)};
   }
   options.socket = kind;
   options.image = std::move(image);
@@ -47,7 +47,7 @@ OptionParse setSocket(std::string_view value, CardOptions& options) {
 
 }  // namespace
 
-std::string addFault(std::string_view name, CardFaults& faults) {
+std::string AddFault(std::string_view name, CardFaults& faults) {
   const std::size_t colon = name.find(':');
   const std::string_view key = name.substr(0, colon);
   const std::string_view arg = colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
@@ -63,11 +63,11 @@ std::string addFault(std::string_view name, CardFaults& faults) {
     std::uint8_t& mask = key == "stuck-a" ? faults.stuckA : key == "stuck-b" ? faults.stuckB : faults.stuckC;
     mask |= bit;
   } else if (key == "vcc-wrong") {
-    const auto value = parseHex(arg, 2);
+    const auto value = ParseHex(arg, 2);
     if (!value) return bad + "HH is the PortB value in hexadecimal, such as 7F";
     faults.vccWrong = static_cast<std::uint8_t>(*value);
   } else if (key == "weak" || key == "stuck-cell") {
-    const auto address = parseHex(arg, 5);
+    const auto address = ParseHex(arg, 5);
     if (!address) return bad + "ADDR is a chip address in hexadecimal";
     (key == "weak" ? faults.weakCells : faults.stuckCells).push_back(*address);
   } else {
@@ -78,7 +78,7 @@ std::string addFault(std::string_view name, CardFaults& faults) {
   return {};
 }
 
-OptionParse parseCardOption(std::string_view arg, CardOptions& options) {
+OptionParse ParseCardOption(std::string_view arg, CardOptions& options) {
   if (!arg.starts_with("--")) return {OptionResult::NotMine, {}};
   const std::size_t eq = arg.find('=');
   const std::string_view name = arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2);
@@ -98,13 +98,13 @@ OptionParse parseCardOption(std::string_view arg, CardOptions& options) {
     if (value != "hw" && value != "emu") return {OptionResult::Error, "--card is hw or emu"};
     next.card = value == "hw" ? CardChoice::Hardware : CardChoice::Emulated;
   } else if (name == "socket") {
-    OptionParse parsed = setSocket(value, next);
+    OptionParse parsed = SetSocket(value, next);
     if (parsed.result != OptionResult::Handled) return parsed;
   } else if (name == "fault") {
-    std::string error = addFault(value, next.faults);
+    std::string error = AddFault(value, next.faults);
     if (!error.empty()) return {OptionResult::Error, std::move(error)};
   } else if (name == "seed") {
-    const auto seed = parseDecimal(value);
+    const auto seed = ParseDecimal(value);
     if (!seed) return {OptionResult::Error, "--seed=" + std::string(value) + ": N is a decimal number"};
     next.seed = *seed;
   } else if (name == "fast") {
@@ -117,7 +117,7 @@ OptionParse parseCardOption(std::string_view arg, CardOptions& options) {
   return {OptionResult::Handled, {}};
 }
 
-std::string checkCardOptions(const CardOptions& options) {
+std::string CheckCardOptions(const CardOptions& options) {
   if (options.card == CardChoice::Hardware && !options.emulatorOnly.empty()) {
     return options.emulatorOnly + " works only with the emulated card: add --card=emu";
   }
@@ -126,7 +126,7 @@ std::string checkCardOptions(const CardOptions& options) {
     return "--fault=weak and --fault=stuck-cell need a chip: add --socket=KIND";
   }
   if (options.socket) {
-    const ChipKindInfo& info = chipKindInfo(*options.socket);
+    const ChipKindInfo& info = KindInfo(*options.socket);
     for (const auto* cells : {&options.faults.weakCells, &options.faults.stuckCells}) {
       for (std::uint32_t cell : *cells) {
         if (cell >= info.size) {
@@ -141,7 +141,7 @@ std::string checkCardOptions(const CardOptions& options) {
   return {};
 }
 
-std::vector<std::string> cardOptionHelp() {
+std::vector<std::string> CardOptionHelp() {
   return {
       "  --card=hw|emu          the card on ports 0x340-0x343 (default), or the emulated card",
       "  --socket=KIND[:IMAGE]  the emulated chip: 2716 2732 2764 2764A 27128 27128A 27256",

@@ -35,10 +35,10 @@ struct OptionParse {
 };
 
 // Takes one command-line argument; leaves `options` as it was unless Handled.
-OptionParse parseCardOption(std::string_view arg, CardOptions& options);
+OptionParse ParseCardOption(std::string_view arg, CardOptions& options);
 // Checks the options together (after the last argument); returns "" or an error line.
-std::string checkCardOptions(const CardOptions& options);
+std::string CheckCardOptions(const CardOptions& options);
 // The --help lines for these options, without line ends.
-std::vector<std::string> cardOptionHelp();
+std::vector<std::string> CardOptionHelp();
 
 }  // namespace q19::cardsim

@@ -12,7 +12,7 @@ TEST(CardOptions, TakesEveryOptionOfTheContract) {
                           "--fault=stuck-a:3", "--fault=stuck-b:0", "--fault=stuck-c:7",
                           "--fault=vcc-wrong:7F", "--fault=weak:1FFF", "--fault=stuck-cell:0x10",
                           "--seed=42", "--fast", "--trace=run.trace"}) {
-    const OptionParse parsed = parseCardOption(arg, options);
+    const OptionParse parsed = ParseCardOption(arg, options);
     EXPECT_EQ(parsed.result, OptionResult::Handled) << arg << ": " << parsed.error;
   }
   EXPECT_EQ(options.card, CardChoice::Emulated);
@@ -28,13 +28,13 @@ TEST(CardOptions, TakesEveryOptionOfTheContract) {
   EXPECT_EQ(options.seed, 42u);
   EXPECT_TRUE(options.fast);
   EXPECT_EQ(options.trace, "run.trace");
-  EXPECT_EQ(checkCardOptions(options), "");
+  EXPECT_EQ(CheckCardOptions(options), "");
 }
 
 TEST(CardOptions, LeavesOtherArgumentsToTheProgram) {
   CardOptions options;
   for (const char* arg : {"--mono", "--cards=emu", "--printer=lp", "file.bin", "-", "--"}) {
-    EXPECT_EQ(parseCardOption(arg, options).result, OptionResult::NotMine) << arg;
+    EXPECT_EQ(ParseCardOption(arg, options).result, OptionResult::NotMine) << arg;
   }
 }
 
@@ -44,19 +44,19 @@ TEST(CardOptions, RefusesBadValuesAndKeepsTheOptions) {
                           "--fault=weak:xyz", "--fault=weak:200000", "--fault=melted",
                           "--fault=no-card:1", "--seed=-1", "--seed=12a", "--fast=yes", "--trace="}) {
     CardOptions options;
-    const OptionParse parsed = parseCardOption(arg, options);
+    const OptionParse parsed = ParseCardOption(arg, options);
     EXPECT_EQ(parsed.result, OptionResult::Error) << arg;
     EXPECT_FALSE(parsed.error.empty()) << arg;
     EXPECT_EQ(options.socket, std::nullopt) << arg;
-    EXPECT_FALSE(options.faults.any()) << arg;
+    EXPECT_FALSE(options.faults.Any()) << arg;
   }
 }
 
 TEST(CardOptions, ChecksTheOptionsTogether) {
   const auto check = [](std::initializer_list<const char*> args) {
     CardOptions options;
-    for (const char* arg : args) EXPECT_EQ(parseCardOption(arg, options).result, OptionResult::Handled) << arg;
-    return checkCardOptions(options);
+    for (const char* arg : args) EXPECT_EQ(ParseCardOption(arg, options).result, OptionResult::Handled) << arg;
+    return CheckCardOptions(options);
   };
   EXPECT_NE(check({"--socket=2716"}), "");  // the real card is the default
   EXPECT_NE(check({"--card=hw", "--fast"}), "");
@@ -65,13 +65,13 @@ TEST(CardOptions, ChecksTheOptionsTogether) {
   EXPECT_NE(check({"--card=emu", "--socket=2716", "--fault=weak:800"}), "");
   EXPECT_EQ(check({"--card=emu", "--socket=2716", "--fault=weak:7FF"}), "");
   CardOptions both;
-  EXPECT_EQ(parseCardOption("--fault=vcc-dead", both).result, OptionResult::Handled);
-  EXPECT_EQ(parseCardOption("--fault=vcc-wrong:7F", both).result, OptionResult::Error);
+  EXPECT_EQ(ParseCardOption("--fault=vcc-dead", both).result, OptionResult::Handled);
+  EXPECT_EQ(ParseCardOption("--fault=vcc-wrong:7F", both).result, OptionResult::Error);
 }
 
 TEST(CardOptions, HelpNamesEveryOption) {
   std::string help;
-  for (const std::string& line : cardOptionHelp()) help += line + "\n";
+  for (const std::string& line : CardOptionHelp()) help += line + "\n";
   for (const char* name : {"--card=hw|emu", "--socket=KIND[:IMAGE]", "--fault=NAME", "--seed=N",
                            "--fast", "--trace=FILE", "no-card", "stuck-a:N", "vcc-dead",
                            "vcc-wrong:HH", "weak:ADDR", "8755A"}) {

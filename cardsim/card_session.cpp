@@ -13,26 +13,26 @@
 namespace q19::cardsim {
 
 struct SessionBuilder {
-  static CardOpen open(const CardOptions& options, portio::Clock& clock, FirstChip first);
-  static std::string openEmulator(CardSession& session, const CardOptions& options,
+  static CardOpen Open(const CardOptions& options, portio::Clock& clock, FirstChip first);
+  static std::string OpenEmulator(CardSession& session, const CardOptions& options,
                                   const portio::Clock& clock, FirstChip first, bool& imageCreated);
-  static std::string openTrace(CardSession& session, const std::string& path, portio::Clock& clock);
+  static std::string OpenTrace(CardSession& session, const std::string& path, portio::Clock& clock);
 };
 
-CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock, FirstChip first) {
-  if (std::string error = checkCardOptions(options); !error.empty()) return {nullptr, error};
+CardOpen SessionBuilder::Open(const CardOptions& options, portio::Clock& clock, FirstChip first) {
+  if (std::string error = CheckCardOptions(options); !error.empty()) return {nullptr, error};
   std::unique_ptr<CardSession> session(new CardSession());
   bool imageCreated = false;
   if (options.card == CardChoice::Hardware) {
-    portio::HardwareOpen hardware = portio::openHardwarePorts();
+    portio::HardwareOpen hardware = portio::OpenHardwarePorts();
     if (!hardware.bus) return {nullptr, hardware.error};
     session->base_ = std::move(hardware.bus);
-  } else if (std::string error = openEmulator(*session, options, clock, first, imageCreated);
+  } else if (std::string error = OpenEmulator(*session, options, clock, first, imageCreated);
              !error.empty()) {
     return {nullptr, error};
   }
   if (!options.trace.empty()) {
-    if (std::string error = openTrace(*session, options.trace, clock); !error.empty()) {
+    if (std::string error = OpenTrace(*session, options.trace, clock); !error.empty()) {
       session->closed_ = true;  // nothing of this run to keep
       if (imageCreated) ::unlink(session->imagePath_.c_str());
       return {nullptr, error};
@@ -41,7 +41,7 @@ CardOpen SessionBuilder::open(const CardOptions& options, portio::Clock& clock, 
   return {std::move(session), {}};
 }
 
-std::string SessionBuilder::openEmulator(CardSession& session, const CardOptions& options,
+std::string SessionBuilder::OpenEmulator(CardSession& session, const CardOptions& options,
                                          const portio::Clock& clock, FirstChip first,
                                          bool& imageCreated) {
   auto card = std::make_unique<EmulatedCard>(clock, std::nullopt, options.faults);
@@ -51,38 +51,38 @@ std::string SessionBuilder::openEmulator(CardSession& session, const CardOptions
   session.imagePattern_ = options.image;
   session.seed_ = options.seed;
   if (first == FirstChip::Later) return {};
-  std::string error = session.putChipIn(1);
+  std::string error = session.PutChipIn(1);
   imageCreated = session.imageCreated_;
   return error;
 }
 
-std::string SessionBuilder::openTrace(CardSession& session, const std::string& path, portio::Clock& clock) {
+std::string SessionBuilder::OpenTrace(CardSession& session, const std::string& path, portio::Clock& clock) {
   session.traceFile_.open(path, std::ios::out | std::ios::trunc);
   if (!session.traceFile_) return "trace file " + path + ": cannot be created";
   session.tracePath_ = path;
   session.traceFile_ << portio::kTraceHeader << '\n';
   session.recorder_ = std::make_unique<portio::RecordingPortBus>(*session.base_, clock);
-  session.recorder_->writeTo(&session.traceFile_, false);
+  session.recorder_->WriteTo(&session.traceFile_, false);
   if (session.emulator_) {
     portio::RecordingPortBus* recorder = session.recorder_.get();
-    session.emulator_->setWarningSink(
-        [recorder](const Warning& warning) { recorder->note("warning " + warning.text); });
+    session.emulator_->SetWarningSink(
+        [recorder](const Warning& warning) { recorder->Note("warning " + warning.text); });
   }
   // `tail -f` on the trace shows every access up to the wait the program is in.
   CardSession* self = &session;
   session.clock_ = &clock;
-  session.previousDelayHook_ = clock.setDelayHook([self] {
-    self->flushTrace();
+  session.previousDelayHook_ = clock.SetDelayHook([self] {
+    self->FlushTrace();
     if (self->previousDelayHook_) self->previousDelayHook_();
   });
   return {};
 }
 
-CardOpen openCard(const CardOptions& options, portio::Clock& clock, FirstChip first) {
-  return SessionBuilder::open(options, clock, first);
+CardOpen OpenCard(const CardOptions& options, portio::Clock& clock, FirstChip first) {
+  return SessionBuilder::Open(options, clock, first);
 }
 
-std::uint64_t chipSeed(std::uint64_t seed, unsigned number) {
+std::uint64_t ChipSeed(std::uint64_t seed, unsigned number) {
   if (number == 1) return seed;
   // splitmix64 of the pair: neighbouring numbers and seeds give unrelated chips.
   std::uint64_t x = seed ^ (std::uint64_t{number} * 0xD1B54A32D192ED03ull);
@@ -92,28 +92,28 @@ std::uint64_t chipSeed(std::uint64_t seed, unsigned number) {
   return x ^ (x >> 31);
 }
 
-std::string CardSession::takeChipOut() {
+std::string CardSession::TakeChipOut() {
   chipNumber_ = 0;
   if (!emulator_) return {};
-  const bool hadChip = emulator_->takeChipOut().has_value();
-  if (recorder_ && hadChip) recorder_->note("socket empty");
-  std::string error = image_ ? image_->close() : std::string();
+  const bool hadChip = emulator_->TakeChipOut().has_value();
+  if (recorder_ && hadChip) recorder_->Note("socket empty");
+  std::string error = image_ ? image_->Close() : std::string();
   image_.reset();
   imagePath_.clear();
   imageCreated_ = false;
   return error;
 }
 
-std::string CardSession::putChipIn(unsigned number) {
+std::string CardSession::PutChipIn(unsigned number) {
   if (chipNumber_ != 0) {
-    if (std::string error = takeChipOut(); !error.empty()) return error;
+    if (std::string error = TakeChipOut(); !error.empty()) return error;
   }
   chipNumber_ = number;
   if (!emulator_ || !socketKind_) return {};
   std::vector<std::uint8_t> image;
   if (!imagePattern_.empty()) {
-    const std::string path = chipImageName(imagePattern_, number);
-    ImageOpen open = openChipImage(path, *socketKind_);
+    const std::string path = ChipImageName(imagePattern_, number);
+    ImageOpen open = OpenChipImage(path, *socketKind_);
     if (!open.error.empty()) {
       chipNumber_ = 0;
       return open.error;
@@ -123,21 +123,21 @@ std::string CardSession::putChipIn(unsigned number) {
     imagePath_ = path;
     imageCreated_ = open.created;
   }
-  Chip chip(*socketKind_, std::move(image), chipSeed(seed_, number));
+  Chip chip(*socketKind_, std::move(image), ChipSeed(seed_, number));
   if (ChipImageFile* file = image_.get())
-    chip.setCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->writeCell(cell, value); });
-  emulator_->putChipIn(std::move(chip));
-  if (recorder_) recorder_->note("chip " + std::to_string(number) + " in the socket");
+    chip.SetCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->WriteCell(cell, value); });
+  emulator_->PutChipIn(std::move(chip));
+  if (recorder_) recorder_->Note("chip " + std::to_string(number) + " in the socket");
   return {};
 }
 
 CardSession::~CardSession() {
   if (closed_) return;
-  const std::string error = close();
+  const std::string error = Close();
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
-std::string CardSession::close() {
+std::string CardSession::Close() {
   if (closed_) return {};
   closed_ = true;
   std::string errors;
@@ -145,9 +145,9 @@ std::string CardSession::close() {
     if (error.empty()) return;
     errors += errors.empty() ? error : "; " + error;
   };
-  if (emulator_) emulator_->finish();
-  if (image_) add(image_->close());
-  if (clock_) clock_->setDelayHook(std::move(previousDelayHook_));
+  if (emulator_) emulator_->Finish();
+  if (image_) add(image_->Close());
+  if (clock_) clock_->SetDelayHook(std::move(previousDelayHook_));
   clock_ = nullptr;
   if (traceFile_.is_open()) {
     const bool failedBefore = traceErrno_ != 0 || !traceFile_;
@@ -160,18 +160,18 @@ std::string CardSession::close() {
   return errors;
 }
 
-void CardSession::flushTrace() {
-  if (recorder_) recorder_->flush();
+void CardSession::FlushTrace() {
+  if (recorder_) recorder_->Flush();
 }
 
-std::string CardSession::traceError() {
+std::string CardSession::TraceError() {
   if (!traceFile_.is_open()) return {};
   if (traceErrno_ == 0 && traceFile_.good()) return {};
   if (traceErrno_ == 0) traceErrno_ = errno != 0 ? errno : EIO;
   return "trace file " + tracePath_ + ": write failed: " + std::strerror(traceErrno_);
 }
 
-std::unique_ptr<portio::Clock> makeRunClock(const CardOptions& options) {
+std::unique_ptr<portio::Clock> MakeRunClock(const CardOptions& options) {
   if (options.fast) return std::make_unique<portio::VirtualClock>();
   return std::make_unique<portio::SteadyClock>();
 }

@@ -23,34 +23,34 @@ class CardSession {
  public:
   CardSession(const CardSession&) = delete;
   CardSession& operator=(const CardSession&) = delete;
-  // Closes the run if close() was not called; an error then goes to standard error.
+  // Closes the run if Close() was not called; an error then goes to standard error.
   ~CardSession();
 
   // What the program drives.
-  portio::PortBus& bus() { return recorder_ ? *recorder_ : *base_; }
-  EmulatedCard* emulator() { return emulator_; }            // null for the real card
-  portio::RecordingPortBus* recorder() { return recorder_.get(); }  // null without --trace
+  portio::PortBus& Bus() { return recorder_ ? *recorder_ : *base_; }
+  EmulatedCard* Emulator() { return emulator_; }            // null for the real card
+  portio::RecordingPortBus* Recorder() { return recorder_.get(); }  // null without --trace
 
   // Between the chips of a run: the chip taken out (its image closed) and the socket
   // left empty, then chip `number` put in, its image named by the --socket IMAGE and
-  // created erased when missing, with the faults of the options and its chipSeed. On the real card
+  // created erased when missing, with the faults of the options and its ChipSeed. On the real card
   // the user changes the chip; these only count. Return "" or an error line.
-  std::string takeChipOut();
-  std::string putChipIn(unsigned number);
-  unsigned chipNumber() const { return chipNumber_; }  // the chip last put in; 0 once taken out
+  std::string TakeChipOut();
+  std::string PutChipIn(unsigned number);
+  unsigned ChipNumber() const { return chipNumber_; }  // the chip last put in; 0 once taken out
 
   // Sends the trace lines held in memory to the trace file. The session does so itself at
   // every delay of the program's clock; the program calls it when it waits for a key.
-  void flushTrace();
+  void FlushTrace();
   // "" while the trace file takes what is written to it; once a write failed (its reader
   // left a FIFO or a pipe, the disk is full), the line that names it. The program then
   // ends its job as a file error, with the card idled.
-  std::string traceError();
+  std::string TraceError();
 
   // The end of the run: the emulator's last warnings, the chip image closed (it holds
   // every programmed byte already), the trace file closed. Returns "" or an error line
   // for the caller to print.
-  std::string close();
+  std::string Close();
 
  private:
   friend struct SessionBuilder;
@@ -83,7 +83,7 @@ enum class FirstChip : std::uint8_t { InSocket, Later };
 // chip and a run's first chip are the same chip; every other number has one of its own,
 // so the chips of a run need different pulses, and a run (or one resumed at chip N)
 // repeats exactly.
-std::uint64_t chipSeed(std::uint64_t seed, unsigned number);
+std::uint64_t ChipSeed(std::uint64_t seed, unsigned number);
 
 struct CardOpen {
   std::unique_ptr<CardSession> session;  // null on failure
@@ -94,9 +94,9 @@ struct CardOpen {
 // together, opens the card and, with FirstChip::InSocket, chip 1's image (creating it
 // erased when missing), and creates the trace file; a start that fails leaves no new
 // image behind.
-CardOpen openCard(const CardOptions& options, portio::Clock& clock, FirstChip first = FirstChip::InSocket);
+CardOpen OpenCard(const CardOptions& options, portio::Clock& clock, FirstChip first = FirstChip::InSocket);
 
 // The program's clock: virtual under --fast, real otherwise.
-std::unique_ptr<portio::Clock> makeRunClock(const CardOptions& options);
+std::unique_ptr<portio::Clock> MakeRunClock(const CardOptions& options);
 
 }  // namespace q19::cardsim

@@ -18,7 +18,7 @@ namespace {
 
 using testing::ProgramResult;
 using testing::TestProgrammer;
-using testing::vppBits;
+using testing::VppBits;
 
 class CardSessionTest : public ::testing::Test {
  protected:
@@ -31,22 +31,22 @@ class CardSessionTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  CardOptions emulated(std::initializer_list<std::string> args) {
+  CardOptions Emulated(std::initializer_list<std::string> args) {
     CardOptions options;
     options.card = CardChoice::Emulated;
     for (const std::string& arg : args) {
-      const OptionParse parsed = parseCardOption(arg, options);
+      const OptionParse parsed = ParseCardOption(arg, options);
       EXPECT_EQ(parsed.result, OptionResult::Handled) << arg << ": " << parsed.error;
     }
     return options;
   }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
   // The programmer's sequences on the session's card, powered at 5 V with `vpp` chosen.
-  TestProgrammer powered(CardSession& session, ChipKind kind, Vpp vpp) {
-    TestProgrammer programmer(session.bus(), clock_, kind);
-    programmer.vpp = vppBits(vpp);
-    programmer.cardIdle();
-    programmer.powerUp(5);
+  TestProgrammer Powered(CardSession& session, ChipKind kind, Vpp vpp) {
+    TestProgrammer programmer(session.Bus(), clock_, kind);
+    programmer.vpp = VppBits(vpp);
+    programmer.CardIdle();
+    programmer.PowerUp(5);
     return programmer;
   }
 
@@ -55,51 +55,51 @@ class CardSessionTest : public ::testing::Test {
 };
 
 TEST_F(CardSessionTest, TheImageKeepsWhatWasProgrammedAcrossTwoRuns) {
-  const CardOptions options = emulated({"--socket=2764:" + path("chip.bin")});
+  const CardOptions options = Emulated({"--socket=2764:" + Path("chip.bin")});
   {
-    CardOpen open = openCard(options, clock_);
+    CardOpen open = OpenCard(options, clock_);
     ASSERT_TRUE(open.session) << open.error;
-    ASSERT_EQ(std::filesystem::file_size(path("chip.bin")), 0x2000u);  // created erased
-    TestProgrammer programmer = powered(*open.session, ChipKind::k2764, Vpp::V21);
-    EXPECT_EQ(programmer.programChipByte(0x1234, 0xA5), ProgramResult::Ok);
-    programmer.cardIdle();
-    EXPECT_EQ(open.session->close(), "");
+    ASSERT_EQ(std::filesystem::file_size(Path("chip.bin")), 0x2000u);  // created erased
+    TestProgrammer programmer = Powered(*open.session, ChipKind::k2764, Vpp::V21);
+    EXPECT_EQ(programmer.ProgramChipByte(0x1234, 0xA5), ProgramResult::Ok);
+    programmer.CardIdle();
+    EXPECT_EQ(open.session->Close(), "");
   }
-  CardOpen again = openCard(options, clock_);
+  CardOpen again = OpenCard(options, clock_);
   ASSERT_TRUE(again.session) << again.error;
-  TestProgrammer programmer(again.session->bus(), clock_, ChipKind::k2764);
-  programmer.cardIdle();
-  programmer.powerUp(5);
-  EXPECT_EQ(programmer.readChipByte(0x1234), 0xA5);
-  EXPECT_EQ(programmer.readChipByte(0x1235), 0xFF);
-  ASSERT_NE(again.session->emulator(), nullptr);
-  EXPECT_EQ(again.session->emulator()->chip()->image()[0x1234], 0xA5);
+  TestProgrammer programmer(again.session->Bus(), clock_, ChipKind::k2764);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
+  EXPECT_EQ(programmer.ReadChipByte(0x1234), 0xA5);
+  EXPECT_EQ(programmer.ReadChipByte(0x1235), 0xFF);
+  ASSERT_NE(again.session->Emulator(), nullptr);
+  EXPECT_EQ(again.session->Emulator()->SocketChip()->Image()[0x1234], 0xA5);
 }
 
 TEST_F(CardSessionTest, An8751ImageIsItsProgramMemoryUntilTheLockIsProgrammed) {
-  const CardOptions options = emulated({"--socket=8751:" + path("mcu.bin")});
+  const CardOptions options = Emulated({"--socket=8751:" + Path("mcu.bin")});
   const auto run = [&](std::uint32_t address, std::uint8_t value) {
-    CardOpen open = openCard(options, clock_);
+    CardOpen open = OpenCard(options, clock_);
     ASSERT_TRUE(open.session) << open.error;
-    TestProgrammer programmer = powered(*open.session, ChipKind::k8751, Vpp::V21);
-    programmer.programChipByte(address, value);
-    programmer.cardIdle();
-    EXPECT_EQ(open.session->close(), "");
+    TestProgrammer programmer = Powered(*open.session, ChipKind::k8751, Vpp::V21);
+    programmer.ProgramChipByte(address, value);
+    programmer.CardIdle();
+    EXPECT_EQ(open.session->Close(), "");
   };
   run(0x0FFF, 0x12);
-  std::ifstream file(path("mcu.bin"), std::ios::binary);
+  std::ifstream file(Path("mcu.bin"), std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
   ASSERT_EQ(bytes.size(), 0x1000u);  // created erased, kept at 4 KiB
   EXPECT_EQ(bytes[0x0FFF], 0x12);
   run(k8751LockAddress, 0x00);
-  EXPECT_EQ(std::filesystem::file_size(path("mcu.bin")), 0x1001u);
-  CardOpen again = openCard(options, clock_);
+  EXPECT_EQ(std::filesystem::file_size(Path("mcu.bin")), 0x1001u);
+  CardOpen again = OpenCard(options, clock_);
   ASSERT_TRUE(again.session) << again.error;
-  EXPECT_TRUE(again.session->emulator()->chip()->locked());
-  TestProgrammer programmer(again.session->bus(), clock_, ChipKind::k8751);
-  programmer.cardIdle();
-  programmer.powerUp(5);
-  EXPECT_EQ(programmer.readChipByte(0x0FFF), 0xFF);
+  EXPECT_TRUE(again.session->Emulator()->SocketChip()->Locked());
+  TestProgrammer programmer(again.session->Bus(), clock_, ChipKind::k8751);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
+  EXPECT_EQ(programmer.ReadChipByte(0x0FFF), 0xFF);
 }
 
 std::vector<char> FileBytes(const std::string& path) {
@@ -110,40 +110,58 @@ std::vector<char> FileBytes(const std::string& path) {
 TEST_F(CardSessionTest, EveryProgrammedByteIsInTheFileAtOnce) {
   // As on a real chip, nothing waits for the end of the run: a program killed in the
   // middle of a write leaves every byte it programmed in the image.
-  CardOpen open = openCard(emulated({"--socket=2764:" + path("chip.bin")}), clock_);
+  CardOpen open = OpenCard(Emulated({"--socket=2764:" + Path("chip.bin")}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  TestProgrammer programmer = powered(*open.session, ChipKind::k2764, Vpp::V21);
-  ASSERT_EQ(programmer.programChipByte(0x0100, 0x3C), ProgramResult::Ok);
-  std::vector<char> bytes = FileBytes(path("chip.bin"));
+  TestProgrammer programmer = Powered(*open.session, ChipKind::k2764, Vpp::V21);
+  ASSERT_EQ(programmer.ProgramChipByte(0x0100, 0x3C), ProgramResult::Ok);
+  std::vector<char> bytes = FileBytes(Path("chip.bin"));
   ASSERT_EQ(bytes.size(), 0x2000u);
   EXPECT_EQ(bytes[0x0100], 0x3C);
   EXPECT_EQ(bytes[0x0101], static_cast<char>(0xFF));
-  ASSERT_EQ(programmer.programChipByte(0x1FFF, 0x00), ProgramResult::Ok);
-  EXPECT_EQ(FileBytes(path("chip.bin"))[0x1FFF], 0x00);
-  EXPECT_EQ(open.session->close(), "");
+  ASSERT_EQ(programmer.ProgramChipByte(0x1FFF, 0x00), ProgramResult::Ok);
+  EXPECT_EQ(FileBytes(Path("chip.bin"))[0x1FFF], 0x00);
+  EXPECT_EQ(open.session->Close(), "");
+}
+
+TEST_F(CardSessionTest, ASparseImageGetsItsBlocksAtTheOpen) {
+  // A programmed cell is a store into the shared mapping: in a hole of the file, on a full
+  // disk, it would kill the program; so the open claims the blocks, where a full disk is an
+  // error line.
+  { std::ofstream(Path("holes.bin"), std::ios::binary); }
+  std::filesystem::resize_file(Path("holes.bin"), 0x8000);
+  struct stat before {};
+  ASSERT_EQ(::stat(Path("holes.bin").c_str(), &before), 0);
+  if (before.st_blocks * 512 >= before.st_size) GTEST_SKIP() << "this file system keeps no holes";
+  ImageOpen open = OpenChipImage(Path("holes.bin"), ChipKind::k27256);
+  ASSERT_EQ(open.error, "");
+  struct stat after {};
+  ASSERT_EQ(::stat(Path("holes.bin").c_str(), &after), 0);
+  EXPECT_GE(after.st_blocks * 512, after.st_size);
+  EXPECT_EQ(open.bytes, std::vector<std::uint8_t>(0x8000, 0x00));
+  EXPECT_EQ(open.file->Close(), "");
 }
 
 TEST_F(CardSessionTest, AnImageThroughALinkIsWrittenInPlaceKeepingItsMode) {
   namespace fs = std::filesystem;
-  { CardOpen open = openCard(emulated({"--socket=2716:" + path("real.bin")}), clock_); }
+  { CardOpen open = OpenCard(Emulated({"--socket=2716:" + Path("real.bin")}), clock_); }
   const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-  fs::permissions(path("real.bin"), mode);
-  fs::create_symlink(path("real.bin"), path("link.bin"));
+  fs::permissions(Path("real.bin"), mode);
+  fs::create_symlink(Path("real.bin"), Path("link.bin"));
   struct stat before {};
-  ASSERT_EQ(::stat(path("real.bin").c_str(), &before), 0);
+  ASSERT_EQ(::stat(Path("real.bin").c_str(), &before), 0);
   {
-    CardOpen open = openCard(emulated({"--socket=2716:" + path("link.bin")}), clock_);
+    CardOpen open = OpenCard(Emulated({"--socket=2716:" + Path("link.bin")}), clock_);
     ASSERT_TRUE(open.session) << open.error;
-    TestProgrammer programmer = powered(*open.session, ChipKind::k2716, Vpp::V25);
-    programmer.programChipByte(0x0010, 0x00);
-    programmer.cardIdle();
-    EXPECT_EQ(open.session->close(), "");
+    TestProgrammer programmer = Powered(*open.session, ChipKind::k2716, Vpp::V25);
+    programmer.ProgramChipByte(0x0010, 0x00);
+    programmer.CardIdle();
+    EXPECT_EQ(open.session->Close(), "");
   }
-  EXPECT_TRUE(fs::is_symlink(path("link.bin")));
-  EXPECT_EQ(FileBytes(path("real.bin"))[0x0010], 0x00);
-  EXPECT_EQ(fs::status(path("real.bin")).permissions(), mode);
+  EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
+  EXPECT_EQ(FileBytes(Path("real.bin"))[0x0010], 0x00);
+  EXPECT_EQ(fs::status(Path("real.bin")).permissions(), mode);
   struct stat after {};
-  ASSERT_EQ(::stat(path("real.bin").c_str(), &after), 0);
+  ASSERT_EQ(::stat(Path("real.bin").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written in place
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
@@ -151,70 +169,70 @@ TEST_F(CardSessionTest, AnImageThroughALinkIsWrittenInPlaceKeepingItsMode) {
 }
 
 TEST_F(CardSessionTest, ALinkToAMissingFileIsSaidToBeOne) {
-  std::filesystem::create_symlink(path("gone.bin"), path("dangling.bin"));
-  CardOpen open = openCard(emulated({"--socket=27256:" + path("dangling.bin")}), clock_);
+  std::filesystem::create_symlink(Path("gone.bin"), Path("dangling.bin"));
+  CardOpen open = OpenCard(Emulated({"--socket=27256:" + Path("dangling.bin")}), clock_);
   EXPECT_EQ(open.session, nullptr);
-  EXPECT_EQ(open.error, "chip image " + path("dangling.bin") + ": a link to a missing file");
-  EXPECT_FALSE(std::filesystem::exists(path("gone.bin")));
+  EXPECT_EQ(open.error, "chip image " + Path("dangling.bin") + ": a link to a missing file");
+  EXPECT_FALSE(std::filesystem::exists(Path("gone.bin")));
 }
 
 TEST_F(CardSessionTest, AnImageTheUserMayNotWriteIsRefusedAtTheStart) {
   namespace fs = std::filesystem;
-  { CardOpen open = openCard(emulated({"--socket=2716:" + path("ro.bin")}), clock_); }
-  fs::permissions(path("ro.bin"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  { CardOpen open = OpenCard(Emulated({"--socket=2716:" + Path("ro.bin")}), clock_); }
+  fs::permissions(Path("ro.bin"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(dir_, fs::perms::all);  // a folder the user may write to
-  EXPECT_EQ(portio::testing::AsOrdinaryUser([&] { return openChipImage(path("ro.bin"), ChipKind::k2716).error; }),
-            "chip image " + path("ro.bin") + ": cannot be opened for writing: Permission denied");
-  EXPECT_EQ(fs::status(path("ro.bin")).permissions(),
+  EXPECT_EQ(portio::testing::AsOrdinaryUser([&] { return OpenChipImage(Path("ro.bin"), ChipKind::k2716).error; }),
+            "chip image " + Path("ro.bin") + ": cannot be opened for writing: Permission denied");
+  EXPECT_EQ(fs::status(Path("ro.bin")).permissions(),
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST_F(CardSessionTest, AFailedStartLeavesNoNewImage) {
-  CardOpen open = openCard(emulated({"--socket=2716:" + path("new.bin"), "--trace=" + path("no/such/run.trace")}), clock_);
+  CardOpen open = OpenCard(Emulated({"--socket=2716:" + Path("new.bin"), "--trace=" + Path("no/such/run.trace")}), clock_);
   EXPECT_EQ(open.session, nullptr);
-  EXPECT_FALSE(std::filesystem::exists(path("new.bin")));
-  CardOpen numbered = openCard(emulated({"--socket=2716:" + path("new-%02d.bin"), "--trace=" + path("no/such/run.trace")}), clock_);
+  EXPECT_FALSE(std::filesystem::exists(Path("new.bin")));
+  CardOpen numbered = OpenCard(Emulated({"--socket=2716:" + Path("new-%02d.bin"), "--trace=" + Path("no/such/run.trace")}), clock_);
   EXPECT_EQ(numbered.session, nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
 TEST_F(CardSessionTest, WithoutAnImageTheChipIsErasedAndNotKept) {
-  CardOpen open = openCard(emulated({"--socket=2716"}), clock_);
+  CardOpen open = OpenCard(Emulated({"--socket=2716"}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  const std::vector<std::uint8_t>& image = open.session->emulator()->chip()->image();
+  const std::vector<std::uint8_t>& image = open.session->Emulator()->SocketChip()->Image();
   EXPECT_EQ(image, std::vector<std::uint8_t>(0x800, 0xFF));
-  EXPECT_EQ(open.session->close(), "");
+  EXPECT_EQ(open.session->Close(), "");
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
 TEST_F(CardSessionTest, AnImageOfTheWrongSizeIsRefusedAndLeftAsItIs) {
-  { std::ofstream(path("short.bin"), std::ios::binary) << "abc"; }
-  CardOpen open = openCard(emulated({"--socket=27512:" + path("short.bin")}), clock_);
+  { std::ofstream(Path("short.bin"), std::ios::binary) << "abc"; }
+  CardOpen open = OpenCard(Emulated({"--socket=27512:" + Path("short.bin")}), clock_);
   EXPECT_EQ(open.session, nullptr);
   EXPECT_NE(open.error.find("short.bin"), std::string::npos) << open.error;
-  EXPECT_EQ(std::filesystem::file_size(path("short.bin")), 3u);
+  EXPECT_EQ(std::filesystem::file_size(Path("short.bin")), 3u);
 
-  CardOpen directory = openCard(emulated({"--socket=2716:" + dir_.string()}), clock_);
+  CardOpen directory = OpenCard(Emulated({"--socket=2716:" + dir_.string()}), clock_);
   EXPECT_EQ(directory.session, nullptr);
-  CardOpen nowhere = openCard(emulated({"--socket=2716:" + path("no/such/dir/chip.bin")}), clock_);
+  CardOpen nowhere = OpenCard(Emulated({"--socket=2716:" + Path("no/such/dir/chip.bin")}), clock_);
   EXPECT_EQ(nowhere.session, nullptr);
   EXPECT_FALSE(nowhere.error.empty());
 }
 
 TEST_F(CardSessionTest, TheTraceHoldsEveryAccessAndTheWarnings) {
-  CardOpen open = openCard(emulated({"--socket=2716", "--trace=" + path("run.trace")}), clock_);
+  CardOpen open = OpenCard(Emulated({"--socket=2716", "--trace=" + Path("run.trace")}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  ASSERT_NE(open.session->recorder(), nullptr);
-  portio::PortBus& bus = open.session->bus();
-  bus.out(portio::kPortControl, 0x82);
-  clock_.delay(3);
-  bus.in(portio::kPortB);
-  bus.out(portio::kPortA, 0x41);  // socket code 1, 12.5 V level, Vcc off
-  bus.out(portio::kPortC, 0x4C);  // VppSwitch with the control strobe, outputs off
-  EXPECT_EQ(open.session->close(), "");
-  ASSERT_TRUE(clock_.setDelayHook(nullptr) == nullptr);  // the session took its hook away
+  ASSERT_NE(open.session->Recorder(), nullptr);
+  portio::PortBus& bus = open.session->Bus();
+  bus.Out(portio::kPortControl, 0x82);
+  clock_.Delay(3);
+  bus.In(portio::kPortB);
+  bus.Out(portio::kPortA, 0x41);  // socket code 1, 12.5 V level, Vcc off
+  bus.Out(portio::kPortC, 0x4C);  // VppSwitch with the control strobe, outputs off
+  EXPECT_EQ(open.session->Close(), "");
+  ASSERT_TRUE(clock_.SetDelayHook(nullptr) == nullptr);  // the session took its hook away
 
-  std::ifstream file(path("run.trace"));
+  std::ifstream file(Path("run.trace"));
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_EQ(text.str(), std::string(portio::kTraceHeader) +
@@ -224,129 +242,141 @@ TEST_F(CardSessionTest, TheTraceHoldsEveryAccessAndTheWarnings) {
 
 TEST_F(CardSessionTest, TheTraceFileHasEveryAccessBeforeEachDelay) {
   // So `tail -f` shows what was sent while the program waits.
-  CardOpen open = openCard(emulated({"--trace=" + path("run.trace")}), clock_);
+  CardOpen open = OpenCard(Emulated({"--trace=" + Path("run.trace")}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  open.session->bus().out(portio::kPortControl, 0x9B);
-  EXPECT_EQ(FileBytes(path("run.trace")).size(), 0u);  // still held in memory
-  clock_.delay(20);
-  const std::vector<char> bytes = FileBytes(path("run.trace"));
+  open.session->Bus().Out(portio::kPortControl, 0x9B);
+  EXPECT_EQ(FileBytes(Path("run.trace")).size(), 0u);  // still held in memory
+  clock_.Delay(20);
+  const std::vector<char> bytes = FileBytes(Path("run.trace"));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(portio::kTraceHeader) + "\n0 out 343 9B\n");
-  open.session->bus().out(portio::kPortControl, 0x82);
-  open.session->flushTrace();  // the program's key waits
-  EXPECT_EQ(FileBytes(path("run.trace")).size(), bytes.size() + std::string("20000 out 343 82\n").size());
+  open.session->Bus().Out(portio::kPortControl, 0x82);
+  open.session->FlushTrace();  // the program's key waits
+  EXPECT_EQ(FileBytes(Path("run.trace")).size(), bytes.size() + std::string("20000 out 343 82\n").size());
 }
 
 TEST_F(CardSessionTest, AnUncreatableTraceFileIsAnError) {
-  CardOpen open = openCard(emulated({"--trace=" + path("no/such/run.trace")}), clock_);
+  CardOpen open = OpenCard(Emulated({"--trace=" + Path("no/such/run.trace")}), clock_);
   EXPECT_EQ(open.session, nullptr);
   EXPECT_NE(open.error.find("run.trace"), std::string::npos) << open.error;
 }
 
 TEST_F(CardSessionTest, EachChipOfARunHasItsOwnNumberedImage) {
-  CardOpen open = openCard(emulated({"--socket=2764:" + path("chip-%03d.bin")}), clock_);
+  CardOpen open = OpenCard(Emulated({"--socket=2764:" + Path("chip-%03d.bin")}), clock_);
   ASSERT_TRUE(open.session) << open.error;
   CardSession& session = *open.session;
-  EXPECT_EQ(session.chipNumber(), 1u);
-  TestProgrammer programmer(session.bus(), clock_, ChipKind::k2764);
-  programmer.vpp = vppBits(Vpp::V21);
+  EXPECT_EQ(session.ChipNumber(), 1u);
+  TestProgrammer programmer(session.Bus(), clock_, ChipKind::k2764);
+  programmer.vpp = VppBits(Vpp::V21);
   for (unsigned number = 1; number <= 3; ++number) {
-    EXPECT_EQ(session.takeChipOut(), "");
-    EXPECT_EQ(session.emulator()->chip(), nullptr);  // the socket is empty while the user changes chips
-    EXPECT_EQ(session.chipNumber(), 0u);
-    ASSERT_EQ(session.putChipIn(number), "");
-    EXPECT_EQ(session.chipNumber(), number);
-    programmer.cardIdle();
-    programmer.powerUp(5);
-    EXPECT_EQ(programmer.readChipByte(0x0010), 0xFF) << "chip " << number << " comes erased";
-    ASSERT_EQ(programmer.programChipByte(0x0010, static_cast<std::uint8_t>(number)), ProgramResult::Ok);
-    programmer.cardIdle();
+    EXPECT_EQ(session.TakeChipOut(), "");
+    EXPECT_EQ(session.Emulator()->SocketChip(), nullptr);  // the socket is empty while the user changes chips
+    EXPECT_EQ(session.ChipNumber(), 0u);
+    ASSERT_EQ(session.PutChipIn(number), "");
+    EXPECT_EQ(session.ChipNumber(), number);
+    programmer.CardIdle();
+    programmer.PowerUp(5);
+    EXPECT_EQ(programmer.ReadChipByte(0x0010), 0xFF) << "chip " << number << " comes erased";
+    ASSERT_EQ(programmer.ProgramChipByte(0x0010, static_cast<std::uint8_t>(number)), ProgramResult::Ok);
+    programmer.CardIdle();
   }
-  EXPECT_EQ(session.close(), "");
+  EXPECT_EQ(session.Close(), "");
   for (unsigned number = 1; number <= 3; ++number) {
-    const std::vector<char> bytes = FileBytes(path(("chip-00" + std::to_string(number) + ".bin").c_str()));
+    const std::vector<char> bytes = FileBytes(Path(("chip-00" + std::to_string(number) + ".bin").c_str()));
     ASSERT_EQ(bytes.size(), 0x2000u) << number;
     EXPECT_EQ(bytes[0x0010], static_cast<char>(number));
   }
-  EXPECT_TRUE(session.emulator()->warnings().empty());
+  EXPECT_TRUE(session.Emulator()->Warnings().empty());
 }
 
 TEST_F(CardSessionTest, WithoutANumberEveryChipIsTheSameImage) {
-  CardOpen open = openCard(emulated({"--socket=2716:" + path("one.bin")}), clock_);
+  CardOpen open = OpenCard(Emulated({"--socket=2716:" + Path("one.bin")}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2716);
-  programmer.vpp = vppBits(Vpp::V25);
-  programmer.cardIdle();
-  programmer.powerUp(5);
-  ASSERT_EQ(programmer.programChipByte(0x0020, 0x5A), ProgramResult::Ok);
-  programmer.cardIdle();
-  ASSERT_EQ(open.session->takeChipOut(), "");
-  ASSERT_EQ(open.session->putChipIn(2), "");
-  programmer.powerUp(5);
-  EXPECT_EQ(programmer.readChipByte(0x0020), 0x5A);
-  programmer.cardIdle();
-  EXPECT_EQ(open.session->close(), "");
-  EXPECT_EQ(FileBytes(path("one.bin"))[0x0020], 0x5A);
+  TestProgrammer programmer(open.session->Bus(), clock_, ChipKind::k2716);
+  programmer.vpp = VppBits(Vpp::V25);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
+  ASSERT_EQ(programmer.ProgramChipByte(0x0020, 0x5A), ProgramResult::Ok);
+  programmer.CardIdle();
+  ASSERT_EQ(open.session->TakeChipOut(), "");
+  ASSERT_EQ(open.session->PutChipIn(2), "");
+  programmer.PowerUp(5);
+  EXPECT_EQ(programmer.ReadChipByte(0x0020), 0x5A);
+  programmer.CardIdle();
+  EXPECT_EQ(open.session->Close(), "");
+  EXPECT_EQ(FileBytes(Path("one.bin"))[0x0020], 0x5A);
 }
 
 TEST_F(CardSessionTest, FaultsApplyToEveryChipAndEachChipHasItsOwnSeed) {
-  const CardOptions options = emulated({"--socket=27256", "--fault=weak:100", "--seed=7"});
+  const CardOptions options = Emulated({"--socket=27256", "--fault=weak:100", "--seed=7"});
   const auto slowCells = [](CardSession& session) {
     std::vector<unsigned> pulses;
-    for (std::uint32_t cell = 0; cell < 256; ++cell) pulses.push_back(session.emulator()->chip()->pulsesNeeded(cell));
+    for (std::uint32_t cell = 0; cell < 256; ++cell) pulses.push_back(session.Emulator()->SocketChip()->PulsesNeeded(cell));
     return pulses;
   };
-  CardOpen open = openCard(options, clock_);
+  CardOpen open = OpenCard(options, clock_);
   ASSERT_TRUE(open.session) << open.error;
   const std::vector<unsigned> first = slowCells(*open.session);
   // Chip 1 is the chip of --seed itself, as a single job has it.
   const Chip seven(ChipKind::k27256, {}, 7);
-  for (std::uint32_t cell = 0; cell < first.size(); ++cell) ASSERT_EQ(first[cell], seven.pulsesNeeded(cell)) << cell;
-  ASSERT_EQ(open.session->putChipIn(2), "");  // takes chip 1 out first
+  for (std::uint32_t cell = 0; cell < first.size(); ++cell) ASSERT_EQ(first[cell], seven.PulsesNeeded(cell)) << cell;
+  ASSERT_EQ(open.session->PutChipIn(2), "");  // takes chip 1 out first
   const std::vector<unsigned> second = slowCells(*open.session);
   EXPECT_NE(second, first);
-  ASSERT_EQ(open.session->putChipIn(3), "");
+  ASSERT_EQ(open.session->PutChipIn(3), "");
   EXPECT_NE(slowCells(*open.session), second);
-  TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k27256);
-  programmer.vpp = vppBits(chipKindInfo(ChipKind::k27256).vpp);
-  programmer.cardIdle();
-  programmer.powerUp(5);
-  EXPECT_EQ(programmer.programChipByte(0x0100, 0x00), ProgramResult::NotVerified);  // the weak cell
-  programmer.cardIdle();
-  EXPECT_EQ(open.session->close(), "");
+  TestProgrammer programmer(open.session->Bus(), clock_, ChipKind::k27256);
+  programmer.vpp = VppBits(KindInfo(ChipKind::k27256).vpp);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
+  EXPECT_EQ(programmer.ProgramChipByte(0x0100, 0x00), ProgramResult::NotVerified);  // the weak cell
+  programmer.CardIdle();
+  EXPECT_EQ(open.session->Close(), "");
 
   // Another run, its first chip put in as number 2: the same chip 2.
-  CardOpen again = openCard(options, clock_, FirstChip::Later);
+  CardOpen again = OpenCard(options, clock_, FirstChip::Later);
   ASSERT_TRUE(again.session) << again.error;
-  ASSERT_EQ(again.session->putChipIn(2), "");
+  ASSERT_EQ(again.session->PutChipIn(2), "");
   EXPECT_EQ(slowCells(*again.session), second);
-  EXPECT_NE(chipSeed(7, 2), chipSeed(8, 2));
-  EXPECT_NE(chipSeed(7, 2), chipSeed(7, 3));
+  EXPECT_NE(ChipSeed(7, 2), ChipSeed(8, 2));
+  EXPECT_NE(ChipSeed(7, 2), ChipSeed(7, 3));
 }
 
 TEST_F(CardSessionTest, AnEmptySocketAtTheStartMakesNoImageUntilAChipGoesIn) {
-  CardOpen open = openCard(emulated({"--socket=2764:" + path("chip-%03d.bin")}), clock_, FirstChip::Later);
+  CardOpen open = OpenCard(Emulated({"--socket=2764:" + Path("chip-%03d.bin")}), clock_, FirstChip::Later);
   ASSERT_TRUE(open.session) << open.error;
-  EXPECT_EQ(open.session->emulator()->chip(), nullptr);
-  EXPECT_EQ(open.session->chipNumber(), 0u);
-  EXPECT_FALSE(std::filesystem::exists(path("chip-001.bin")));
-  ASSERT_EQ(open.session->takeChipOut(), "");
-  ASSERT_EQ(open.session->putChipIn(41), "");
-  EXPECT_TRUE(std::filesystem::exists(path("chip-041.bin")));
-  EXPECT_EQ(open.session->close(), "");
+  EXPECT_EQ(open.session->Emulator()->SocketChip(), nullptr);
+  EXPECT_EQ(open.session->ChipNumber(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(Path("chip-001.bin")));
+  ASSERT_EQ(open.session->TakeChipOut(), "");
+  ASSERT_EQ(open.session->PutChipIn(41), "");
+  EXPECT_TRUE(std::filesystem::exists(Path("chip-041.bin")));
+  EXPECT_EQ(open.session->Close(), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(CardSessionTest, AChipChangedUnderPowerIsWarnedInTheTrace) {
-  CardOpen open = openCard(emulated({"--socket=2764", "--trace=" + path("run.trace")}), clock_);
+TEST_F(CardSessionTest, ARunsCardKeepsNoPulseList) {
+  // The pulse list is for tests: a run that programs chip after chip must not grow by it.
+  CardOpen open = OpenCard(Emulated({"--socket=2764"}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  TestProgrammer programmer(open.session->bus(), clock_, ChipKind::k2764);
-  programmer.cardIdle();
-  programmer.powerUp(5);
-  ASSERT_EQ(open.session->takeChipOut(), "");
-  ASSERT_EQ(open.session->putChipIn(2), "");
-  programmer.cardIdle();
-  EXPECT_EQ(open.session->close(), "");
-  std::ifstream file(path("run.trace"));
+  TestProgrammer programmer = Powered(*open.session, ChipKind::k2764, KindInfo(ChipKind::k2764).vpp);
+  ASSERT_EQ(programmer.ProgramChipByte(0x0010, 0x00), ProgramResult::Ok);
+  programmer.CardIdle();
+  EXPECT_EQ(open.session->Emulator()->SocketChip()->Image()[0x0010], 0x00);
+  EXPECT_DEATH((void)open.session->Emulator()->Pulses(), "keeps no pulses");
+  EXPECT_EQ(open.session->Close(), "");
+}
+
+TEST_F(CardSessionTest, AChipChangedUnderPowerIsWarnedInTheTrace) {
+  CardOpen open = OpenCard(Emulated({"--socket=2764", "--trace=" + Path("run.trace")}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  TestProgrammer programmer(open.session->Bus(), clock_, ChipKind::k2764);
+  programmer.CardIdle();
+  programmer.PowerUp(5);
+  ASSERT_EQ(open.session->TakeChipOut(), "");
+  ASSERT_EQ(open.session->PutChipIn(2), "");
+  programmer.CardIdle();
+  EXPECT_EQ(open.session->Close(), "");
+  std::ifstream file(Path("run.trace"));
   std::vector<std::string> notes;
   for (std::string line; std::getline(file, line);) {
     if (line[0] == '#') continue;
@@ -358,23 +388,23 @@ TEST_F(CardSessionTest, AChipChangedUnderPowerIsWarnedInTheTrace) {
 }
 
 TEST_F(CardSessionTest, AChipWhoseImageCannotBeUsedLeavesTheSocketEmpty) {
-  CardOpen open = openCard(emulated({"--socket=27512:" + path("c%d.bin")}), clock_);
+  CardOpen open = OpenCard(Emulated({"--socket=27512:" + Path("c%d.bin")}), clock_);
   ASSERT_TRUE(open.session) << open.error;
-  { std::ofstream(path("c2.bin"), std::ios::binary) << "short"; }
-  const std::string error = open.session->putChipIn(2);
+  { std::ofstream(Path("c2.bin"), std::ios::binary) << "short"; }
+  const std::string error = open.session->PutChipIn(2);
   EXPECT_NE(error.find("c2.bin"), std::string::npos) << error;
-  EXPECT_EQ(open.session->emulator()->chip(), nullptr);
-  EXPECT_EQ(open.session->chipNumber(), 0u);
-  EXPECT_EQ(std::filesystem::file_size(path("c2.bin")), 5u);
-  EXPECT_EQ(open.session->putChipIn(3), "");
-  EXPECT_EQ(std::filesystem::file_size(path("c3.bin")), 0x10000u);
+  EXPECT_EQ(open.session->Emulator()->SocketChip(), nullptr);
+  EXPECT_EQ(open.session->ChipNumber(), 0u);
+  EXPECT_EQ(std::filesystem::file_size(Path("c2.bin")), 5u);
+  EXPECT_EQ(open.session->PutChipIn(3), "");
+  EXPECT_EQ(std::filesystem::file_size(Path("c3.bin")), 0x10000u);
 }
 
 TEST_F(CardSessionTest, FastMakesAVirtualClock) {
-  CardOptions options = emulated({"--fast"});
-  EXPECT_NE(dynamic_cast<portio::VirtualClock*>(makeRunClock(options).get()), nullptr);
+  CardOptions options = Emulated({"--fast"});
+  EXPECT_NE(dynamic_cast<portio::VirtualClock*>(MakeRunClock(options).get()), nullptr);
   options.fast = false;
-  EXPECT_NE(dynamic_cast<portio::SteadyClock*>(makeRunClock(options).get()), nullptr);
+  EXPECT_NE(dynamic_cast<portio::SteadyClock*>(MakeRunClock(options).get()), nullptr);
 }
 
 }  // namespace

@@ -13,52 +13,52 @@ namespace q19::cardsim {
 
 class Chip {
  public:
-  // `image` holds imageSize(kind) bytes (other sizes are padded with 0xFF or cut);
+  // `image` holds ImageSize(kind) bytes (other sizes are padded with 0xFF or cut);
   // `seed` decides which cells are slow to program.
   Chip(ChipKind kind, std::vector<std::uint8_t> image, std::uint64_t seed);
 
-  ChipKind kind() const { return info_->kind; }
-  const ChipKindInfo& info() const { return *info_; }
-  const std::vector<std::uint8_t>& image() const { return cells_; }
+  ChipKind Kind() const { return info_->kind; }
+  const ChipKindInfo& Info() const { return *info_; }
+  const std::vector<std::uint8_t>& Image() const { return cells_; }
   // Hears of every cell that programming changes, as it changes: the image file keeps it
   // at once. An unlocked 8751's lock cell is never reported, so its file stays its 4 KiB
   // of program memory.
   using CellWriter = std::function<void(std::uint32_t cell, std::uint8_t value)>;
-  void setCellWriter(CellWriter writer) { cellWriter_ = std::move(writer); }
-  bool modified() const { return modified_; }
-  bool locked() const;  // the 8751's lock cell is programmed
-  bool damaged() const { return damaged_; }
-  void markDamaged() { damaged_ = true; }
+  void SetCellWriter(CellWriter writer) { cellWriter_ = std::move(writer); }
+  bool Modified() const { return modified_; }
+  bool Locked() const;  // the 8751's lock cell is programmed
+  bool Damaged() const { return damaged_; }
+  void MarkDamaged() { damaged_ = true; }
 
   // What the outputs carry when the chip is read at `address` (higher bits ignored).
-  std::uint8_t output(std::uint32_t address) const {
+  std::uint8_t Output(std::uint32_t address) const {
     if (locked_) return 0xFF;
     const std::uint32_t cell = address & (info_->size - 1);
-    return flags_.empty() ? cells_[cell] : outputWithFaults(cell);
+    return flags_.empty() ? cells_[cell] : OutputWithFaults(cell);
   }
 
   // The cell a pulse at `address` programs (for the 8751, A12 reaches the lock cell).
-  std::uint32_t programCell(std::uint32_t address) const;
+  std::uint32_t ProgramCell(std::uint32_t address) const;
   // Microseconds of programming pulse the cell takes before it switches; 0 = never.
-  std::int64_t programTimeMicros(std::uint32_t cell) const;
+  std::int64_t ProgramTimeMicros(std::uint32_t cell) const;
   // How many 1 ms pulses the cell takes (0 = never).
-  unsigned pulsesNeeded(std::uint32_t cell) const;
+  unsigned PulsesNeeded(std::uint32_t cell) const;
 
   // A pulse under every condition programming needs: the 0 bits of `value` reach the cell
   // once it has had its time. Nothing changes on a locked 8751.
-  void applyPulse(std::uint32_t address, std::uint8_t value, std::int64_t widthMicros);
+  void ApplyPulse(std::uint32_t address, std::uint8_t value, std::int64_t widthMicros);
 
   // Faults: a weak cell never switches; a stuck cell reads 0x00 whatever it holds.
-  void makeWeak(std::uint32_t cell);
-  void makeStuckAtZero(std::uint32_t cell);
+  void MakeWeak(std::uint32_t cell);
+  void MakeStuckAtZero(std::uint32_t cell);
 
  private:
   static constexpr std::uint8_t kWeak = 0x01;
   static constexpr std::uint8_t kStuckAtZero = 0x02;
 
-  std::uint8_t outputWithFaults(std::uint32_t cell) const;
-  std::uint8_t flags(std::uint32_t cell) const { return flags_.empty() ? 0 : flags_[cell]; }
-  void setFlag(std::uint32_t cell, std::uint8_t flag);
+  std::uint8_t OutputWithFaults(std::uint32_t cell) const;
+  std::uint8_t Flags(std::uint32_t cell) const { return flags_.empty() ? 0 : flags_[cell]; }
+  void SetFlag(std::uint32_t cell, std::uint8_t flag);
 
   const ChipKindInfo* info_;
   std::vector<std::uint8_t> cells_;    // the contents, as the image file keeps them

@@ -26,7 +26,7 @@ constexpr std::array<ChipKindInfo, 11> kKinds = {{
     {k8755A, "8755A", 0x800, 3, Cycle8755, Vpp::V25},
 }};
 
-bool sameName(std::string_view a, std::string_view b) {
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
@@ -36,23 +36,23 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const ChipKindInfo& chipKindInfo(ChipKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+const ChipKindInfo& KindInfo(ChipKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
-std::span<const ChipKindInfo> allChipKinds() { return kKinds; }
+std::span<const ChipKindInfo> AllChipKinds() { return kKinds; }
 
-std::optional<ChipKind> findChipKind(std::string_view name) {
+std::optional<ChipKind> FindChipKind(std::string_view name) {
   for (const ChipKindInfo& info : kKinds) {
-    if (sameName(name, info.name)) return info.kind;
+    if (SameName(name, info.name)) return info.kind;
   }
   return std::nullopt;
 }
 
-std::uint32_t imageSize(ChipKind kind) {
-  const std::uint32_t size = chipKindInfo(kind).size;
+std::uint32_t ImageSize(ChipKind kind) {
+  const std::uint32_t size = KindInfo(kind).size;
   return kind == k8751 ? size + 1 : size;
 }
 
-Vpp vppFromControl(std::uint8_t controlLatch) {
+Vpp VppFromControl(std::uint8_t controlLatch) {
   switch (controlLatch & kVppLevelMask) {
     case 0x40: return Vpp::V12_5;
     case 0x20: return Vpp::V21;
@@ -61,7 +61,7 @@ Vpp vppFromControl(std::uint8_t controlLatch) {
   }
 }
 
-std::string_view vppName(Vpp vpp) {
+std::string_view VppName(Vpp vpp) {
   switch (vpp) {
     case Vpp::V12_5: return "12.5 V";
     case Vpp::V21: return "21 V";

@@ -34,19 +34,19 @@ struct ChipKindInfo {
   Vpp vpp;                  // the voltage it programs at; a higher one damages it
 };
 
-const ChipKindInfo& chipKindInfo(ChipKind kind);
-std::span<const ChipKindInfo> allChipKinds();
+const ChipKindInfo& KindInfo(ChipKind kind);
+std::span<const ChipKindInfo> AllChipKinds();
 // Case-insensitive ("2764a" is the 2764A); nothing for an unknown name.
-std::optional<ChipKind> findChipKind(std::string_view name);
+std::optional<ChipKind> FindChipKind(std::string_view name);
 
 // The 8751 keeps its lock cell one past its program memory; programming it makes the
 // memory read 0xFF.
 inline constexpr std::uint32_t k8751LockAddress = 0x1000;
 // Bytes of the chip's image: its memory, and for the 8751 the lock cell after it.
-std::uint32_t imageSize(ChipKind kind);
+std::uint32_t ImageSize(ChipKind kind);
 
 // The voltage that ControlLatch's VppLevel bits (0x60) select.
-Vpp vppFromControl(std::uint8_t controlLatch);
-std::string_view vppName(Vpp vpp);  // "12.5 V", "21 V", "25 V", "no"
+Vpp VppFromControl(std::uint8_t controlLatch);
+std::string_view VppName(Vpp vpp);  // "12.5 V", "21 V", "25 V", "no"
 
 }  // namespace q19::cardsim

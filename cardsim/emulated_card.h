@@ -25,30 +25,34 @@ class EmulatedCard final : public portio::PortBus {
   // weak and stuck cells of `faults` are applied to it.
   EmulatedCard(const portio::Clock& clock, std::optional<Chip> chip, CardFaults faults = {});
 
-  std::uint8_t in(std::uint16_t port) override;
-  void out(std::uint16_t port, std::uint8_t value) override;
+  std::uint8_t In(std::uint16_t port) override;
+  void Out(std::uint16_t port, std::uint8_t value) override;
 
   // The card as tests and the self-test's checks see it.
-  const CardLines& lines() const { return lines_; }  // latch outputs and PortC lines
-  const Ppi8255& ppi() const { return ppi_; }
-  std::uint8_t dataLines() const;                    // the chip's data lines (PortB's pins)
-  SocketPins pinLevels() const;
-  const Chip* chip() const { return chip_ ? &*chip_ : nullptr; }
-  Chip* chip() { return chip_ ? &*chip_ : nullptr; }
-  const CardFaults& faults() const { return faults_; }
-  const std::vector<PulseRecord>& pulses() const { return pulses_; }
-  const std::vector<Warning>& warnings() const { return warnings_; }
+  const CardLines& Lines() const { return lines_; }  // latch outputs and PortC lines
+  const Ppi8255& Ppi() const { return ppi_; }
+  std::uint8_t DataLines() const;                    // the chip's data lines (PortB's pins)
+  SocketPins PinLevels() const;
+  const Chip* SocketChip() const { return chip_ ? &*chip_ : nullptr; }
+  Chip* SocketChip() { return chip_ ? &*chip_ : nullptr; }
+  const CardFaults& Faults() const { return faults_; }
+  // Every programming pulse, for the tests that look at them: kept only once asked for, so
+  // that a run's card, which nobody asks, stays flat however many chips it programs. Pre
+  // (Pulses): KeepPulses() was called; a card that keeps none aborts the test that asks.
+  void KeepPulses() { keepPulses_ = true; }
+  const std::vector<PulseRecord>& Pulses() const;
+  const std::vector<Warning>& Warnings() const { return warnings_; }
 
   // Called with each warning as it arises (the trace writes it between the accesses).
-  void setWarningSink(std::function<void(const Warning&)> sink) { sink_ = std::move(sink); }
+  void SetWarningSink(std::function<void(const Warning&)> sink) { sink_ = std::move(sink); }
   // The end of the run: closes a pulse still open and notes a card left powered.
-  void finish();
+  void Finish();
 
   // Chip changes between the chips of a run. Either one with Vcc on is warned about: a
   // real chip pulled or pushed under power can latch up or take a stray write. A chip put
   // in gets the weak and stuck cells of the card's faults, as the first one did.
-  std::optional<Chip> takeChipOut();
-  void putChipIn(Chip chip);
+  std::optional<Chip> TakeChipOut();
+  void PutChipIn(Chip chip);
 
  private:
   // What a pulse programs with; a change while it lasts spoils it.
@@ -62,20 +66,20 @@ class EmulatedCard final : public portio::PortBus {
     bool operator==(const PulseConditions&) const = default;
   };
 
-  void watchChip(std::uint8_t oldPortC);
-  void watchVoltages();
-  bool chipPowered() const { return lines_.vccOn() && !faults_.vccDead; }
-  bool chipDrives() const;
-  std::uint32_t chipAddress() const;
-  bool pulseActive() const;
-  PulseConditions pulseConditions() const;
-  PulseEffect pulseEffect() const;
-  void endPulse();
-  std::uint8_t undrivenBus() const;
-  void applyCellFaults();
-  void warnIfPowered(const char* text);
-  void track(bool condition, bool& was, WarningKind kind, const char* text);
-  void warn(WarningKind kind, std::string text);
+  void WatchChip(std::uint8_t oldPortC);
+  void WatchVoltages();
+  bool ChipPowered() const { return lines_.VccOn() && !faults_.vccDead; }
+  bool ChipDrives() const;
+  std::uint32_t ChipAddress() const;
+  bool PulseActive() const;
+  PulseConditions PulseConditionsNow() const;
+  PulseEffect PulseEffectNow() const;
+  void EndPulse();
+  std::uint8_t UndrivenBus() const;
+  void ApplyCellFaults();
+  void WarnIfPowered(const char* text);
+  void Track(bool condition, bool& was, WarningKind kind, const char* text);
+  void Warn(WarningKind kind, std::string text);
 
   const portio::Clock& clock_;
   Ppi8255 ppi_;
@@ -91,7 +95,8 @@ class EmulatedCard final : public portio::PortBus {
   bool outputsUnderVpp_ = false;
   bool overVoltage_ = false;
   bool finished_ = false;
-  std::vector<PulseRecord> pulses_;
+  bool keepPulses_ = false;
+  std::vector<PulseRecord> pulses_;   // empty unless keepPulses_
   std::vector<Warning> warnings_;
   std::function<void(const Warning&)> sink_;
 };

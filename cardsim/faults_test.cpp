@@ -16,50 +16,50 @@ using portio::kPortA;
 using portio::kPortB;
 using portio::kPortC;
 
-std::string hex(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+std::string Hex(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   char text[16];
   std::snprintf(text, sizeof text, "%02X/%02X/%02X", a, b, c);
   return text;
 }
 
 // The self-test's three tests on an empty socket; the first finding, or "passes".
-std::string runTests(portio::PortBus& bus, portio::Clock& clock, testing::TestCardOps& card) {
-  card.mode(0x9B);
-  clock.delay(20);
-  const std::uint8_t a = bus.in(kPortA), b = bus.in(kPortB), c = bus.in(kPortC);
-  if (c & 0xA0) return "C error " + hex(a, b, c);
-  card.reset();
-  if (const std::uint8_t idle = bus.in(kPortB); idle != 0x00) return "B not 00: " + hex(0, idle, 0);
-  card.mode(0x80);
+std::string RunTests(portio::PortBus& bus, portio::Clock& clock, testing::TestCardOps& card) {
+  card.Mode(0x9B);
+  clock.Delay(20);
+  const std::uint8_t a = bus.In(kPortA), b = bus.In(kPortB), c = bus.In(kPortC);
+  if (c & 0xA0) return "C error " + Hex(a, b, c);
+  card.Reset();
+  if (const std::uint8_t idle = bus.In(kPortB); idle != 0x00) return "B not 00: " + Hex(0, idle, 0);
+  card.Mode(0x80);
   for (std::uint32_t start : {0xFFFFFFFEu, 0x00000001u}) {
     std::uint32_t p = start;
     for (int step = 0; step < 24; ++step) {
       const auto wa = static_cast<std::uint8_t>(p), wb = static_cast<std::uint8_t>(p >> 8),
                  wc = static_cast<std::uint8_t>(p >> 16);
-      bus.out(kPortA, wa);
-      bus.out(kPortB, wb);
-      bus.out(kPortC, wc);
-      const std::uint8_t ra = bus.in(kPortA), rb = bus.in(kPortB), rc = bus.in(kPortC);
-      if (ra != wa || rb != wb || rc != wc) return "wrote " + hex(wa, wb, wc) + " read " + hex(ra, rb, rc);
+      bus.Out(kPortA, wa);
+      bus.Out(kPortB, wb);
+      bus.Out(kPortC, wc);
+      const std::uint8_t ra = bus.In(kPortA), rb = bus.In(kPortB), rc = bus.In(kPortC);
+      if (ra != wa || rb != wb || rc != wc) return "wrote " + Hex(wa, wb, wc) + " read " + Hex(ra, rb, rc);
       p = start == 0xFFFFFFFEu ? (p << 1) | 1 : p << 1;
     }
   }
-  card.reset();
-  card.vccOn(5);
-  clock.delay(20);
-  bus.in(kPortA);
-  const std::uint8_t supply = bus.in(kPortB);
-  bus.in(kPortC);
-  if (supply != 0xFF) return "Vcc: B " + hex(0, supply, 0).substr(3, 2);
+  card.Reset();
+  card.VccOn(5);
+  clock.Delay(20);
+  bus.In(kPortA);
+  const std::uint8_t supply = bus.In(kPortB);
+  bus.In(kPortC);
+  if (supply != 0xFF) return "Vcc: B " + Hex(0, supply, 0).substr(3, 2);
   return "passes";
 }
 
 // As the self-test runs: reset at the start and at the end, whatever the tests found.
-std::string selfTest(portio::PortBus& bus, portio::Clock& clock) {
+std::string SelfTest(portio::PortBus& bus, portio::Clock& clock) {
   testing::TestCardOps card(bus);
-  card.reset();
-  std::string finding = runTests(bus, clock, card);
-  card.reset();
+  card.Reset();
+  std::string finding = RunTests(bus, clock, card);
+  card.Reset();
   return finding;
 }
 
@@ -79,13 +79,13 @@ TEST(Faults, EachShowsAsTheSelfTestSeesIt) {
   for (auto [fault, expected] : cases) {
     CardFaults faults;
     if (*fault) {
-      ASSERT_EQ(addFault(fault, faults), "") << fault;
+      ASSERT_EQ(AddFault(fault, faults), "") << fault;
     }
     portio::VirtualClock clock;
     EmulatedCard card(clock, std::nullopt, faults);
-    EXPECT_EQ(selfTest(card, clock), expected) << fault;
-    card.finish();
-    EXPECT_TRUE(card.warnings().empty()) << fault;
+    EXPECT_EQ(SelfTest(card, clock), expected) << fault;
+    card.Finish();
+    EXPECT_TRUE(card.Warnings().empty()) << fault;
   }
 }
 

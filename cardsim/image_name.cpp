@@ -15,7 +15,7 @@ struct NumberField {
 constexpr unsigned kWidestField = 20;  // no chip number needs more; a wider field is text
 
 // The first %d or %0Nd (N 1 to 20) of `pattern`.
-NumberField findField(std::string_view pattern) {
+NumberField FindField(std::string_view pattern) {
   for (std::size_t at = pattern.find('%'); at != std::string_view::npos; at = pattern.find('%', at + 1)) {
     const std::string_view rest = pattern.substr(at + 1);
     if (rest.starts_with('d')) return {at, 2, 0};
@@ -35,10 +35,10 @@ NumberField findField(std::string_view pattern) {
 
 }  // namespace
 
-bool numbersChips(std::string_view pattern) { return findField(pattern).at != std::string_view::npos; }
+bool NumbersChips(std::string_view pattern) { return FindField(pattern).at != std::string_view::npos; }
 
-std::string chipImageName(std::string_view pattern, unsigned number) {
-  const NumberField field = findField(pattern);
+std::string ChipImageName(std::string_view pattern, unsigned number) {
+  const NumberField field = FindField(pattern);
   if (field.at == std::string_view::npos) return std::string(pattern);
   std::string digits = std::to_string(number);
   if (digits.size() < field.width) digits.insert(0, field.width - digits.size(), '0');

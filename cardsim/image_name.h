@@ -10,8 +10,8 @@
 namespace q19::cardsim {
 
 // Whether `pattern` holds a chip number field.
-bool numbersChips(std::string_view pattern);
+bool NumbersChips(std::string_view pattern);
 // The file of chip `number` (counted from 1). Every other % is taken as it stands.
-std::string chipImageName(std::string_view pattern, unsigned number);
+std::string ChipImageName(std::string_view pattern, unsigned number);
 
 }  // namespace q19::cardsim

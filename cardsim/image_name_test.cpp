@@ -31,8 +31,8 @@ TEST(ImageName, TheFirstNumberFieldIsTheChipsNumber) {
       {"%%d", 6, "%6"},  // no escapes: the second % starts the field
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(chipImageName(c.pattern, c.number), c.name) << c.pattern << " chip " << c.number;
-    EXPECT_EQ(numbersChips(c.pattern), chipImageName(c.pattern, 99999) != c.pattern) << c.pattern;
+    EXPECT_EQ(ChipImageName(c.pattern, c.number), c.name) << c.pattern << " chip " << c.number;
+    EXPECT_EQ(NumbersChips(c.pattern), ChipImageName(c.pattern, 99999) != c.pattern) << c.pattern;
   }
 }
 

@@ -24,18 +24,18 @@ struct Wire {
   std::uint8_t codes;  // socket codes it holds for, as a mask of 1 << code
 };
 
-constexpr std::uint8_t codes(std::initializer_list<int> list) {
+constexpr std::uint8_t Codes(std::initializer_list<int> list) {
   std::uint8_t mask = 0;
   for (int code : list) mask = static_cast<std::uint8_t>(mask | (1u << code));
   return mask;
 }
 
 using enum Signal;
-constexpr std::uint8_t k1 = codes({1});
-constexpr std::uint8_t k12 = codes({1, 2});
-constexpr std::uint8_t k136 = codes({1, 3, 6});
-constexpr std::uint8_t k2to6 = codes({2, 3, 4, 5, 6});
-constexpr std::uint8_t k3to6 = codes({3, 4, 5, 6});
+constexpr std::uint8_t k1 = Codes({1});
+constexpr std::uint8_t k12 = Codes({1, 2});
+constexpr std::uint8_t k136 = Codes({1, 3, 6});
+constexpr std::uint8_t k2to6 = Codes({2, 3, 4, 5, 6});
+constexpr std::uint8_t k3to6 = Codes({3, 4, 5, 6});
 
 // The card's wiring of the socket, line by line.
 constexpr Wire kWires[] = {
@@ -49,26 +49,26 @@ constexpr Wire kWires[] = {
     {26, Address, 9, k1},
     {27, Address, 8, k1},
     {25, Address, 11, k2to6},
-    {4, Address, 12, codes({3})},
+    {4, Address, 12, Codes({3})},
     {28, Address, 13, k3to6},
-    {29, Program, 0, codes({3})},
-    {29, Address, 14, codes({4, 5, 6})},
-    {3, Address, 15, codes({5, 6})},
-    {2, Address, 16, codes({6})},
+    {29, Program, 0, Codes({3})},
+    {29, Address, 14, Codes({4, 5, 6})},
+    {3, Address, 15, Codes({5, 6})},
+    {2, Address, 16, Codes({6})},
     {28, Vcc, 0, k12}, {30, Vcc, 0, k12}, {32, Vcc, 0, k12},
     {30, Vcc, 0, k3to6}, {32, Vcc, 0, k3to6},
     {1, Vpp, 0, k1}, {25, Vpp, 0, k1},
-    {1, Vpp, 0, codes({2, 5})}, {24, VppWithOutputEnable, 0, codes({2, 5})},
-    {1, Vpp, 0, codes({3, 4})}, {3, Vpp, 0, codes({3, 4})},
-    {1, Vpp, 0, codes({6})},
+    {1, Vpp, 0, Codes({2, 5})}, {24, VppWithOutputEnable, 0, Codes({2, 5})},
+    {1, Vpp, 0, Codes({3, 4})}, {3, Vpp, 0, Codes({3, 4})},
+    {1, Vpp, 0, Codes({6})},
 };
 
-PinLevel logic(bool high) { return high ? PinLevel::LevelHigh : PinLevel::LevelLow; }
+PinLevel Logic(bool high) { return high ? PinLevel::LevelHigh : PinLevel::LevelLow; }
 
-PinLevel vppLevel(const CardLines& lines) {
+PinLevel VppLevel(const CardLines& lines) {
   // Without VppSwitch, or with no level selected, the wiring does not say what the pin holds.
-  if (!lines.vppSwitchOn()) return PinLevel::LevelUnknown;
-  switch (vppFromControl(lines.control)) {
+  if (!lines.VppSwitchOn()) return PinLevel::LevelUnknown;
+  switch (VppFromControl(lines.control)) {
     case Vpp::V12_5: return PinLevel::LevelVpp12;
     case Vpp::V21: return PinLevel::LevelVpp21;
     case Vpp::V25: return PinLevel::LevelVpp25;
@@ -77,40 +77,40 @@ PinLevel vppLevel(const CardLines& lines) {
   return PinLevel::LevelUnknown;
 }
 
-PinLevel vccLevel(const CardLines& lines, SupplyState supply) {
-  if (!lines.vccOn() || supply == SupplyState::Dead) return PinLevel::LevelLow;
+PinLevel VccLevel(const CardLines& lines, SupplyState supply) {
+  if (!lines.VccOn() || supply == SupplyState::Dead) return PinLevel::LevelLow;
   if (supply == SupplyState::Wrong) return PinLevel::LevelUnknown;
   return (lines.control & kVcc6VBit) ? PinLevel::LevelVcc6 : PinLevel::LevelVcc5;
 }
 
-PinLevel levelOf(const Wire& wire, const CardLines& lines, std::uint8_t data, SupplyState supply) {
+PinLevel LevelOf(const Wire& wire, const CardLines& lines, std::uint8_t data, SupplyState supply) {
   switch (wire.signal) {
-    case Address: return logic((lines.address() >> wire.bit) & 1);
-    case Data: return logic((data >> wire.bit) & 1);
-    case ChipEnable: return logic(lines.chipEnableHigh());
-    case OutputEnable: return logic(lines.outputEnableHigh());
-    case Program: return logic(lines.programLineHigh());
-    case Vcc: return vccLevel(lines, supply);
-    case Vpp: return vppLevel(lines);
+    case Address: return Logic((lines.Address() >> wire.bit) & 1);
+    case Data: return Logic((data >> wire.bit) & 1);
+    case ChipEnable: return Logic(lines.ChipEnableHigh());
+    case OutputEnable: return Logic(lines.OutputEnableHigh());
+    case Program: return Logic(lines.ProgramLineHigh());
+    case Vcc: return VccLevel(lines, supply);
+    case Vpp: return VppLevel(lines);
     case VppWithOutputEnable:
-      return lines.outputEnableHigh() ? vppLevel(lines) : PinLevel::LevelUnknown;
+      return lines.OutputEnableHigh() ? VppLevel(lines) : PinLevel::LevelUnknown;
   }
   return PinLevel::LevelUnknown;
 }
 
 }  // namespace
 
-SocketPins socketPinLevels(const CardLines& lines, std::uint8_t dataLines, SupplyState supply) {
+SocketPins SocketPinLevels(const CardLines& lines, std::uint8_t dataLines, SupplyState supply) {
   SocketPins pins;
   pins.fill(PinLevel::LevelUnknown);
-  const unsigned codeBit = 1u << lines.socketCode();
+  const unsigned codeBit = 1u << lines.SocketCode();
   for (const Wire& wire : kWires) {
-    if (wire.codes & codeBit) pins[wire.pin - 1u] = levelOf(wire, lines, dataLines, supply);
+    if (wire.codes & codeBit) pins[wire.pin - 1u] = LevelOf(wire, lines, dataLines, supply);
   }
   return pins;
 }
 
-std::string_view pinLevelName(PinLevel level) {
+std::string_view PinLevelName(PinLevel level) {
   switch (level) {
     case PinLevel::LevelLow: return "logical 0";
     case PinLevel::LevelHigh: return "logical 1";

@@ -29,7 +29,7 @@ inline constexpr std::size_t kSocketPins = 32;
 using SocketPins = std::array<PinLevel, kSocketPins>;  // [0] is pin 1
 
 // `dataLines` is what the chip's data lines carry (PortB's pins).
-SocketPins socketPinLevels(const CardLines& lines, std::uint8_t dataLines, SupplyState supply);
-std::string_view pinLevelName(PinLevel level);
+SocketPins SocketPinLevels(const CardLines& lines, std::uint8_t dataLines, SupplyState supply);
+std::string_view PinLevelName(PinLevel level);
 
 }  // namespace q19::cardsim

@@ -13,9 +13,9 @@ constexpr std::uint8_t kPortCLowerInput = 0x01;
 
 }  // namespace
 
-void Ppi8255::reset() { setMode(kModeAllInput); }
+void Ppi8255::Reset() { SetMode(kModeAllInput); }
 
-void Ppi8255::write(unsigned offset, std::uint8_t value) {
+void Ppi8255::Write(unsigned offset, std::uint8_t value) {
   switch (offset & 3) {
     case kPortA:
     case kPortB:
@@ -25,21 +25,21 @@ void Ppi8255::write(unsigned offset, std::uint8_t value) {
       break;
     case kControl:
       if (value & kModeFlag) {
-        setMode(value);
+        SetMode(value);
       } else {
-        setResetBit(value);
+        SetResetBit(value);
       }
       break;
   }
 }
 
-std::uint8_t Ppi8255::read(unsigned offset, std::uint8_t external) const {
+std::uint8_t Ppi8255::Read(unsigned offset, std::uint8_t external) const {
   // The control register cannot be read; nothing drives the bus then.
   if ((offset & 3) == kControl) return 0xFF;
-  return pins(offset & 3, external);
+  return Pins(offset & 3, external);
 }
 
-void Ppi8255::setMode(std::uint8_t word) {
+void Ppi8255::SetMode(std::uint8_t word) {
   // The card wires both groups for mode 0; the group mode bits (6-5 and 2) are not used
   // and are taken as mode 0.
   mode_ = word;
@@ -51,7 +51,7 @@ void Ppi8255::setMode(std::uint8_t word) {
   latch_ = {0, 0, 0};
 }
 
-void Ppi8255::setResetBit(std::uint8_t word) {
+void Ppi8255::SetResetBit(std::uint8_t word) {
   // Bit set/reset word: bits 3-1 pick the PortC bit, bit 0 is its new value.
   const auto bit = static_cast<std::uint8_t>(1u << ((word >> 1) & 7));
   if (word & 1) {

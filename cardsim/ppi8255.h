@@ -17,25 +17,25 @@ class Ppi8255 {
   static constexpr unsigned kControl = 3;
   static constexpr std::uint8_t kModeAllInput = 0x9B;
 
-  Ppi8255() { reset(); }
+  Ppi8255() { Reset(); }
 
   // The RESET pin: every port input, every output latch 0.
-  void reset();
-  void write(unsigned offset, std::uint8_t value);
+  void Reset();
+  void Write(unsigned offset, std::uint8_t value);
   // `external` is what the outside world puts on the port's pins.
-  std::uint8_t read(unsigned offset, std::uint8_t external) const;
+  std::uint8_t Read(unsigned offset, std::uint8_t external) const;
 
-  std::uint8_t driveMask(unsigned port) const { return drive_[port]; }  // 1 = output bit
-  std::uint8_t latch(unsigned port) const { return latch_[port]; }
-  std::uint8_t modeWord() const { return mode_; }
+  std::uint8_t DriveMask(unsigned port) const { return drive_[port]; }  // 1 = output bit
+  std::uint8_t Latch(unsigned port) const { return latch_[port]; }
+  std::uint8_t ModeWord() const { return mode_; }
   // The levels on the port's pins: driven bits from the latch, the others from outside.
-  std::uint8_t pins(unsigned port, std::uint8_t external) const {
+  std::uint8_t Pins(unsigned port, std::uint8_t external) const {
     return static_cast<std::uint8_t>((latch_[port] & drive_[port]) | (external & ~drive_[port]));
   }
 
  private:
-  void setMode(std::uint8_t word);
-  void setResetBit(std::uint8_t word);
+  void SetMode(std::uint8_t word);
+  void SetResetBit(std::uint8_t word);
 
   std::array<std::uint8_t, 3> latch_{};  // output latches of A, B, C
   std::array<std::uint8_t, 3> drive_{};  // bits each port drives (mode 0: whole ports, C by halves)

@@ -43,23 +43,23 @@ const Case kCases[] = {
 TEST(Ppi8255, ModeWordsBitSetResetAndReads) {
   for (const Case& c : kCases) {
     Ppi8255 ppi;
-    for (auto [offset, value] : c.writes) ppi.write(offset, value);
-    EXPECT_EQ(ppi.read(c.readOffset, c.external), c.expected) << c.name;
+    for (auto [offset, value] : c.writes) ppi.Write(offset, value);
+    EXPECT_EQ(ppi.Read(c.readOffset, c.external), c.expected) << c.name;
   }
 }
 
 TEST(Ppi8255, PinSideShowsWhatEachPortDrives) {
   Ppi8255 ppi;
-  EXPECT_EQ(ppi.driveMask(A) | ppi.driveMask(B) | ppi.driveMask(C), 0x00);
-  ppi.write(W, 0x89);  // A out, B out, C in
-  EXPECT_EQ(ppi.driveMask(A), 0xFF);
-  EXPECT_EQ(ppi.driveMask(B), 0xFF);
-  EXPECT_EQ(ppi.driveMask(C), 0x00);
-  ppi.write(W, 0x82);
-  EXPECT_EQ(ppi.driveMask(B), 0x00);
-  EXPECT_EQ(ppi.driveMask(C), 0xFF);
-  ppi.reset();
-  EXPECT_EQ(ppi.modeWord(), 0x9B);
+  EXPECT_EQ(ppi.DriveMask(A) | ppi.DriveMask(B) | ppi.DriveMask(C), 0x00);
+  ppi.Write(W, 0x89);  // A out, B out, C in
+  EXPECT_EQ(ppi.DriveMask(A), 0xFF);
+  EXPECT_EQ(ppi.DriveMask(B), 0xFF);
+  EXPECT_EQ(ppi.DriveMask(C), 0x00);
+  ppi.Write(W, 0x82);
+  EXPECT_EQ(ppi.DriveMask(B), 0x00);
+  EXPECT_EQ(ppi.DriveMask(C), 0xFF);
+  ppi.Reset();
+  EXPECT_EQ(ppi.ModeWord(), 0x9B);
 }
 
 }  // namespace

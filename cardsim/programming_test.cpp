@@ -13,7 +13,7 @@ namespace {
 
 using testing::ProgramResult;
 using testing::TestProgrammer;
-using testing::vppBits;
+using testing::VppBits;
 
 // A card with one chip, powered by the programmer of the same kind at its own voltage.
 struct Bench {
@@ -21,15 +21,16 @@ struct Bench {
                  std::uint64_t seed = 1)
       : card(clock, Chip(kind, std::move(image), seed), std::move(faults)),
         programmer(card, clock, kind) {
-    programmer.vpp = vppBits(chipKindInfo(kind).vpp);
-    programmer.cardIdle();
-    EXPECT_TRUE(programmer.detectCard());
+    card.KeepPulses();
+    programmer.vpp = VppBits(KindInfo(kind).vpp);
+    programmer.CardIdle();
+    EXPECT_TRUE(programmer.DetectCard());
   }
-  const Chip& chip() const { return *card.chip(); }
+  const Chip& SocketChip() const { return *card.SocketChip(); }
   // A cell that takes at least `pulses` pulses.
-  std::uint32_t slowCell(unsigned pulses) const {
-    for (std::uint32_t cell = 0; cell < chip().info().size; ++cell) {
-      if (chip().pulsesNeeded(cell) >= pulses) return cell;
+  std::uint32_t SlowCell(unsigned pulses) const {
+    for (std::uint32_t cell = 0; cell < SocketChip().Info().size; ++cell) {
+      if (SocketChip().PulsesNeeded(cell) >= pulses) return cell;
     }
     ADD_FAILURE() << "no cell takes " << pulses << " pulses";
     return 0;
@@ -41,34 +42,34 @@ struct Bench {
 };
 
 TEST(Programming, EveryKindProgramsThroughItsSequenceWithoutAWarning) {
-  for (const ChipKindInfo& info : allChipKinds()) {
+  for (const ChipKindInfo& info : AllChipKinds()) {
     Bench bench(info.kind);
-    bench.programmer.powerUp(info.size % 3 ? 5 : 6);
-    const std::uint32_t slow = bench.slowCell(5);
+    bench.programmer.PowerUp(info.size % 3 ? 5 : 6);
+    const std::uint32_t slow = bench.SlowCell(5);
     for (auto [address, value] : {std::pair{0u, 0x00}, {info.size - 1, 0xA5}, {slow, 0x3C}}) {
-      EXPECT_EQ(bench.programmer.programChipByte(address, value), ProgramResult::Ok)
+      EXPECT_EQ(bench.programmer.ProgramChipByte(address, value), ProgramResult::Ok)
           << info.name << " at " << address;
-      EXPECT_EQ(bench.chip().image()[address], value) << info.name;
-      EXPECT_EQ(bench.programmer.readChipByte(address), value) << info.name;
+      EXPECT_EQ(bench.SocketChip().Image()[address], value) << info.name;
+      EXPECT_EQ(bench.programmer.ReadChipByte(address), value) << info.name;
     }
     if (info.kind != ChipKind::k8755A) {
-      EXPECT_EQ(bench.programmer.pulsesGiven, bench.chip().pulsesNeeded(slow)) << info.name;
+      EXPECT_EQ(bench.programmer.pulsesGiven, bench.SocketChip().PulsesNeeded(slow)) << info.name;
     }
-    bench.programmer.cardIdle();
-    bench.card.finish();
-    EXPECT_TRUE(bench.card.warnings().empty())
-        << info.name << ": " << bench.card.warnings().front().text;
-    EXPECT_FALSE(bench.chip().damaged()) << info.name;
+    bench.programmer.CardIdle();
+    bench.card.Finish();
+    EXPECT_TRUE(bench.card.Warnings().empty())
+        << info.name << ": " << bench.card.Warnings().front().text;
+    EXPECT_FALSE(bench.SocketChip().Damaged()) << info.name;
   }
 }
 
 TEST(Programming, TheOverprogramPulseOfThe2716IsThreeTimesThePulsesNeeded) {
   Bench bench(ChipKind::k2716);
-  bench.programmer.powerUp(5);
-  const std::uint32_t slow = bench.slowCell(3);
-  const unsigned n = bench.chip().pulsesNeeded(slow);
-  ASSERT_EQ(bench.programmer.programChipByte(slow, 0x12), ProgramResult::Ok);
-  const std::vector<PulseRecord>& pulses = bench.card.pulses();
+  bench.programmer.PowerUp(5);
+  const std::uint32_t slow = bench.SlowCell(3);
+  const unsigned n = bench.SocketChip().PulsesNeeded(slow);
+  ASSERT_EQ(bench.programmer.ProgramChipByte(slow, 0x12), ProgramResult::Ok);
+  const std::vector<PulseRecord>& pulses = bench.card.Pulses();
   ASSERT_EQ(pulses.size(), n + 1);
   for (unsigned i = 0; i < n; ++i) EXPECT_EQ(pulses[i].widthMicros, 1000);
   EXPECT_EQ(pulses.back().widthMicros, 3000 * n);
@@ -82,13 +83,13 @@ TEST(Programming, OnlyOneBitsTurnToZero) {
   image[0x10] = 0xF0;
   image[0x11] = 0x00;
   Bench bench(ChipKind::k2764, image);
-  bench.programmer.powerUp(5);
-  EXPECT_EQ(bench.programmer.programChipByte(0x10, 0x0F), ProgramResult::BitsBlocked);
+  bench.programmer.PowerUp(5);
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x10, 0x0F), ProgramResult::BitsBlocked);
   EXPECT_EQ(bench.programmer.pulsesGiven, 25u);
-  EXPECT_EQ(bench.chip().image()[0x10], 0x00);  // the 0 bits of the value did arrive
-  EXPECT_EQ(bench.programmer.programChipByte(0x11, 0xFF), ProgramResult::BitsBlocked);
-  EXPECT_EQ(bench.chip().image()[0x11], 0x00);
-  EXPECT_EQ(bench.programmer.readChipByte(0x11), 0x00);
+  EXPECT_EQ(bench.SocketChip().Image()[0x10], 0x00);  // the 0 bits of the value did arrive
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x11, 0xFF), ProgramResult::BitsBlocked);
+  EXPECT_EQ(bench.SocketChip().Image()[0x11], 0x00);
+  EXPECT_EQ(bench.programmer.ReadChipByte(0x11), 0x00);
 }
 
 TEST(Programming, AWrongPulseLineOrVoltageLeavesTheChipUnchanged) {
@@ -114,50 +115,50 @@ TEST(Programming, AWrongPulseLineOrVoltageLeavesTheChipUnchanged) {
   for (const Case& c : cases) {
     Bench bench(c.kind);
     bench.programmer.pulseLine = c.line;
-    bench.programmer.vpp = vppBits(c.vpp);
-    bench.programmer.powerUp(5);
-    EXPECT_EQ(bench.programmer.programChipByte(0x5A, 0x00), ProgramResult::NotVerified) << c.name;
-    EXPECT_EQ(bench.chip().image(), std::vector<std::uint8_t>(imageSize(c.kind), 0xFF)) << c.name;
-    EXPECT_FALSE(bench.chip().modified()) << c.name;
+    bench.programmer.vpp = VppBits(c.vpp);
+    bench.programmer.PowerUp(5);
+    EXPECT_EQ(bench.programmer.ProgramChipByte(0x5A, 0x00), ProgramResult::NotVerified) << c.name;
+    EXPECT_EQ(bench.SocketChip().Image(), std::vector<std::uint8_t>(ImageSize(c.kind), 0xFF)) << c.name;
+    EXPECT_FALSE(bench.SocketChip().Modified()) << c.name;
   }
 }
 
 TEST(Programming, DataNotDrivenOrNoSupplyProgramNothing) {
   Bench bench(ChipKind::k2764);
-  bench.programmer.powerUp(5);
-  bench.programmer.latchAddress(0x20);
+  bench.programmer.PowerUp(5);
+  bench.programmer.LatchAddress(0x20);
   // The 2764 pulse with PortB left an input.
   TestProgrammer& p = bench.programmer;
-  p.setControlBits(0x80);
-  p.setPortCBits(0x28);
-  p.setControlBits(vppBits(Vpp::V21));
-  p.setPortCBits(0x40);
-  p.clearControlBits(0x80);
-  p.clearPortCBits(0x20);
-  bench.clock.delay(1);
-  p.setPortCBits(0x20);
-  p.clearPortCBits(0x40);
-  ASSERT_EQ(bench.card.pulses().size(), 1u);
-  EXPECT_EQ(bench.card.pulses()[0].effect, PulseEffect::DataNotDriven);
+  p.SetControlBits(0x80);
+  p.SetPortCBits(0x28);
+  p.SetControlBits(VppBits(Vpp::V21));
+  p.SetPortCBits(0x40);
+  p.ClearControlBits(0x80);
+  p.ClearPortCBits(0x20);
+  bench.clock.Delay(1);
+  p.SetPortCBits(0x20);
+  p.ClearPortCBits(0x40);
+  ASSERT_EQ(bench.card.Pulses().size(), 1u);
+  EXPECT_EQ(bench.card.Pulses()[0].effect, PulseEffect::DataNotDriven);
 
   CardFaults dead;
   dead.vccDead = true;
   Bench unpowered(ChipKind::k2764, {}, dead);
-  unpowered.programmer.powerUp(5);
-  unpowered.programmer.programChipByte(0x20, 0x00);
-  EXPECT_EQ(unpowered.card.pulses().front().effect, PulseEffect::NoVcc);
-  EXPECT_FALSE(unpowered.chip().modified());
+  unpowered.programmer.PowerUp(5);
+  unpowered.programmer.ProgramChipByte(0x20, 0x00);
+  EXPECT_EQ(unpowered.card.Pulses().front().effect, PulseEffect::NoVcc);
+  EXPECT_FALSE(unpowered.SocketChip().Modified());
 }
 
 TEST(Programming, AHigherVoltageProgramsButDamagesTheChip) {
   Bench bench(ChipKind::k2764A);
-  bench.programmer.vpp = vppBits(Vpp::V21);
-  bench.programmer.powerUp(5);
-  EXPECT_EQ(bench.programmer.programChipByte(0x100, 0x42), ProgramResult::Ok);
-  EXPECT_TRUE(bench.chip().damaged());
-  ASSERT_EQ(bench.card.warnings().size(), 1u);  // once, not at every pulse
-  EXPECT_EQ(bench.card.warnings()[0].kind, WarningKind::OverVoltage);
-  EXPECT_NE(bench.card.warnings()[0].text.find("2764A"), std::string::npos);
+  bench.programmer.vpp = VppBits(Vpp::V21);
+  bench.programmer.PowerUp(5);
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x100, 0x42), ProgramResult::Ok);
+  EXPECT_TRUE(bench.SocketChip().Damaged());
+  ASSERT_EQ(bench.card.Warnings().size(), 1u);  // once, not at every pulse
+  EXPECT_EQ(bench.card.Warnings()[0].kind, WarningKind::OverVoltage);
+  EXPECT_NE(bench.card.Warnings()[0].text.find("2764A"), std::string::npos);
 }
 
 TEST(Programming, SlowWeakAndStuckCells) {
@@ -165,15 +166,15 @@ TEST(Programming, SlowWeakAndStuckCells) {
   faults.weakCells = {0x40};
   faults.stuckCells = {0x41};
   Bench bench(ChipKind::k27256, {}, faults, 7);
-  bench.programmer.powerUp(5);
-  const std::uint32_t slow = bench.slowCell(9);
-  EXPECT_EQ(bench.programmer.programChipByte(slow, 0x81), ProgramResult::Ok);
-  EXPECT_EQ(bench.programmer.pulsesGiven, bench.chip().pulsesNeeded(slow));
-  EXPECT_EQ(bench.programmer.programChipByte(0x40, 0x81), ProgramResult::NotVerified);
+  bench.programmer.PowerUp(5);
+  const std::uint32_t slow = bench.SlowCell(9);
+  EXPECT_EQ(bench.programmer.ProgramChipByte(slow, 0x81), ProgramResult::Ok);
+  EXPECT_EQ(bench.programmer.pulsesGiven, bench.SocketChip().PulsesNeeded(slow));
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x40, 0x81), ProgramResult::NotVerified);
   EXPECT_EQ(bench.programmer.pulsesGiven, 25u);
-  EXPECT_EQ(bench.chip().image()[0x40], 0xFF);
-  EXPECT_EQ(bench.programmer.readChipByte(0x41), 0x00);
-  EXPECT_EQ(bench.programmer.programChipByte(0x41, 0x81), ProgramResult::BitsBlocked);
+  EXPECT_EQ(bench.SocketChip().Image()[0x40], 0xFF);
+  EXPECT_EQ(bench.programmer.ReadChipByte(0x41), 0x00);
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x41, 0x81), ProgramResult::BitsBlocked);
 }
 
 TEST(Programming, TheSeedDecidesWhichCellsAreSlow) {
@@ -181,9 +182,9 @@ TEST(Programming, TheSeedDecidesWhichCellsAreSlow) {
   const Chip two(ChipKind::k271001, {}, 2);
   unsigned firstPulse = 0, differ = 0, most = 0;
   for (std::uint32_t cell = 0; cell < 0x20000; ++cell) {
-    const unsigned n = one.pulsesNeeded(cell);
+    const unsigned n = one.PulsesNeeded(cell);
     firstPulse += n == 1;
-    differ += n != two.pulsesNeeded(cell);
+    differ += n != two.PulsesNeeded(cell);
     most = std::max(most, n);
   }
   EXPECT_GT(firstPulse, 0x20000 * 85 / 100);
@@ -193,38 +194,38 @@ TEST(Programming, TheSeedDecidesWhichCellsAreSlow) {
 }
 
 TEST(Programming, TheLockedA8751ReadsAllOnes) {
-  std::vector<std::uint8_t> image(imageSize(ChipKind::k8751), 0xFF);
+  std::vector<std::uint8_t> image(ImageSize(ChipKind::k8751), 0xFF);
   image[0x123] = 0x12;
   Bench bench(ChipKind::k8751, image);
-  bench.programmer.powerUp(5);
-  EXPECT_EQ(bench.programmer.readChipByte(0x123), 0x12);
-  bench.programmer.programChipByte(k8751LockAddress, 0x00);
-  EXPECT_TRUE(bench.chip().locked());
-  EXPECT_EQ(bench.chip().image()[k8751LockAddress], 0x00);
+  bench.programmer.PowerUp(5);
+  EXPECT_EQ(bench.programmer.ReadChipByte(0x123), 0x12);
+  bench.programmer.ProgramChipByte(k8751LockAddress, 0x00);
+  EXPECT_TRUE(bench.SocketChip().Locked());
+  EXPECT_EQ(bench.SocketChip().Image()[k8751LockAddress], 0x00);
   for (std::uint32_t address : {0x000u, 0x123u, 0xFFFu}) {
-    EXPECT_EQ(bench.programmer.readChipByte(address), 0xFF) << address;
+    EXPECT_EQ(bench.programmer.ReadChipByte(address), 0xFF) << address;
   }
-  EXPECT_EQ(bench.programmer.programChipByte(0x200, 0x00), ProgramResult::NotVerified);
-  EXPECT_EQ(bench.card.pulses().back().effect, PulseEffect::Locked);
-  EXPECT_EQ(bench.chip().image()[0x200], 0xFF);
-  bench.programmer.cardIdle();
-  bench.card.finish();
-  EXPECT_TRUE(bench.card.warnings().empty());
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x200, 0x00), ProgramResult::NotVerified);
+  EXPECT_EQ(bench.card.Pulses().back().effect, PulseEffect::Locked);
+  EXPECT_EQ(bench.SocketChip().Image()[0x200], 0xFF);
+  bench.programmer.CardIdle();
+  bench.card.Finish();
+  EXPECT_TRUE(bench.card.Warnings().empty());
   // A locked chip keeps its lock in its image.
-  const Chip again(ChipKind::k8751, bench.chip().image(), 1);
-  EXPECT_TRUE(again.locked());
+  const Chip again(ChipKind::k8751, bench.SocketChip().Image(), 1);
+  EXPECT_TRUE(again.Locked());
 }
 
 TEST(Programming, The8755ATakesOneFullCycle) {
   Bench bench(ChipKind::k8755A);
-  bench.programmer.powerUp(5);
-  EXPECT_EQ(bench.programmer.programChipByte(0x7FF, 0x5A), ProgramResult::Ok);
-  ASSERT_EQ(bench.card.pulses().size(), 1u);
-  EXPECT_EQ(bench.card.pulses()[0].widthMicros, 50000);
-  EXPECT_EQ(bench.card.pulses()[0].address, 0x7FFu);
+  bench.programmer.PowerUp(5);
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x7FF, 0x5A), ProgramResult::Ok);
+  ASSERT_EQ(bench.card.Pulses().size(), 1u);
+  EXPECT_EQ(bench.card.Pulses()[0].widthMicros, 50000);
+  EXPECT_EQ(bench.card.Pulses()[0].address, 0x7FFu);
   bench.programmer.cycleMs = 10;
-  EXPECT_EQ(bench.programmer.programChipByte(0x400, 0x5A), ProgramResult::NotVerified);
-  EXPECT_EQ(bench.chip().image()[0x400], 0xFF);
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x400, 0x5A), ProgramResult::NotVerified);
+  EXPECT_EQ(bench.SocketChip().Image()[0x400], 0xFF);
 }
 
 TEST(Programming, CarelessSequencesAreWarned) {
@@ -236,48 +237,48 @@ TEST(Programming, CarelessSequencesAreWarned) {
   const Case cases[] = {
       {"programming voltage before Vcc",
        [](Bench& b) {
-         b.programmer.powerUp(5);
-         b.programmer.clearControlBits(0x18);
-         b.programmer.setControlBits(vppBits(Vpp::V21));
-         b.programmer.setPortCBits(0x40);
+         b.programmer.PowerUp(5);
+         b.programmer.ClearControlBits(0x18);
+         b.programmer.SetControlBits(VppBits(Vpp::V21));
+         b.programmer.SetPortCBits(0x40);
        },
        WarningKind::VppWithoutVcc},
       {"outputs on under the programming voltage",
        [](Bench& b) {
-         b.programmer.powerUp(5);
-         b.programmer.clearPortCBits(0x08);
-         b.programmer.setControlBits(vppBits(Vpp::V21));
-         b.programmer.setPortCBits(0x40);
+         b.programmer.PowerUp(5);
+         b.programmer.ClearPortCBits(0x08);
+         b.programmer.SetControlBits(VppBits(Vpp::V21));
+         b.programmer.SetPortCBits(0x40);
        },
        WarningKind::OutputsOnUnderVpp},
       {"a 150 ms pulse",
        [](Bench& b) {
-         b.programmer.powerUp(5);
-         b.programmer.latchAddress(0x10);
-         b.programmer.programPulse(150, 0x00);
+         b.programmer.PowerUp(5);
+         b.programmer.LatchAddress(0x10);
+         b.programmer.ProgramPulse(150, 0x00);
        },
        WarningKind::LongPulse},
-      {"Vcc left on", [](Bench& b) { b.programmer.powerUp(5); }, WarningKind::LeftPowered},
+      {"Vcc left on", [](Bench& b) { b.programmer.PowerUp(5); }, WarningKind::LeftPowered},
       {"a chip pulled under Vcc",
        [](Bench& b) {
-         b.programmer.powerUp(5);
-         b.card.takeChipOut();
+         b.programmer.PowerUp(5);
+         b.card.TakeChipOut();
        },
        WarningKind::ChipChangedPowered},
       {"a chip pushed in under Vcc",
        [](Bench& b) {
-         std::optional<Chip> chip = b.card.takeChipOut();
-         b.programmer.powerUp(5);
-         b.card.putChipIn(std::move(*chip));
+         std::optional<Chip> chip = b.card.TakeChipOut();
+         b.programmer.PowerUp(5);
+         b.card.PutChipIn(std::move(*chip));
        },
        WarningKind::ChipChangedPowered},
   };
   for (const Case& c : cases) {
     Bench bench(ChipKind::k2764);
     c.run(bench);
-    bench.card.finish();
-    ASSERT_FALSE(bench.card.warnings().empty()) << c.name;
-    EXPECT_EQ(bench.card.warnings().front().kind, c.expected) << c.name;
+    bench.card.Finish();
+    ASSERT_FALSE(bench.card.Warnings().empty()) << c.name;
+    EXPECT_EQ(bench.card.Warnings().front().kind, c.expected) << c.name;
   }
 }
 
@@ -286,16 +287,16 @@ TEST(Programming, EveryChipPutInHasTheCardsCellFaultsAndAQuietChangeOnAnIdleCard
   faults.weakCells = {0x0100};
   faults.stuckCells = {0x0200};
   Bench bench(ChipKind::k2764, {}, faults);
-  ASSERT_TRUE(bench.card.takeChipOut());
-  EXPECT_EQ(bench.card.chip(), nullptr);
-  bench.card.putChipIn(Chip(ChipKind::k2764, {}, 1));
-  bench.programmer.powerUp(5);
-  EXPECT_EQ(bench.programmer.readChipByte(0x0200), 0x00);  // stuck in the new chip too
-  EXPECT_EQ(bench.programmer.programChipByte(0x0100, 0x00), ProgramResult::NotVerified);
-  EXPECT_EQ(bench.programmer.programChipByte(0x0101, 0x00), ProgramResult::Ok);
-  bench.programmer.cardIdle();
-  bench.card.finish();
-  EXPECT_TRUE(bench.card.warnings().empty()) << bench.card.warnings().front().text;
+  ASSERT_TRUE(bench.card.TakeChipOut());
+  EXPECT_EQ(bench.card.SocketChip(), nullptr);
+  bench.card.PutChipIn(Chip(ChipKind::k2764, {}, 1));
+  bench.programmer.PowerUp(5);
+  EXPECT_EQ(bench.programmer.ReadChipByte(0x0200), 0x00);  // stuck in the new chip too
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x0100, 0x00), ProgramResult::NotVerified);
+  EXPECT_EQ(bench.programmer.ProgramChipByte(0x0101, 0x00), ProgramResult::Ok);
+  bench.programmer.CardIdle();
+  bench.card.Finish();
+  EXPECT_TRUE(bench.card.Warnings().empty()) << bench.card.Warnings().front().text;
 }
 
 }  // namespace

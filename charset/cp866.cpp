@@ -5,13 +5,13 @@ namespace q19::charset {
 
 const std::array<char32_t, 256> kCp866ToUnicode = detail::kTable;
 
-std::optional<std::uint8_t> fromUnicode(char32_t code) {
-  const int b = detail::byteFor(code);
+std::optional<std::uint8_t> FromUnicode(char32_t code) {
+  const int b = detail::ByteFor(code);
   if (b < 0) return std::nullopt;
   return static_cast<std::uint8_t>(b);
 }
 
-void appendUtf8(std::string& out, char32_t code) {
+void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
     out.push_back(static_cast<char>(code));
   } else if (code < 0x800) {
@@ -29,7 +29,7 @@ void appendUtf8(std::string& out, char32_t code) {
   }
 }
 
-std::string cp866ToUtf8(std::string_view bytes) {
+std::string Cp866ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
   for (char c : bytes) {
@@ -39,20 +39,20 @@ std::string cp866ToUtf8(std::string_view bytes) {
     if (b < 0x20 || b == 0x7F)
       out.push_back(c);
     else
-      appendUtf8(out, detail::kTable[b]);
+      AppendUtf8(out, detail::kTable[b]);
   }
   return out;
 }
 
-std::string utf8ToCp866(std::string_view utf8) {
+std::string Utf8ToCp866(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto d = detail::decodeUtf8(utf8.data() + i, utf8.size() - i);
+    const auto d = detail::DecodeUtf8(utf8.data() + i, utf8.size() - i);
     if (d.code == 0xFFFD && d.length == 1) {
       out.push_back(utf8[i]);
     } else {
-      const int b = detail::byteFor(d.code);
+      const int b = detail::ByteFor(d.code);
       out.push_back(b < 0 ? '?' : static_cast<char>(b));
     }
     i += d.length;

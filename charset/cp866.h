@@ -15,17 +15,17 @@ namespace q19::charset {
 // screen shows them; 0x00 is the empty cell.
 extern const std::array<char32_t, 256> kCp866ToUnicode;
 
-constexpr char32_t toUnicode(std::uint8_t byte);
+constexpr char32_t ToUnicode(std::uint8_t byte);
 
 // The CP866 byte that shows `code`, if the code page has one. Printable ASCII maps to itself.
-std::optional<std::uint8_t> fromUnicode(char32_t code);
+std::optional<std::uint8_t> FromUnicode(char32_t code);
 
 // CP866 bytes as UTF-8 (console output, terminal cells).
-std::string cp866ToUtf8(std::string_view bytes);
-void appendUtf8(std::string& out, char32_t code);
+std::string Cp866ToUtf8(std::string_view bytes);
+void AppendUtf8(std::string& out, char32_t code);
 
 // UTF-8 to CP866; code points the page lacks become '?'. Invalid UTF-8 bytes pass through.
-std::string utf8ToCp866(std::string_view utf8);
+std::string Utf8ToCp866(std::string_view utf8);
 
 namespace detail {
 
@@ -83,7 +83,7 @@ constexpr std::array<char32_t, 256> kTable = {
 
 // Printable ASCII stays itself; 0x00-0x1F in source text are control characters (CR, LF,
 // ESC, BEL), kept as bytes rather than read as the PC glyphs.
-constexpr int byteFor(char32_t code) {
+constexpr int ByteFor(char32_t code) {
   if (code < 0x80) return static_cast<int>(code);
   for (int b = 0x80; b < 0x100; ++b)
     if (kTable[static_cast<std::size_t>(b)] == code) return b;
@@ -98,7 +98,7 @@ struct Decoded {
   std::size_t length;
 };
 
-constexpr Decoded decodeUtf8(const char* s, std::size_t n) {
+constexpr Decoded DecodeUtf8(const char* s, std::size_t n) {
   const auto b0 = static_cast<unsigned char>(s[0]);
   if (b0 < 0x80) return {b0, 1};
   int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
@@ -118,9 +118,9 @@ struct Utf8Literal {
   consteval Utf8Literal(const char (&text)[N]) {
     for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
   }
-  consteval std::size_t decodedLength() const {
+  consteval std::size_t DecodedLength() const {
     std::size_t count = 0;
-    for (std::size_t i = 0; i + 1 < N; i += decodeUtf8(bytes + i, N - 1 - i).length) ++count;
+    for (std::size_t i = 0; i + 1 < N; i += DecodeUtf8(bytes + i, N - 1 - i).length) ++count;
     return count;
   }
 };
@@ -128,19 +128,19 @@ struct Utf8Literal {
 template <std::size_t N>
 struct Cp866Text {
   char bytes[N + 1]{};
-  constexpr std::string_view view() const { return {bytes, N}; }
+  constexpr std::string_view View() const { return {bytes, N}; }
 };
 
 struct NotInCodePage {};  // thrown only during constant evaluation: a compile error
 
 template <Utf8Literal S>
-consteval auto convert() {
-  constexpr std::size_t n = S.decodedLength();
+consteval auto Convert() {
+  constexpr std::size_t n = S.DecodedLength();
   Cp866Text<n> out;
   std::size_t at = 0;
   for (std::size_t i = 0; i + 1 < sizeof(S.bytes); ++at) {
-    const Decoded d = decodeUtf8(S.bytes + i, sizeof(S.bytes) - 1 - i);
-    const int b = byteFor(d.code);
+    const Decoded d = DecodeUtf8(S.bytes + i, sizeof(S.bytes) - 1 - i);
+    const int b = ByteFor(d.code);
     if (b < 0) throw NotInCodePage{};
     out.bytes[at] = static_cast<char>(b);
     i += d.length;
@@ -149,17 +149,17 @@ consteval auto convert() {
 }
 
 template <Utf8Literal S>
-inline constexpr auto kConverted = convert<S>();
+inline constexpr auto kConverted = Convert<S>();
 
 }  // namespace detail
 
-constexpr char32_t toUnicode(std::uint8_t byte) { return detail::kTable[byte]; }
+constexpr char32_t ToUnicode(std::uint8_t byte) { return detail::kTable[byte]; }
 
 // "Текст"_cp: the CP866 bytes of a UTF-8 source literal, converted while compiling.
 // A character the code page lacks does not compile.
 template <detail::Utf8Literal S>
 constexpr std::string_view operator""_cp() {
-  return detail::kConverted<S>.view();
+  return detail::kConverted<S>.View();
 }
 
 }  // namespace q19::charset

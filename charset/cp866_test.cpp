@@ -17,14 +17,14 @@ TEST(Cp866, KnownPoints) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << c.byte);
-    EXPECT_EQ(toUnicode(static_cast<std::uint8_t>(c.byte)), c.code);
-    EXPECT_EQ(fromUnicode(c.code), c.byte);
+    EXPECT_EQ(ToUnicode(static_cast<std::uint8_t>(c.byte)), c.code);
+    EXPECT_EQ(FromUnicode(c.code), c.byte);
   }
 }
 
 TEST(Cp866, EveryByteBeyondAsciiRoundTrips) {
   for (int b = 0x80; b < 0x100; ++b)
-    EXPECT_EQ(fromUnicode(kCp866ToUnicode[static_cast<std::size_t>(b)]), b) << b;
+    EXPECT_EQ(FromUnicode(kCp866ToUnicode[static_cast<std::size_t>(b)]), b) << b;
 }
 
 TEST(Cp866, SourceLiteralsBecomeCodePageBytes) {
@@ -36,9 +36,9 @@ TEST(Cp866, SourceLiteralsBecomeCodePageBytes) {
 }
 
 TEST(Cp866, ConsoleConversions) {
-  EXPECT_EQ(cp866ToUtf8("\x8F\xE0\xA8\xA2\xA5\xE2\r\n\x07"), "Привет\r\n\x07");
-  EXPECT_EQ(utf8ToCp866("Файл ☺"), std::string("\x94\xA0\xA9\xAB \x01"));
-  EXPECT_EQ(utf8ToCp866("€"), "?");
+  EXPECT_EQ(Cp866ToUtf8("\x8F\xE0\xA8\xA2\xA5\xE2\r\n\x07"), "Привет\r\n\x07");
+  EXPECT_EQ(Utf8ToCp866("Файл ☺"), std::string("\x94\xA0\xA9\xAB \x01"));
+  EXPECT_EQ(Utf8ToCp866("€"), "?");
 }
 
 }  // namespace

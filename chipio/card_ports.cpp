@@ -21,13 +21,13 @@ CardPorts::CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& o
 // The card's bus needs every access twice: outputs repeated, inputs read twice with the
 // second value kept.
 void CardPorts::out(std::uint16_t port, std::uint8_t value) {
-  bus_.out(port, value);
-  bus_.out(port, value);
+  bus_.Out(port, value);
+  bus_.Out(port, value);
 }
 
 std::uint8_t CardPorts::in(std::uint16_t port) {
-  bus_.in(port);
-  return bus_.in(port);
+  bus_.In(port);
+  return bus_.In(port);
 }
 
 bool CardPorts::is8755A() const { return ChipTypeAt(chipType_).multiplexed; }
@@ -68,7 +68,7 @@ void CardPorts::SwitchVccOn(int volts) {
     SetControlBits(VccOnBit);
   }
   observer_.SupplyChanged(volts == 6 ? 6 : 5);
-  clock_.delay(kVccSettleMs);
+  clock_.Delay(kVccSettleMs);
 }
 
 void CardPorts::SwitchVccOff() {
@@ -99,7 +99,7 @@ void CardPorts::CardIdle() {
 
 bool CardPorts::DetectCard() {
   out(portio::kPortControl, ModeAllInput);
-  clock_.delay(kProbeSettleMs);
+  clock_.Delay(kProbeSettleMs);
   in(portio::kPortA);
   in(portio::kPortB);
   const std::uint8_t portC = in(portio::kPortC);
@@ -207,18 +207,18 @@ void CardPorts::ProgramPulse(unsigned ms, std::uint8_t value) {
   switch (line) {
     case PulseLine::ChipEnableHigh:  // 2716
       SetControlBits(ChipEnableLine);
-      clock_.delay(ms);
+      clock_.Delay(ms);
       ClearControlBits(ChipEnableLine);
       break;
     case PulseLine::ChipEnableLow:  // 2732, 27256, 27512
       ClearControlBits(ChipEnableLine);
-      clock_.delay(ms);
+      clock_.Delay(ms);
       SetControlBits(ChipEnableLine);
       break;
     case PulseLine::ProgramLow:  // 2764, 27128, 271001, 8751: selected, pulse on ProgramLine
       ClearControlBits(ChipEnableLine);
       ClearPortCBits(ProgramLine);
-      clock_.delay(ms);
+      clock_.Delay(ms);
       SetPortCBits(ProgramLine);
       SetControlBits(ChipEnableLine);
       break;
@@ -246,7 +246,7 @@ void CardPorts::ProgramCycle8755(std::int32_t address, std::uint8_t value) {
   SetPortCBits(ProgramLine);
   SetControlBits(VppAt(vppIndex_).levelBits);
   SetPortCBits(VppSwitch);
-  clock_.delay(kCycle8755Ms);
+  clock_.Delay(kCycle8755Ms);
   ClearPortCBits(VppSwitch);
   ClearPortCBits(ProgramLine);
 }

@@ -36,7 +36,7 @@ TEST(ChipKinds, TheTableNamesEachKindWithItsTypeAndVoltage) {
   EXPECT_EQ(FindChipKind("2765"), nullptr);
   EXPECT_EQ(FindChipKind(""), nullptr);
   // The engine's table and the emulator's own agree on every kind's voltage.
-  for (const cardsim::ChipKindInfo& info : cardsim::allChipKinds()) {
+  for (const cardsim::ChipKindInfo& info : cardsim::AllChipKinds()) {
     const ChipKind* kind = FindChipKind(info.name);
     ASSERT_NE(kind, nullptr) << info.name;
     EXPECT_EQ(static_cast<int>(kind->vpp) + 1, static_cast<int>(info.vpp)) << info.name;
@@ -58,8 +58,8 @@ TEST(CardPorts, TellsTheObserverOfEverySupplyChange) {
 // The fast read gives what ReadChipByte gives, across the high address latch's steps and
 // AddressLine16, for every kind.
 TEST(CardPorts, ReadChipBytesReadsWhatReadChipByteReads) {
-  for (const cardsim::ChipKindInfo& info : cardsim::allChipKinds()) {
-    std::vector<std::uint8_t> image(cardsim::imageSize(info.kind));
+  for (const cardsim::ChipKindInfo& info : cardsim::AllChipKinds()) {
+    std::vector<std::uint8_t> image(cardsim::ImageSize(info.kind));
     for (std::size_t i = 0; i < info.size; ++i) image[i] = static_cast<std::uint8_t>(i * 13 + i / 251);
     if (image.size() > info.size) image.back() = 0xFF;  // the 8751's lock cell unprogrammed
     CardRig rig(info.kind, image);
@@ -75,8 +75,8 @@ TEST(CardPorts, ReadChipBytesReadsWhatReadChipByteReads) {
       }
     }
     rig.ports.CardIdle();
-    rig.card.finish();
-    EXPECT_TRUE(rig.card.warnings().empty()) << info.name << ": " << rig.card.warnings().front().text;
+    rig.card.Finish();
+    EXPECT_TRUE(rig.card.Warnings().empty()) << info.name << ": " << rig.card.Warnings().front().text;
   }
 }
 
@@ -146,11 +146,11 @@ TEST(ProgramRange, OutcomesAsValues) {
     if (c.end == WriteEnd::BitsBlocked || c.end == WriteEnd::NotVerified) {
       EXPECT_EQ(result.address, c.address) << c.what;
       EXPECT_EQ(result.value, 0x10 + c.address) << c.what;
-      EXPECT_EQ(result.chipByte, rig.card.chip()->image()[static_cast<std::size_t>(c.address)]) << c.what;
+      EXPECT_EQ(result.chipByte, rig.card.SocketChip()->Image()[static_cast<std::size_t>(c.address)]) << c.what;
     }
     EXPECT_EQ(watch.retriesAsked, c.end == WriteEnd::NotVerified ? c.retries + 1 : 0) << c.what;
     // Every pulse the card saw is counted, and a weak cell took 25 for each try.
-    EXPECT_EQ(result.pulses.total, rig.card.pulses().size()) << c.what;
+    EXPECT_EQ(result.pulses.total, rig.card.Pulses().size()) << c.what;
     if (c.end == WriteEnd::NotVerified) {
       EXPECT_EQ(result.pulses.most, 25u * (c.retries + 1)) << c.what;
     }
@@ -205,6 +205,51 @@ TEST(VerifyPass, CountsBytesAndBitsBothWaysAndStopsBetweenBytes) {
   EXPECT_FALSE(stopped.complete);
   EXPECT_FALSE(stopped.Ok());
   EXPECT_EQ(stopped.same + stopped.different, 4u);
+}
+
+TEST(ProgramRange, TheOverprogramPulsesOfThe2716AreCountedApart) {
+  CardRig rig(SocketKind::k2716);
+  for (int i = 0; i < 6; ++i) rig.buffer->PutBufferByte(i, static_cast<std::uint8_t>(0xA0 + i));
+  RecordingObserver watch;
+  rig.ports.PowerUp(5);
+  const WriteResult result = ProgramRange(rig.ports, {0, 0, 6}, *rig.buffer, false, watch);
+  ASSERT_EQ(result.end, WriteEnd::Done);
+  std::uint64_t shortPulses = 0;
+  std::uint64_t longMicros = 0;
+  for (const cardsim::PulseRecord& pulse : rig.card.Pulses()) {
+    if (pulse.widthMicros < 2000) {
+      ++shortPulses;
+    } else {
+      longMicros += static_cast<std::uint64_t>(pulse.widthMicros);
+    }
+  }
+  EXPECT_EQ(result.pulses.total, shortPulses);
+  EXPECT_EQ(result.pulses.overprogram, 6u) << "one after each byte's series";
+  EXPECT_EQ(result.pulses.total + result.pulses.overprogram, rig.card.Pulses().size());
+  EXPECT_EQ(result.pulses.overprogramMs * 1000, longMicros);
+  EXPECT_EQ(result.pulses.overprogramMs, 3 * result.pulses.total);
+}
+
+TEST(PulseStats, AddsALaterStretchAsIfCountedInOne) {
+  PulseStats one;
+  PulseStats first;
+  PulseStats later;
+  for (std::int32_t address = 0; address < 20; ++address) {
+    const unsigned pulses = address % 7 == 3 ? 9 : 1;
+    one.Count(address, pulses, 3 * pulses, 1);
+    (address < 8 ? first : later).Count(address, pulses, 3 * pulses, 1);
+  }
+  PulseStats none;
+  none.Add(first);
+  none.Add(later);
+  none.Add(PulseStats{});
+  EXPECT_EQ(none.histogram, one.histogram);
+  EXPECT_EQ(none.total, one.total);
+  EXPECT_EQ(none.overprogram, 20u);
+  EXPECT_EQ(none.overprogramMs, one.overprogramMs);
+  EXPECT_EQ(none.bytes, one.bytes);
+  EXPECT_EQ(none.most, one.most);
+  EXPECT_EQ(none.mostAt, one.mostAt);
 }
 
 TEST(PulseStats, KeepsTheMostAndWhere) {

@@ -40,7 +40,8 @@ struct CardRig {
       : card(clock, cardsim::Chip(kind, std::move(image), 7), std::move(faults)),
         ports(card, clock, observer),
         buffer(datafile::DataBuffer::AllocateBuffer()) {
-    const ChipKind* named = FindChipKind(cardsim::chipKindInfo(kind).name);
+    card.KeepPulses();
+    const ChipKind* named = FindChipKind(cardsim::KindInfo(kind).name);
     ports.SelectChipType(named->type);
     ports.SelectVpp(named->vpp);
     ports.CardIdle();

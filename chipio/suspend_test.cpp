@@ -46,10 +46,11 @@ struct WriteRun {
 WriteRun Write(SocketKind kind, int stopAtDelay) {
   portio::VirtualClock clock;
   cardsim::EmulatedCard emulator(clock, cardsim::Chip(kind, {}, 7));
+  emulator.KeepPulses();
   portio::RecordingPortBus bus(emulator, clock);
   CardObserver none;
   CardPorts card(bus, clock, none);
-  const ChipKind* named = FindChipKind(cardsim::chipKindInfo(kind).name);
+  const ChipKind* named = FindChipKind(cardsim::KindInfo(kind).name);
   card.SelectChipType(named->type);
   card.SelectVpp(named->vpp);
   auto data = datafile::DataBuffer::AllocateBuffer();
@@ -58,25 +59,25 @@ WriteRun Write(SocketKind kind, int stopAtDelay) {
   WriteRun run;
   volatile std::sig_atomic_t requested = 0;
   int delays = 0;
-  clock.setDelayHook([&] {
+  clock.SetDelayHook([&] {
     if (delays++ == stopAtDelay) requested = SIGTSTP;
   });
-  clock.setSuspendCheck(&requested, [&] {
+  clock.SetSuspendCheck(&requested, [&] {
     card.Suspend([&] {
       requested = 0;
-      run.stops.push_back({emulator.lines(), bus.accessCount(), 0, clock.nowMicros()});
+      run.stops.push_back({emulator.Lines(), bus.AccessCount(), 0, clock.NowMicros()});
     });
-    run.stops.back().accessesAfter = bus.accessCount();
+    run.stops.back().accessesAfter = bus.AccessCount();
   });
   card.CardIdle();
   card.PowerUp(5);
   run.result = ProgramRange(card, {0, 0, kBytes}, *data, false, none);
   card.CardIdle();
-  emulator.finish();
-  run.image = emulator.chip()->image();
-  run.trace = bus.accesses();
-  run.pulses = emulator.pulses();
-  EXPECT_TRUE(emulator.warnings().empty()) << emulator.warnings().front().text;
+  emulator.Finish();
+  run.image = emulator.SocketChip()->Image();
+  run.trace = bus.Accesses();
+  run.pulses = emulator.Pulses();
+  EXPECT_TRUE(emulator.Warnings().empty()) << emulator.Warnings().front().text;
   return run;
 }
 
@@ -89,14 +90,14 @@ TEST(Suspend, AStopInAPulseIdlesTheCardAndTheByteIsProgrammedAgainFromItsFirstPu
       {SocketKind::k27512, 3},  {SocketKind::k271001, 2}, {SocketKind::k8755A, 2},
   };
   for (const StopCase& c : cases) {
-    const std::string name = std::string(cardsim::chipKindInfo(c.kind).name) + " at delay " +
+    const std::string name = std::string(cardsim::KindInfo(c.kind).name) + " at delay " +
                              std::to_string(c.stopAtDelay);
     const WriteRun plain = Write(c.kind, -1);
     const WriteRun stopped = Write(c.kind, c.stopAtDelay);
     ASSERT_EQ(stopped.stops.size(), 1u) << name;
     const Stopped& stop = stopped.stops.front();
-    EXPECT_FALSE(stop.lines.vccOn()) << name;
-    EXPECT_FALSE(stop.lines.vppSwitchOn()) << name;
+    EXPECT_FALSE(stop.lines.VccOn()) << name;
+    EXPECT_FALSE(stop.lines.VppSwitchOn()) << name;
     EXPECT_EQ(stop.lines.control, 0x00) << name;
     EXPECT_EQ(stop.lines.addressLow, 0x00) << name;
     EXPECT_EQ(stop.lines.addressHigh, 0x00) << name;
@@ -139,11 +140,11 @@ TEST(Suspend, AnIdleCardSeesNoAccess) {
   CardObserver none;
   CardPorts card(bus, clock, none);
   card.CardIdle();
-  const std::size_t before = bus.accessCount();
+  const std::size_t before = bus.AccessCount();
   int stops = 0;
   card.Suspend([&] { ++stops; });
   EXPECT_EQ(stops, 1);
-  EXPECT_EQ(bus.accessCount(), before);
+  EXPECT_EQ(bus.AccessCount(), before);
   EXPECT_EQ(card.PoweredVolts(), 0);
   EXPECT_EQ(card.Suspensions(), 1u);
 }

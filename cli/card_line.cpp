@@ -26,7 +26,7 @@ bool IsCardOption(const Option& option) {
 std::string TakeCardOption(const Item& item, cardsim::CardOptions& card) {
   std::string arg = Shown(*item.option);
   if (!item.option->value.empty()) arg += "=" + std::string(item.value);
-  const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, card);
+  const cardsim::OptionParse parsed = cardsim::ParseCardOption(arg, card);
   if (parsed.result == cardsim::OptionResult::Handled) return {};
   return parsed.result == cardsim::OptionResult::Error ? parsed.error : "unknown option '" + arg + "'";
 }
@@ -52,12 +52,12 @@ CardProgramLine ParseCardProgramLine(std::span<const std::string_view> args, boo
       line.mono = true;
       continue;
     }
-    const cardsim::OptionParse parsed = cardsim::parseCardOption(arg, line.card);
+    const cardsim::OptionParse parsed = cardsim::ParseCardOption(arg, line.card);
     if (parsed.result == cardsim::OptionResult::Error) return fail(parsed.error);
     if (parsed.result == cardsim::OptionResult::Handled) continue;
     if (std::string error = own(arg); !error.empty()) return fail(std::move(error));
   }
-  if (std::string error = cardsim::checkCardOptions(line.card); !error.empty()) return fail(std::move(error));
+  if (std::string error = cardsim::CheckCardOptions(line.card); !error.empty()) return fail(std::move(error));
   return line;
 }
 

@@ -110,6 +110,64 @@ def test_exit_statuses_and_json_lines_from_a_pipe(tmp):
         check(c["pulses"] >= len(DATA) and c["seconds"] > 0, c)
 
 
+def test_a_serial_numbered_8751_run_goes_on_after_a_break(tmp):
+    """Chips 1 and 2, a break, then chips 3 and 4 with --first=3: each chip holds its serial
+    number in ASCII and the byte that makes its 8-bit sum 00; the log, the JSON log and the
+    JSON summaries say the same."""
+    with open(os.path.join(tmp, "used.bin"), "wb") as f:
+        f.write(bytes(0x1000))
+    os.rename(os.path.join(tmp, "used.bin"), os.path.join(tmp, "chip-004.bin"))  # not erased
+    run = [Q19PROG, "batch", "-c", "8751", "fw.bin", "--card=emu", "--socket=8751:chip-%03d.bin", "--fast",
+           "--serial=0xF0:4:ascii", "--serial-start=1041", "--insert-sum=0xFF:zero8", "--log=run.log",
+           "--json-log=run.jsonl", "--json"]
+    first = subprocess.run(run, cwd=tmp, input=b"\n\nq\n", capture_output=True, timeout=120)
+    err = first.stderr.decode()
+    check(first.returncode == 0, "the first part: status %d: %s" % (first.returncode, err))
+    check("chip 2, serial 1042: passed;" in err and err.endswith("batch: 2 passed, 0 failed; serial numbers 1041 to 1042\n"), err)
+    second = subprocess.run(run + ["--first=3", "--count=2"], cwd=tmp, input=b"\n\n", capture_output=True, timeout=120)
+    err = second.stderr.decode()
+    check(second.returncode == 1, "chip 4 fails: status %d: %s" % (second.returncode, err))
+    check("batch: going on from chip 3, serial 1043\n" in err, err)
+    for n in (1, 2, 3):
+        chip = chip_image(tmp, n)
+        want = bytearray(DATA)
+        want[0xF0:0xF4] = b"%d" % (1040 + n)
+        check(chip[:0xFF] == bytes(want[:0xFF]), "chip %d holds the data and its serial number" % n)
+        check(sum(chip[:0x100]) % 256 == 0, "chip %d's 8-bit sum is 00" % n)
+        check(chip[0x100:] == b"\xff" * (0x1000 - 0x100), "chip %d is erased past the data" % n)
+    check(chip_image(tmp, 4) == bytes(0x1000), "chip 4 was left as it was")
+    check(not os.path.exists(os.path.join(tmp, "chip-005.bin")), "no chip 5")
+
+    with open(os.path.join(tmp, "run.log")) as f:
+        lines = f.read().splitlines()
+    check(lines[0].endswith("\tseconds\tserial") and lines[3].endswith("\tgoing on from chip 3, serial 1043"), lines)
+    rows = log_rows(tmp)
+    check([(r[1], r[3], r[9]) for r in rows] == [("1", "pass", "1041"), ("2", "pass", "1042"), ("3", "pass", "1043"),
+                                                ("4", "fail", "1044")], rows)
+    for r in rows[:3]:
+        chip = chip_image(tmp, int(r[1]))[:0x100]
+        check(int(r[5], 16) == zlib.crc32(chip) and int(r[6], 16) == sum(chip) & 0xFFFF, "the log's sums: %r" % r)
+    check(len({r[7] for r in rows[:3]}) > 1, "each chip needs its own pulses: %r" % [r[7] for r in rows])
+    with open(os.path.join(tmp, "run.jsonl")) as f:
+        chips = [json.loads(line) for line in f]
+    check([(c["chip"], c["serial"], c["result"]) for c in chips] ==
+          [(1, 1041, "pass"), (2, 1042, "pass"), (3, 1043, "pass"), (4, 1044, "fail")], chips)
+
+    one, two = json.loads(first.stdout), json.loads(second.stdout)
+    check(one["subcommand"] == "batch" and one["status"] == 0 and one["end"] == "stopped", one)
+    check((one["chips"], one["passed"], one["failed"], one["first"], one["asked"]) == (2, 2, 0, 1, None), one)
+    check(one["serial"] == {"field": "0x00F0:4:ascii", "first": 1041, "last": 1042} and one["reasons"] == [], one)
+    check((two["status"], two["end"], two["first"], two["asked"], two["chips"]) == (1, "count reached", 3, 2, 2), two)
+    check(two["serial"]["first"] == 1043 and two["serial"]["last"] == 1044, two)
+    check(len(two["reasons"]) == 1 and two["reasons"][0]["chip"] == 4 and two["reasons"][0]["serial"] == 1044 and
+          two["reasons"][0]["reason"].startswith("not erased: "), two)
+
+    # Numbers that cannot fit are refused before the first chip.
+    done = subprocess.run(run + ["--serial-start=9999", "--count=2"], cwd=tmp, input=b"\n\n", capture_output=True,
+                          timeout=120)
+    check(done.returncode == 2 and b"chip 2's serial number (10000) does not fit" in done.stderr, done.stderr)
+
+
 def wait_for_trace(path, text, more, process, timeout=60):
     """Until the trace holds `text` and `more` bytes after it; the program must still run."""
     end = time.monotonic() + timeout
@@ -150,7 +208,8 @@ def test_a_signal_during_a_chip_idles_the_card_and_fails_it(tmp):
 
 def main():
     tests = [test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run, test_ctrl_d_and_q_end_the_run,
-             test_exit_statuses_and_json_lines_from_a_pipe, test_a_signal_during_a_chip_idles_the_card_and_fails_it]
+             test_exit_statuses_and_json_lines_from_a_pipe, test_a_serial_numbered_8751_run_goes_on_after_a_break,
+             test_a_signal_during_a_chip_idles_the_card_and_fails_it]
     for test in tests:
         with tempfile.TemporaryDirectory() as tmp:
             with open(os.path.join(tmp, "fw.bin"), "wb") as f:

@@ -22,7 +22,7 @@ Console::~Console() { flush(); }
 
 void Console::text(std::string_view cp866) {
   if (encoding_ == ConsoleEncoding::Utf8)
-    pending_ += charset::cp866ToUtf8(cp866);
+    pending_ += charset::Cp866ToUtf8(cp866);
   else
     pending_ += cp866;
   if (out_ != nullptr && pending_.size() >= 4096) flush();

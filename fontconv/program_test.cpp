@@ -100,7 +100,7 @@ TEST_F(Programs, NoArgumentsShowTheUsageBoxOfEachBuild) {
 TEST_F(Programs, AUtf8LocaleGetsTheSameTextsInUtf8) {
   const auto cp866 = run(kVga, {});
   const auto utf8 = RunProgram(kVga, {}, dir.path(), "", "C.UTF-8");
-  EXPECT_EQ(utf8.out, charset::cp866ToUtf8(cp866.out));
+  EXPECT_EQ(utf8.out, charset::Cp866ToUtf8(cp866.out));
   EXPECT_NE(utf8.out, cp866.out);
 }
 

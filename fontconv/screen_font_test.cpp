@@ -40,9 +40,9 @@ struct Session {
   void block(std::string_view text) { ASSERT_TRUE(ParseSwitchBlock(text, cv.switches).ok); }
 };
 
-const std::string kReadHeading = charset::utf8ToCp866("\nЧтение FONT.BIN (VGA 8*16) -- Введены символы :");
-const std::string kTooShort = charset::utf8ToCp866("\nFONT.BIN : файл слишком короток -- чтение прекращено\a\n");
-const std::string kTooLong = charset::utf8ToCp866("\nFONT.BIN : файл слишком длинен -- чтение прекращено\a\n");
+const std::string kReadHeading = charset::Utf8ToCp866("\nЧтение FONT.BIN (VGA 8*16) -- Введены символы :");
+const std::string kTooShort = charset::Utf8ToCp866("\nFONT.BIN : файл слишком короток -- чтение прекращено\a\n");
+const std::string kTooLong = charset::Utf8ToCp866("\nFONT.BIN : файл слишком длинен -- чтение прекращено\a\n");
 
 TEST(ReadScreenFont, FileSizesAroundTheFont) {
   struct Case {
@@ -123,7 +123,7 @@ TEST(ReadScreenFont, AMissingFileIsNotFound) {
   EXPECT_TRUE(run.cv.store.readFailed);
 }
 
-const std::string kWriteHeading = charset::utf8ToCp866("\nЗапись OUT.BIN (VGA 8*16) -- Выведены символы :\n");
+const std::string kWriteHeading = charset::Utf8ToCp866("\nЗапись OUT.BIN (VGA 8*16) -- Выведены символы :\n");
 const std::string kMarks = "000..." + std::string(50, '.') + "255\n";
 
 TEST(WriteScreenFont, ReproducesTheFontReadAndPrintsTheRangeMarks) {

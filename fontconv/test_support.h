@@ -16,7 +16,7 @@
 namespace q19::fontconv::testing {
 
 // The converter's texts are written in UTF-8 here and compared as the CP866 it prints.
-inline std::string Cp(std::string_view utf8) { return charset::utf8ToCp866(utf8); }
+inline std::string Cp(std::string_view utf8) { return charset::Utf8ToCp866(utf8); }
 
 // The built programs and the real font the program tests run, from the build.
 namespace programs {

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool ok = true;
   switch (line.action) {
     case CommandLine::Run:
-      ok = line.error.empty() && q19::cardsim::checkCardOptions(line.card).empty();
+      ok = line.error.empty() && q19::cardsim::CheckCardOptions(line.card).empty();
       break;
     case CommandLine::Help:
       ok = line.error.empty();

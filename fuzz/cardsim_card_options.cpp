@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CardOptions options;
   for (std::string_view arg : q19::fuzz::SplitArguments(data, size)) {
     const CardOptions before = options;
-    const OptionParse parsed = parseCardOption(arg, options);
+    const OptionParse parsed = ParseCardOption(arg, options);
     switch (parsed.result) {
       case OptionResult::Handled:
         check(arg.starts_with("--") && parsed.error.empty());
@@ -51,15 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.result == OptionResult::Handled && arg.starts_with("--socket=")) {
       check(options.socket.has_value() && options.image.empty() == (arg.find(':') == arg.npos));
       // Each chip of a run has a name, the same one for every chip without a number field.
-      const std::string first = chipImageName(options.image, 1);
-      check(options.image.empty() || (first == chipImageName(options.image, 4000000000u)) != numbersChips(options.image));
+      const std::string first = ChipImageName(options.image, 1);
+      check(options.image.empty() || (first == ChipImageName(options.image, 4000000000u)) != NumbersChips(options.image));
     }
   }
-  const std::string error = checkCardOptions(options);
+  const std::string error = CheckCardOptions(options);
   if (error.empty()) {
     check(options.card == CardChoice::Emulated || options.emulatorOnly.empty());
     if (options.socket) {
-      const std::uint32_t size = chipKindInfo(*options.socket).size;
+      const std::uint32_t size = KindInfo(*options.socket).size;
       for (std::uint32_t cell : options.faults.weakCells) check(cell < size);
       for (std::uint32_t cell : options.faults.stuckCells) check(cell < size);
     }

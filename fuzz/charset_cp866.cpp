@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace q19::charset;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string asCp866 = utf8ToCp866(bytes);
+  const std::string asCp866 = Utf8ToCp866(bytes);
   if (asCp866.size() > size) __builtin_trap();  // never more characters than bytes
-  if (utf8ToCp866(cp866ToUtf8(bytes)) != bytes) __builtin_trap();
+  if (Utf8ToCp866(Cp866ToUtf8(bytes)) != bytes) __builtin_trap();
   return 0;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (arg == "--mono") mono = true;
         if (arg.starts_with("--printer=")) printer = arg.substr(10);
       }
-      ok = line.error.empty() && q19::cardsim::checkCardOptions(line.card).empty() &&
+      ok = line.error.empty() && q19::cardsim::CheckCardOptions(line.card).empty() &&
            line.run.mono == mono && line.run.printerDestination == printer;
       break;
     }

@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[i] == '\n')
       k.press(q19::textui::keys::kEnter);
     else
-      k.press(q19::textui::keys::character(static_cast<char>(data[i])));
+      k.press(q19::textui::keys::Character(static_cast<char>(data[i])));
   }
   LoadDataFile(k.ctx, mode);
-  if (k.ctx.console.windows().size() != 0) __builtin_trap();
+  if (k.ctx.console.Windows().size() != 0) __builtin_trap();
   return 0;
 }

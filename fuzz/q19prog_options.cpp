@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool chipJob = o.command != Subcommand::Kinds && o.command != Subcommand::Convert &&
                          !(o.command == Subcommand::Sum && !o.file.empty());
     if (chipJob) {
-      ok = o.kind != nullptr && q19::cardsim::checkCardOptions(o.card).empty();
+      ok = o.kind != nullptr && q19::cardsim::CheckCardOptions(o.card).empty();
       if (ok) {
         const auto chipSize = static_cast<std::uint64_t>(q19::chipio::ChipTypeAt(o.kind->type).size);
         const std::uint64_t start = o.chipStart.value_or(0);

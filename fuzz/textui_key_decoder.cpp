@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringByteSource source(std::string_view(reinterpret_cast<const char*>(data), size));
   KeyDecoder decoder;
   std::size_t keys = 0;
-  while (const auto key = decoder.next(source)) {
+  while (const auto key = decoder.Next(source)) {
     if (++keys > size) __builtin_trap();
     if (key->ch == 0 && key->scan == scan::kMouseClick && (key->mouseRow == 0 || key->mouseColumn == 0)) {
       __builtin_trap();

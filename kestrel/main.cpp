@@ -31,19 +31,19 @@ textui::TerminalOptions TerminalFor(const kestrel::CommandLine& line, cardsim::C
   options.mono = line.run.mono;
   options.mouse = true;
   options.delayClock = line.card.fast ? cardClock : nullptr;
-  if (card != nullptr) options.onWait = [card] { card->flushTrace(); };
+  if (card != nullptr) options.onWait = [card] { card->FlushTrace(); };
   return options;
 }
 
 // The terminal lives only inside: it is given back before anything is printed.
 Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& card, portio::Clock& cardClock) {
   std::string error;
-  auto console = textui::TerminalConsole::create(TerminalFor(line, &card, &cardClock), error);
+  auto console = textui::TerminalConsole::Create(TerminalFor(line, &card, &cardClock), error);
   if (!console) return {1, {}, "kestrel: " + error};
-  kestrel::KestrelContext ctx(*console, card.bus(), line.run, &cardClock);
+  kestrel::KestrelContext ctx(*console, card.Bus(), line.run, &cardClock);
   // Ctrl-Z idles the card and, on the continue, powers it up again as it was.
-  console->setSuspendHandler([&ctx](const std::function<void()>& stop) { ctx.card.Suspend(stop); });
-  console->serveSuspensionsIn(cardClock);
+  console->SetSuspendHandler([&ctx](const std::function<void()>& stop) { ctx.card.Suspend(stop); });
+  console->ServeSuspensionsIn(cardClock);
   Outcome outcome;
   outcome.status = kestrel::RunKestrel(ctx, kestrel::SettingsFileName);
   outcome.message = ctx.end.message;
@@ -62,7 +62,7 @@ int Run(const std::vector<std::string_view>& args) {
     case kestrel::CommandLine::Run: break;
   }
   // No terminal, no run: asked before the card is opened, so no chip image is made.
-  if (const std::string error = textui::TerminalConsole::unavailable(TerminalFor(line, nullptr, nullptr));
+  if (const std::string error = textui::TerminalConsole::Unavailable(TerminalFor(line, nullptr, nullptr));
       !error.empty()) {
     std::fprintf(stderr, "kestrel: %s\n", error.c_str());
     return 1;
@@ -70,8 +70,8 @@ int Run(const std::vector<std::string_view>& args) {
   // From before the card opens to after it is idle and its trace closed, no signal ends
   // the process by its default action.
   portio::ProcessSignals signals;
-  auto clock = cardsim::makeRunClock(line.card);
-  cardsim::CardOpen open = cardsim::openCard(line.card, *clock);
+  auto clock = cardsim::MakeRunClock(line.card);
+  cardsim::CardOpen open = cardsim::OpenCard(line.card, *clock);
   if (!open.session) {
     std::fprintf(stderr, "kestrel: %s\n", open.error.c_str());
     return 1;
@@ -80,7 +80,7 @@ int Run(const std::vector<std::string_view>& args) {
   if (!outcome.message.empty()) std::printf("%s\n", outcome.message.c_str());
   std::fflush(stdout);
   if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty()) {
     std::fprintf(stderr, "kestrel: %s\n", error.c_str());
     if (outcome.status == 0) outcome.status = 1;
   }

@@ -2,6 +2,8 @@
 #include "portio/clock.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
 
 #include <string>
 
@@ -13,11 +15,11 @@ namespace {
 TEST(VirtualClock, AdvancesByEachDelayAndRunsTheHook) {
   VirtualClock clock;
   int hooks = 0;
-  clock.setDelayHook([&] { ++hooks; });
-  clock.delay(25);
-  clock.delay(1);
-  EXPECT_EQ(clock.nowMicros(), 26000);
-  EXPECT_EQ(clock.totalDelayMs(), 26);
+  clock.SetDelayHook([&] { ++hooks; });
+  clock.Delay(25);
+  clock.Delay(1);
+  EXPECT_EQ(clock.NowMicros(), 26000);
+  EXPECT_EQ(clock.TotalDelayMs(), 26);
   EXPECT_EQ(hooks, 2);
 }
 
@@ -25,34 +27,53 @@ TEST(VirtualClock, AHookGivesBackTheOneItReplaces) {
   // The terminal adds its screen flush to the trace's flush and puts it back at its end.
   VirtualClock clock;
   std::string calls;
-  clock.setDelayHook([&] { calls += 't'; });
-  std::function<void()> previous = clock.setDelayHook([&] {
+  clock.SetDelayHook([&] { calls += 't'; });
+  std::function<void()> previous = clock.SetDelayHook([&] {
     calls += 's';
     previous();
   });
-  clock.delay(1);
-  clock.setDelayHook(std::move(previous));
-  clock.delay(1);
+  clock.Delay(1);
+  clock.SetDelayHook(std::move(previous));
+  clock.Delay(1);
   EXPECT_EQ(calls, "stt");
 }
 
 TEST(SteadyClock, NeverEndsADelayEarly) {
   SteadyClock clock;
-  const auto before = clock.nowMicros();
-  for (int i = 0; i < 5; ++i) clock.delay(1);
-  EXPECT_GE(clock.nowMicros() - before, 5000);
+  const auto before = clock.NowMicros();
+  for (int i = 0; i < 5; ++i) clock.Delay(1);
+  EXPECT_GE(clock.NowMicros() - before, 5000);
+}
+
+TEST(SteadyClock, ASignalDuringTheSleepDoesNotShortenTheDelay) {
+  // A handler that interrupts the sleep, again and again: each interruption only starts
+  // the wait's next pass.
+  struct sigaction quiet {}, previous {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  ASSERT_EQ(::sigaction(SIGALRM, &quiet, &previous), 0);
+  const itimerval every200us{{0, 200}, {0, 200}};
+  const itimerval off{};
+  ::setitimer(ITIMER_REAL, &every200us, nullptr);
+  SteadyClock clock;
+  const auto before = clock.NowMicros();
+  clock.Delay(20);
+  const auto waited = clock.NowMicros() - before;
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigaction(SIGALRM, &previous, nullptr);
+  EXPECT_GE(waited, 20000);
 }
 
 TEST(RecordingTone, KeepsFrequencyAndTime) {
   VirtualClock clock;
   RecordingTone tone(clock);
-  tone.sound(440);
-  clock.delay(100);
-  tone.noSound();
-  ASSERT_EQ(tone.events().size(), 2u);
-  EXPECT_EQ(tone.events()[0].hz, 440u);
-  EXPECT_EQ(tone.events()[1].atMicros, 100000);
-  EXPECT_EQ(tone.events()[1].hz, 0u);
+  tone.Sound(440);
+  clock.Delay(100);
+  tone.NoSound();
+  ASSERT_EQ(tone.Events().size(), 2u);
+  EXPECT_EQ(tone.Events()[0].hz, 440u);
+  EXPECT_EQ(tone.Events()[1].atMicros, 100000);
+  EXPECT_EQ(tone.Events()[1].hz, 0u);
 }
 
 }  // namespace

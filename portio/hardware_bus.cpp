@@ -15,7 +15,7 @@
 
 namespace q19::portio {
 
-std::string portAccessError(int errnum) {
+std::string PortAccessError(int errnum) {
   if (errnum == EPERM) {
     return "no access to the card's I/O ports 0x340-0x343: the program needs the capability "
            "CAP_SYS_RAWIO (run it as root, or setcap cap_sys_rawio+ep on it); --card=emu runs "
@@ -34,18 +34,18 @@ constexpr unsigned long kPortCount = kPortControl - kPortA + 1;
 class HardwarePortBus final : public PortBus {
  public:
   ~HardwarePortBus() override { ioperm(kFirstPort, kPortCount, 0); }
-  std::uint8_t in(std::uint16_t port) override { return mine(port) ? inb(port) : 0xFF; }
-  void out(std::uint16_t port, std::uint8_t value) override {
-    if (mine(port)) outb(value, port);
+  std::uint8_t In(std::uint16_t port) override { return Mine(port) ? inb(port) : 0xFF; }
+  void Out(std::uint16_t port, std::uint8_t value) override {
+    if (Mine(port)) outb(value, port);
   }
 
  private:
   // Only these four ports are open to the process; any other would fault.
-  static bool mine(std::uint16_t port) { return port >= kPortA && port <= kPortControl; }
+  static bool Mine(std::uint16_t port) { return port >= kPortA && port <= kPortControl; }
 };
 
 // Gives up a set-user-id or set-group-id identity and every capability; true when done.
-bool dropPrivileges() {
+bool DropPrivileges() {
   const gid_t gid = getgid();
   const uid_t uid = getuid();
   if (getegid() != gid && setresgid(gid, gid, gid) != 0) return false;
@@ -64,10 +64,10 @@ bool dropPrivileges() {
 
 }  // namespace
 
-HardwareOpen openHardwarePorts() {
-  if (ioperm(kFirstPort, kPortCount, 1) != 0) return {nullptr, portAccessError(errno)};
+HardwareOpen OpenHardwarePorts() {
+  if (ioperm(kFirstPort, kPortCount, 1) != 0) return {nullptr, PortAccessError(errno)};
   auto bus = std::make_unique<HardwarePortBus>();
-  if (!dropPrivileges()) {
+  if (!DropPrivileges()) {
     return {nullptr, "could not give up the privileges after opening the card's I/O ports; "
                      "not going on with them (--card=emu runs the emulated card)"};
   }

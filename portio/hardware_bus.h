@@ -18,9 +18,9 @@ struct HardwareOpen {
 // capability and, under a set-user-id or set-group-id start, that identity too, so the
 // rest of the run holds no privilege. The caller prints `error` before the screen starts
 // and ends with status 1.
-HardwareOpen openHardwarePorts();
+HardwareOpen OpenHardwarePorts();
 
 // The failure line for an `errno` of the port access request.
-std::string portAccessError(int errnum);
+std::string PortAccessError(int errnum);
 
 }  // namespace q19::portio

@@ -21,7 +21,7 @@ namespace q19::portio {
 namespace {
 
 // The capability sets of this process from /proc ("CapEff", "CapPrm").
-unsigned long long capabilities(const std::string& set) {
+unsigned long long Capabilities(const std::string& set) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
@@ -31,7 +31,7 @@ unsigned long long capabilities(const std::string& set) {
 }
 
 #ifdef Q19_TEST_PORT_IO
-void dropAllCapabilities() {
+void DropAllCapabilities() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
   syscall(SYS_capset, &header, data);
@@ -42,8 +42,8 @@ void dropAllCapabilities() {
 TEST(HardwarePortsDeathTest, WithoutAccessSaysWhatIsMissingAndNamesTheEmulator) {
   EXPECT_EXIT(
       {
-        dropAllCapabilities();
-        const HardwareOpen open = openHardwarePorts();
+        DropAllCapabilities();
+        const HardwareOpen open = OpenHardwarePorts();
         std::fprintf(stderr, "%s", open.error.c_str());
         std::_Exit(open.bus || open.error.find('\n') != std::string::npos ? 1 : 0);
       },
@@ -51,13 +51,13 @@ TEST(HardwarePortsDeathTest, WithoutAccessSaysWhatIsMissingAndNamesTheEmulator) 
 }
 
 TEST(HardwarePortsDeathTest, OnceOpenNoCapabilityIsLeft) {
-  if (!((capabilities("CapEff") >> 17) & 1)) GTEST_SKIP() << "no CAP_SYS_RAWIO to open the ports with";
+  if (!((Capabilities("CapEff") >> 17) & 1)) GTEST_SKIP() << "no CAP_SYS_RAWIO to open the ports with";
   // Exit 2: the system has no port access at all (a sandbox), nothing to check.
   EXPECT_EXIT(
       {
-        const HardwareOpen open = openHardwarePorts();  // no access to the ports follows
+        const HardwareOpen open = OpenHardwarePorts();  // no access to the ports follows
         if (!open.bus) std::_Exit(open.error.find("CAP_SYS_RAWIO") == std::string::npos ? 2 : 1);
-        std::_Exit(capabilities("CapEff") == 0 && capabilities("CapPrm") == 0 ? 0 : 1);
+        std::_Exit(Capabilities("CapEff") == 0 && Capabilities("CapPrm") == 0 ? 0 : 1);
       },
       [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 1; }, "");
 }
@@ -70,11 +70,11 @@ TEST(HardwarePorts, ElsewhereSaysItIsNotAvailable) {
 #endif
 
 TEST(HardwarePorts, APermissionFailureNamesTheCapabilityAndTheEmulator) {
-  const std::string error = portAccessError(EPERM);
+  const std::string error = PortAccessError(EPERM);
   EXPECT_NE(error.find("CAP_SYS_RAWIO"), std::string::npos);
   EXPECT_NE(error.find("setcap cap_sys_rawio+ep"), std::string::npos);
   EXPECT_NE(error.find("--card=emu"), std::string::npos);
-  EXPECT_NE(portAccessError(ENOSYS).find("--card=emu"), std::string::npos);
+  EXPECT_NE(PortAccessError(ENOSYS).find("--card=emu"), std::string::npos);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ inline constexpr std::uint16_t kPortControl = 0x343;  // 8255 mode and bit set/r
 class PortBus {
  public:
   virtual ~PortBus() = default;
-  virtual std::uint8_t in(std::uint16_t port) = 0;
-  virtual void out(std::uint16_t port, std::uint8_t value) = 0;
+  virtual std::uint8_t In(std::uint16_t port) = 0;
+  virtual void Out(std::uint16_t port, std::uint8_t value) = 0;
 };
 
 }  // namespace q19::portio

@@ -8,7 +8,7 @@ namespace q19::portio {
 namespace {
 
 // Writes the access line without its line end; returns its length.
-int formatAccess(char (&line)[48], const PortAccess& access) {
+int FormatAccess(char (&line)[48], const PortAccess& access) {
   const int n = std::snprintf(line, sizeof line, "%" PRId64 " %s %03X %02X", access.atMicros,
                               access.direction == PortDirection::In ? "in" : "out",
                               static_cast<unsigned>(access.port),
@@ -18,56 +18,56 @@ int formatAccess(char (&line)[48], const PortAccess& access) {
 
 }  // namespace
 
-void RecordingPortBus::writeTo(std::ostream* out, bool keepInMemory) {
+void RecordingPortBus::WriteTo(std::ostream* out, bool keepInMemory) {
   stream_ = out;
   keep_ = keepInMemory;
 }
 
-std::uint8_t RecordingPortBus::in(std::uint16_t port) {
-  const std::uint8_t value = inner_.in(port);
-  record({clock_.nowMicros(), port, PortDirection::In, value});
+std::uint8_t RecordingPortBus::In(std::uint16_t port) {
+  const std::uint8_t value = inner_.In(port);
+  Record({clock_.NowMicros(), port, PortDirection::In, value});
   return value;
 }
 
-void RecordingPortBus::out(std::uint16_t port, std::uint8_t value) {
+void RecordingPortBus::Out(std::uint16_t port, std::uint8_t value) {
   // Recorded before it reaches the card, so a warning the write causes follows it.
-  record({clock_.nowMicros(), port, PortDirection::Out, value});
-  inner_.out(port, value);
+  Record({clock_.NowMicros(), port, PortDirection::Out, value});
+  inner_.Out(port, value);
 }
 
-void RecordingPortBus::note(std::string_view text) {
-  TraceNote entry{clock_.nowMicros(), count_, std::string(text)};
-  if (stream_) *stream_ << formatTraceLine(entry) << '\n';
+void RecordingPortBus::Note(std::string_view text) {
+  TraceNote entry{clock_.NowMicros(), count_, std::string(text)};
+  if (stream_) *stream_ << FormatTraceLine(entry) << '\n';
   if (keep_) notes_.push_back(std::move(entry));
 }
 
-void RecordingPortBus::flush() {
+void RecordingPortBus::Flush() {
   if (stream_) stream_->flush();
 }
 
-void RecordingPortBus::clear() {
+void RecordingPortBus::Clear() {
   accesses_.clear();
   notes_.clear();
   count_ = 0;
 }
 
-void RecordingPortBus::record(const PortAccess& access) {
+void RecordingPortBus::Record(const PortAccess& access) {
   ++count_;
   if (stream_) {
     char line[48];
-    const int n = formatAccess(line, access);
+    const int n = FormatAccess(line, access);
     stream_->write(line, n);
     stream_->put('\n');
   }
   if (keep_) accesses_.push_back(access);
 }
 
-std::string formatTraceLine(const PortAccess& access) {
+std::string FormatTraceLine(const PortAccess& access) {
   char line[48];
-  return std::string(line, static_cast<std::size_t>(formatAccess(line, access)));
+  return std::string(line, static_cast<std::size_t>(FormatAccess(line, access)));
 }
 
-std::string formatTraceLine(const TraceNote& note) {
+std::string FormatTraceLine(const TraceNote& note) {
   return std::to_string(note.atMicros) + " " + note.text;
 }
 

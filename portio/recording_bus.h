@@ -38,22 +38,22 @@ class RecordingPortBus final : public PortBus {
 
   // Also writes every entry as a trace line to `out` (null: none); with keepInMemory false
   // only the stream gets them, so a long run costs no memory.
-  void writeTo(std::ostream* out, bool keepInMemory);
+  void WriteTo(std::ostream* out, bool keepInMemory);
 
-  std::uint8_t in(std::uint16_t port) override;
-  void out(std::uint16_t port, std::uint8_t value) override;
-  void note(std::string_view text);
+  std::uint8_t In(std::uint16_t port) override;
+  void Out(std::uint16_t port, std::uint8_t value) override;
+  void Note(std::string_view text);
   // Sends what the stream holds on to its file, so a reader of the trace sees the run as
   // it goes (called whenever the program waits for a key or delays).
-  void flush();
+  void Flush();
 
-  const std::vector<PortAccess>& accesses() const { return accesses_; }
-  const std::vector<TraceNote>& notes() const { return notes_; }
-  std::size_t accessCount() const { return count_; }  // counted even when not kept
-  void clear();
+  const std::vector<PortAccess>& Accesses() const { return accesses_; }
+  const std::vector<TraceNote>& Notes() const { return notes_; }
+  std::size_t AccessCount() const { return count_; }  // counted even when not kept
+  void Clear();
 
  private:
-  void record(const PortAccess& access);
+  void Record(const PortAccess& access);
 
   PortBus& inner_;
   const Clock& clock_;
@@ -66,8 +66,8 @@ class RecordingPortBus final : public PortBus {
 
 // The trace line formats: "<microseconds> out 342 0C", "<microseconds> in 341 FF" and
 // "<microseconds> <note text>"; port and value in upper-case hexadecimal.
-std::string formatTraceLine(const PortAccess& access);
-std::string formatTraceLine(const TraceNote& note);
+std::string FormatTraceLine(const PortAccess& access);
+std::string FormatTraceLine(const TraceNote& note);
 inline constexpr std::string_view kTraceHeader =
     "# Q19 card trace: time in microseconds, in/out, port, value (hexadecimal)";
 

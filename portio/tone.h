@@ -12,14 +12,14 @@ namespace q19::portio {
 class Tone {
  public:
   virtual ~Tone() = default;
-  virtual void sound(unsigned hz) = 0;
-  virtual void noSound() = 0;
+  virtual void Sound(unsigned hz) = 0;
+  virtual void NoSound() = 0;
 };
 
 class SilentTone final : public Tone {
  public:
-  void sound(unsigned) override {}
-  void noSound() override {}
+  void Sound(unsigned) override {}
+  void NoSound() override {}
 };
 
 // Keeps every change with the clock time, for tests.
@@ -30,9 +30,9 @@ class RecordingTone final : public Tone {
     unsigned hz;  // 0 = off
   };
   explicit RecordingTone(const Clock& clock) : clock_(clock) {}
-  void sound(unsigned hz) override { events_.push_back({clock_.nowMicros(), hz}); }
-  void noSound() override { events_.push_back({clock_.nowMicros(), 0}); }
-  const std::vector<Event>& events() const { return events_; }
+  void Sound(unsigned hz) override { events_.push_back({clock_.NowMicros(), hz}); }
+  void NoSound() override { events_.push_back({clock_.NowMicros(), 0}); }
+  const std::vector<Event>& Events() const { return events_; }
 
  private:
   const Clock& clock_;

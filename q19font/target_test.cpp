@@ -21,14 +21,17 @@ TargetOptions Options(Format format, std::optional<int> height = std::nullopt, b
   o.format = format;
   o.height = height;
   o.psf2 = psf2;
-  o.unicodeCp866 = unicode;
+  o.unicodeTable = unicode;
   o.gzip = gzip;
   return o;
 }
 
 Font Loaded(const std::string& bytes) {
   Font font;
-  EXPECT_TRUE(ReadSource(font, bytes, std::nullopt).ok);
+  const std::optional<CodePage> cp866 = CodePage::Open("cp866");
+  ReadOptions options;
+  options.codePage = &*cp866;
+  EXPECT_TRUE(ReadSource(font, bytes, options).ok);
   return font;
 }
 
@@ -83,7 +86,7 @@ TEST(EncodeTarget, BdfIsACharacterCellFontInUnicode) {
   const Target t = EncodeTarget(Loaded(Psf1(16, Cells(16))), Options(Format::Bdf));
   const BdfParse p = ParseBdf(t.bytes);
   ASSERT_TRUE(p.font) << p.error;
-  EXPECT_TRUE(p.font->unicode());
+  EXPECT_TRUE(p.font->Unicode());
   EXPECT_EQ(p.font->box.width, 8);
   EXPECT_EQ(p.font->box.y, -4);
   EXPECT_EQ(p.font->ascent, 12);

@@ -23,6 +23,6 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
   return code;
 }
 
-void AppendUtf8(std::string& out, char32_t code) { charset::appendUtf8(out, code); }
+void AppendUtf8(std::string& out, char32_t code) { charset::AppendUtf8(out, code); }
 
 }  // namespace q19::font

@@ -37,7 +37,7 @@ class CardStation final : public BatchStation {
         watch_(watch),
         log_(log),
         jsonLog_(jsonLog),
-        card_(session.bus(), clock, watch),
+        card_(session.Bus(), clock, watch),
         answers_(io.stdinFd, StopSignals::Signals(), [this] {
           watch_.ServeSuspension();
           return *StopSignals::Flag() != 0;
@@ -46,18 +46,18 @@ class CardStation final : public BatchStation {
     card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
     ServeStops(watch_, card_, session_, clock_);
   }
-  ~CardStation() override { clock_.setSuspendCheck(nullptr, nullptr); }
+  ~CardStation() override { clock_.SetSuspendCheck(nullptr, nullptr); }
 
   // The probe before anything else is sent to the ports; it leaves the card idle.
   bool CardAnswers() { return card_.DetectCard(); }
 
   std::string Release() override {
     card_.CardIdle();
-    return session_.takeChipOut();
+    return session_.TakeChipOut();
   }
 
   ChipWait WaitForChip(unsigned number) override {
-    session_.flushTrace();
+    session_.FlushTrace();
     const bool terminal = answers_.IsTerminal();
     while (true) {
       if (terminal) {
@@ -81,10 +81,10 @@ class CardStation final : public BatchStation {
     }
   }
 
-  std::string Insert(unsigned number) override { return session_.putChipIn(number); }
+  std::string Insert(unsigned number) override { return session_.PutChipIn(number); }
 
   ChipRecord Program(unsigned number) override {
-    const std::int64_t start = clock_.nowMicros();
+    const std::int64_t start = clock_.NowMicros();
     const JobResult result = WriteLoaded(options_, data_, card_, watch_, SerialOfChip(options_, number));
     ChipRecord chip;
     chip.number = number;
@@ -94,7 +94,7 @@ class CardStation final : public BatchStation {
     chip.reason = WriteFailure(result);
     if (result.signal == 0) chip.sums = result.sums;  // an interrupted chip is not read again
     if (result.write) chip.pulses = result.write->pulses.total;
-    chip.seconds = static_cast<double>(clock_.nowMicros() - start) / 1e6;
+    chip.seconds = static_cast<double>(clock_.NowMicros() - start) / 1e6;
     cardError_ = result.status == kCardError ? result.error : std::string();
     for (const std::string& note : result.notes) {
       if (notesShown_.insert(note).second) std::fprintf(io_.err, "q19prog: %s\n", note.c_str());
@@ -160,18 +160,18 @@ std::string OpenLogs(const Options& options, AppendLog& log, AppendLog& jsonLog)
 }  // namespace
 
 int RunBatchProgram(const Options& options, const ProgramIo& io) {
-  return RunBatchProgram(options, io, *cardsim::makeRunClock(options.card));
+  return RunBatchProgram(options, io, *cardsim::MakeRunClock(options.card));
 }
 
 namespace {
 
 // A run that ends before its first chip, with the status and the line that say why.
-int EndsBeforeTheFirstChip(const Options& options, const ProgramIo& io, int status, BatchEnd end,
-                           const std::string& error, bool printError = true) {
+int EndsBeforeTheFirstChip(const Options& options, const ProgramIo& io, int status, const std::string& error,
+                           bool printError = true) {
   if (printError) std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
   if (!options.json) return status;
   BatchOutcome outcome;
-  outcome.end = end;
+  outcome.end = BatchEnd::NotStarted;
   outcome.error = error;
   outcome.asked = options.count;
   std::fprintf(io.out, "%s\n", JsonSummary(outcome, options, status, 0).c_str());
@@ -194,33 +194,29 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
   const WriteData data = LoadWriteData(options, {io.stdinFd, io.stdoutFd});
   for (const std::string& line : ReportLines(data.loaded, options))
     std::fprintf(io.err, "%s\n", line.c_str());
-  if (!data.data) {
-    const BatchEnd end = data.loaded.status == kCardError ? BatchEnd::CardError : BatchEnd::FileError;
-    return EndsBeforeTheFirstChip(options, io, data.loaded.status, end, data.loaded.error, false);
-  }
+  if (!data.data) return EndsBeforeTheFirstChip(options, io, data.loaded.status, data.loaded.error, false);
   AppendLog log;
   AppendLog jsonLog;
   if (std::string error = OpenLogs(options, log, jsonLog); !error.empty())
-    return EndsBeforeTheFirstChip(options, io, kFileError, BatchEnd::FileError, error);
+    return EndsBeforeTheFirstChip(options, io, kFileError, error);
   StopSignals signals;  // before the card and its files are opened, until they are closed
   // The socket stays empty until the first chip goes in: a run stopped at its first
   // prompt leaves no image behind.
-  cardsim::CardOpen open = cardsim::openCard(options.card, clock, cardsim::FirstChip::Later);
-  if (!open.session) return EndsBeforeTheFirstChip(options, io, kCardError, BatchEnd::CardError, open.error);
+  cardsim::CardOpen open = cardsim::OpenCard(options.card, clock, cardsim::FirstChip::Later);
+  if (!open.session) return EndsBeforeTheFirstChip(options, io, kCardError, open.error);
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
   CardStation station(options, io, data, *open.session, clock, watch, log, jsonLog);
   if (!station.CardAnswers()) {
-    return EndsBeforeTheFirstChip(options, io, kCardError, BatchEnd::CardError,
-                                  "no card answers on ports 0x340-0x343");
+    return EndsBeforeTheFirstChip(options, io, kCardError, "no card answers on ports 0x340-0x343");
   }
   if (std::string error = SayWhereItStarts(options, io, log); !error.empty())
-    return EndsBeforeTheFirstChip(options, io, kFileError, BatchEnd::FileError, error);
+    return EndsBeforeTheFirstChip(options, io, kFileError, error);
   const BatchOutcome outcome =
       RunBatch({options.count, options.stopOnFail, options.first, LastNumberedChip(options)}, station);
   const int signal = outcome.end == BatchEnd::Interrupted ? *StopSignals::Flag() : 0;
   int status = BatchExitStatus(outcome, 128 + signal);
   PrintEnd(outcome, options, io);
-  if (const std::string error = open.session->close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty()) {
     std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
     if (status == kDone) status = kFileError;
   }

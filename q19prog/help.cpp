@@ -47,7 +47,9 @@ constexpr Usage kUsages[] = {
      "with the running totals. Ctrl-C while waiting ends the run; during a chip it idles the\n"
      "card at once and fails that chip. On the emulated card a %d or %03d in the --socket\n"
      "IMAGE is the chip's number, so each chip has its own image. Exit status 0 when every\n"
-     "chip passed, 1 when any failed."},
+     "chip passed, 1 when any failed, none was programmed or fewer than --count. --serial\n"
+     "writes each chip's number into its data, --insert-sum a checksum after it, --first\n"
+     "goes on after a break; --json gives one summary at the end."},
     {Subcommand::Convert, "q19prog convert IN|- OUT|- [OPTION]...",
      "Converts a data file between binary, Intel HEX and S-records, without a card. IN's\n"
      "format is told by its content, OUT's by --format or its name. Addresses stay as they\n"
@@ -81,7 +83,7 @@ std::string HelpText(Subcommand command) {
   text += OptionLines(command);
   if (command != Subcommand::Kinds && command != Subcommand::Convert) {
     text += "\nThe card (not for kinds or convert, nor for sum of a FILE):\n";
-    for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+    for (const std::string& line : cardsim::CardOptionHelp()) text += line + "\n";
     text += "  With --card=emu and no --socket the socket holds an erased chip of KIND, not kept.\n";
   }
   return text + "\n" + std::string(kExitStatus);

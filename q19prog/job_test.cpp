@@ -51,7 +51,7 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
   const Case cases[] = {
       {"write erased", {}, {"write", "-c", "2764A", "FILE"}, kDone, "done", "verified: 8192 bytes as the file"},
       {"write over other data", other, {"write", "-c", "2764A", "FILE"}, kChipNotAsAsked, "not erased", "nothing programmed"},
-      {"write forced", other, {"write", "-c", "2764A", "FILE", "--force"}, kChipNotAsAsked, "bits blocked", "write stopped at"},
+      {"write forced", other, {"write", "-c", "2764A", "FILE", "--force"}, kChipNotAsAsked, "verify failed", "bytes would not program, first at 0x0000"},
       {"write the same again", data, {"write", "-c", "2764A", "FILE", "--quick"}, kDone, "done", "pulses: 0 in all"},
       {"verify equal", data, {"verify", "-c", "2764A", "FILE"}, kDone, "done", "verified: 8192 bytes"},
       {"verify other data", other, {"verify", "-c", "2764A", "FILE"}, kChipNotAsAsked, "verify failed", "of 8192 bytes differ"},
@@ -78,7 +78,8 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
     const JobResult result = rig.Run(args);
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(ResultName(result), c.result) << c.what;
-    const std::vector<std::string> lines = ReportLines(result, rig.options);
+    std::vector<std::string> lines = ReportLines(result, rig.options);
+    lines.push_back(AnswerText(result, rig.options));
     EXPECT_TRUE(HasLine(lines, c.line)) << c.what << ": " << (lines.empty() ? "" : lines.front());
     EXPECT_TRUE(rig.idle()) << c.what;
   }
@@ -97,7 +98,7 @@ TEST(RunJob, AWriteProgramsAndReadsBackTheFile) {
   EXPECT_GE(result.write->pulses.total, 0x2000u);
   EXPECT_EQ(result.vpp, chipio::Vpp12_5) << "the 2764A's own voltage";
   EXPECT_EQ(rig.watch.phases, (std::vector<std::string>{"reading", "writing", "verifying"}));
-  for (const cardsim::PulseRecord& pulse : rig.card.pulses()) ASSERT_EQ(pulse.vpp, cardsim::Vpp::V12_5);
+  for (const cardsim::PulseRecord& pulse : rig.card.Pulses()) ASSERT_EQ(pulse.vpp, cardsim::Vpp::V12_5);
 }
 
 // A firmware's self-check, done here apart from the code under test: the 8-bit sum of the
@@ -155,7 +156,7 @@ TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "loaded " + rig.options.file + " (bin): 0x0000-0x1FFF: 8192 bytes");
   EXPECT_EQ(lines[1], "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A");
-  EXPECT_TRUE(rig.card.pulses().empty());
+  EXPECT_TRUE(rig.card.Pulses().empty());
   EXPECT_EQ(rig.image(), chip);
 }
 
@@ -267,7 +268,7 @@ TEST(RunJob, ASignalIdlesTheCardAtOnce) {
   EXPECT_EQ(ResultName(stopped), "interrupted");
   EXPECT_TRUE(writing.idle());
   EXPECT_EQ(stopped.write->programmed, 10);
-  EXPECT_EQ(writing.card.pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
+  EXPECT_EQ(writing.card.Pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
 
   JobRig reading(ChipKind::k271001);
   reading.watch.stopPhase = "reading";

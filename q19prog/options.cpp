@@ -207,6 +207,10 @@ bool Parser::Set(const cli::Option& spec, std::string_view value) {
       return true;
     case OptionId::Swap: options_.swap = true; return true;
     case OptionId::Offset: return SetNumber(spec, value, options_.offset);
+    case OptionId::Truncate: options_.truncate = true; return true;
+    case OptionId::Crc32: options_.crc32Only = true; return true;
+    case OptionId::Sum16: options_.sum16Only = true; return true;
+    case OptionId::StartAddress: return SetNumber(spec, value, options_.startAddress);
   }
   return Fail("unknown option");
 }
@@ -289,10 +293,10 @@ bool Parser::CheckTogether() {
   if (!CheckStamps()) return false;
   if (usesCard && options_.card.card == cardsim::CardChoice::Emulated && !options_.card.socket) {
     // Without --socket the emulated socket holds an erased chip of KIND, not kept.
-    options_.card.socket = cardsim::findChipKind(options_.kind->name);
+    options_.card.socket = cardsim::FindChipKind(options_.kind->name);
   }
   if (usesCard) {
-    if (std::string error = cardsim::checkCardOptions(options_.card); !error.empty()) return Fail(error);
+    if (std::string error = cardsim::CheckCardOptions(options_.card); !error.empty()) return Fail(error);
   }
   return true;
 }

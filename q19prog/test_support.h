@@ -53,7 +53,8 @@ struct JobRig {
       : card(clock, cardsim::Chip(kind, std::move(image), 7), std::move(faults)),
         bus(card, clock),
         ports(bus, clock, watch) {
-    bus.writeTo(nullptr, true);
+    card.KeepPulses();
+    bus.WriteTo(nullptr, true);
   }
 
   // Parses `args` (which must parse) and runs the job.
@@ -71,8 +72,8 @@ struct JobRig {
     return path;
   }
 
-  const std::vector<std::uint8_t>& image() const { return card.chip()->image(); }
-  bool idle() const { return !card.lines().vccOn() && (card.lines().control & 0x60) == 0; }
+  const std::vector<std::uint8_t>& image() const { return card.SocketChip()->Image(); }
+  bool idle() const { return !card.Lines().VccOn() && (card.Lines().control & 0x60) == 0; }
 
   portio::VirtualClock clock;
   cardsim::EmulatedCard card;

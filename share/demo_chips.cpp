@@ -56,7 +56,7 @@ bool writeImage(const std::filesystem::path& path, const std::vector<std::uint8_
 }
 
 int writeAll(const std::filesystem::path& dir, bool replace) {
-  for (const ChipKindInfo& kind : q19::cardsim::allChipKinds()) {
+  for (const ChipKindInfo& kind : q19::cardsim::AllChipKinds()) {
     const std::filesystem::path path = dir / imageName(kind);
     if (!replace && std::filesystem::exists(path)) continue;
     if (!writeImage(path, demoImage(kind))) return 1;
@@ -76,7 +76,7 @@ ChipKind folderKind(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "socket") {
-    const ChipKindInfo& kind = q19::cardsim::chipKindInfo(folderKind(argv[2]));
+    const ChipKindInfo& kind = q19::cardsim::KindInfo(folderKind(argv[2]));
     std::printf("%.*s:%s\n", static_cast<int>(kind.name.size()), kind.name.data(), imageName(kind).c_str());
     return 0;
   }

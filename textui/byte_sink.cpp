@@ -8,7 +8,7 @@
 
 namespace q19::textui {
 
-void FdSink::write(std::string_view bytes) {
+void FdSink::Write(std::string_view bytes) {
   while (!failed_ && !bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n > 0) {

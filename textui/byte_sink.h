@@ -12,18 +12,18 @@ namespace q19::textui {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  virtual void write(std::string_view bytes) = 0;
+  virtual void Write(std::string_view bytes) = 0;
 };
 
 class StringSink final : public ByteSink {
  public:
-  void write(std::string_view bytes) override {
+  void Write(std::string_view bytes) override {
     data_.append(bytes);
     total_ += bytes.size();
   }
   const std::string& data() const { return data_; }
-  std::uint64_t total() const { return total_; }  // every byte ever written
-  void clear() { data_.clear(); }
+  std::uint64_t Total() const { return total_; }  // every byte ever written
+  void Clear() { data_.clear(); }
 
  private:
   std::string data_;
@@ -36,8 +36,8 @@ class StringSink final : public ByteSink {
 class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
-  void write(std::string_view bytes) override;
-  bool failed() const { return failed_; }
+  void Write(std::string_view bytes) override;
+  bool Failed() const { return failed_; }
 
  private:
   int fd_;

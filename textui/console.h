@@ -18,33 +18,33 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  Screen& screen() { return screen_; }
-  WindowStack& windows() { return windows_; }
-  // `readKey` shows the screen before it waits; `keyPressed` is cheap enough to poll
+  textui::Screen& Screen() { return screen_; }
+  WindowStack& Windows() { return windows_; }
+  // `ReadKey` shows the screen before it waits; `KeyPressed` is cheap enough to poll
   // between chip bytes.
-  Keyboard& keyboard() { return keyboard_; }
-  portio::Clock& clock() { return clock_; }
-  portio::Tone& tone() { return tone_; }
+  textui::Keyboard& Keyboard() { return keyboard_; }
+  portio::Clock& Clock() { return clock_; }
+  portio::Tone& Tone() { return tone_; }
   // A colour display; otherwise the programs use their monochrome attributes.
-  bool isColour() const { return colour_; }
+  bool IsColour() const { return colour_; }
 
   // Shows the screen now (the front ends also do so on their own when the program waits
   // for a key, polls for one or delays).
-  virtual void flush() = 0;
+  virtual void Flush() = 0;
   // True once the program has been asked to end (SIGTERM, SIGHUP, SIGINT, the terminal
   // gone, or the user leaving a too small terminal). From then on every key read gives
-  // Esc at once and every other `keyPressed` reports a key, so that menus, prompts,
+  // Esc at once and every other `KeyPressed` reports a key, so that menus, prompts,
   // polling loops and keyboard flushes all unwind; the program should check this after
   // each menu choice, tidy up (idle the card) and end.
-  virtual bool terminationRequested() const = 0;
+  virtual bool TerminationRequested() const = 0;
 
  protected:
-  Console(Keyboard& keyboard, portio::Clock& clock, portio::Tone& tone, bool colour)
+  Console(textui::Keyboard& keyboard, portio::Clock& clock, portio::Tone& tone, bool colour)
       : keyboard_(keyboard), clock_(clock), tone_(tone), windows_(screen_, clock, tone), colour_(colour) {}
 
  private:
-  Screen screen_;
-  Keyboard& keyboard_;
+  textui::Screen screen_;
+  textui::Keyboard& keyboard_;
   portio::Clock& clock_;
   portio::Tone& tone_;
   WindowStack windows_;
@@ -56,15 +56,15 @@ namespace detail {
 class HeadlessKeyboard final : public Keyboard {
  public:
   HeadlessKeyboard(ScriptedKeyboard& script, const bool& ending) : script_(script), ending_(ending) {}
-  bool keyPressed() override {
-    script_.setMouseWanted(mouseWanted());
-    if (!ending_) return script_.keyPressed();
+  bool KeyPressed() override {
+    script_.SetMouseWanted(MouseWanted());
+    if (!ending_) return script_.KeyPressed();
     escWaiting_ = !escWaiting_;
     return escWaiting_;
   }
-  Key readKey() override {
-    script_.setMouseWanted(mouseWanted());
-    return ending_ ? keys::kEsc : script_.readKey();
+  Key ReadKey() override {
+    script_.SetMouseWanted(MouseWanted());
+    return ending_ ? keys::kEsc : script_.ReadKey();
   }
 
  private:
@@ -90,15 +90,15 @@ class HeadlessConsole final : private detail::HeadlessParts, public Console {
   explicit HeadlessConsole(bool colour = true)
       : Console(headlessKeys, virtualTime, recordedTone, colour) {}
 
-  ScriptedKeyboard& scriptedKeyboard() { return scriptedKeys; }
-  portio::VirtualClock& virtualClock() { return virtualTime; }
-  portio::RecordingTone& recordingTone() { return recordedTone; }
+  textui::ScriptedKeyboard& ScriptedKeyboard() { return scriptedKeys; }
+  portio::VirtualClock& VirtualClock() { return virtualTime; }
+  portio::RecordingTone& RecordingTone() { return recordedTone; }
 
-  void flush() override { ++flushes_; }
-  int flushes() const { return flushes_; }
-  bool terminationRequested() const override { return ending; }
+  void Flush() override { ++flushes_; }
+  int Flushes() const { return flushes_; }
+  bool TerminationRequested() const override { return ending; }
   // As a termination signal does on the terminal.
-  void requestTermination() { ending = true; }
+  void RequestTermination() { ending = true; }
 
  private:
   int flushes_ = 0;

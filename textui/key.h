@@ -14,7 +14,7 @@ struct Key {
   std::uint8_t mouseRow = 0;
   std::uint8_t mouseColumn = 0;
 
-  bool extended() const { return ch == 0; }
+  bool Extended() const { return ch == 0; }
   // Characters compare by character alone: a terminal does not tell their scan codes.
   friend bool operator==(const Key& a, const Key& b) {
     return a.ch == b.ch && (a.ch != 0 || a.scan == b.scan);
@@ -37,28 +37,28 @@ inline constexpr std::uint8_t kMouseClick = 0xFF;  // not a BIOS code: our mouse
 }  // namespace scan
 
 namespace keys {
-constexpr Key extended(std::uint8_t code) { return Key{0, code, 0, 0}; }
+constexpr Key Extended(std::uint8_t code) { return Key{0, code, 0, 0}; }
 inline constexpr Key kEsc{0x1B, scan::kEsc, 0, 0};
 inline constexpr Key kEnter{0x0D, scan::kEnter, 0, 0};
 inline constexpr Key kTab{0x09, scan::kTab, 0, 0};
 inline constexpr Key kBackspace{0x08, scan::kBackspace, 0, 0};
-inline constexpr Key kUp = extended(scan::kUp), kDown = extended(scan::kDown),
-                     kLeft = extended(scan::kLeft), kRight = extended(scan::kRight),
-                     kHome = extended(scan::kHome), kEnd = extended(scan::kEnd),
-                     kPgUp = extended(scan::kPgUp), kPgDn = extended(scan::kPgDn),
-                     kIns = extended(scan::kIns), kDel = extended(scan::kDel),
-                     kShiftTab = extended(scan::kShiftTab);
+inline constexpr Key kUp = Extended(scan::kUp), kDown = Extended(scan::kDown),
+                     kLeft = Extended(scan::kLeft), kRight = Extended(scan::kRight),
+                     kHome = Extended(scan::kHome), kEnd = Extended(scan::kEnd),
+                     kPgUp = Extended(scan::kPgUp), kPgDn = Extended(scan::kPgDn),
+                     kIns = Extended(scan::kIns), kDel = Extended(scan::kDel),
+                     kShiftTab = Extended(scan::kShiftTab);
 // A key the terminal sent that a PC keyboard has no code for (F13, Shift+Enter in the
 // forms that report modifiers, ...): any key to a program that waits for one, nothing to
 // the menus and editors.
-inline constexpr Key kOtherKey = extended(scan::kOtherKey);
+inline constexpr Key kOtherKey = Extended(scan::kOtherKey);
 // F1 to F12.
-constexpr Key function(int n) {
-  return extended(static_cast<std::uint8_t>(n <= 10 ? scan::kF1 + n - 1 : scan::kF11 + n - 11));
+constexpr Key Function(int n) {
+  return Extended(static_cast<std::uint8_t>(n <= 10 ? scan::kF1 + n - 1 : scan::kF11 + n - 11));
 }
 // A printable character key; the scan code is not looked at for characters.
-constexpr Key character(char c) { return Key{static_cast<std::uint8_t>(c), 0, 0, 0}; }
-constexpr Key mouseClick(int row, int column) {
+constexpr Key Character(char c) { return Key{static_cast<std::uint8_t>(c), 0, 0, 0}; }
+constexpr Key MouseClick(int row, int column) {
   return Key{0, scan::kMouseClick, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)};
 }
 }  // namespace keys

@@ -32,13 +32,13 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // The next byte, waiting at most `timeoutMs` for it (0: only a byte already there);
   // -1 when none came.
-  virtual int next(int timeoutMs) = 0;
+  virtual int Next(int timeoutMs) = 0;
 };
 
 class StringByteSource final : public ByteSource {
  public:
   explicit StringByteSource(std::string_view bytes) : bytes_(bytes) {}
-  int next(int) override {
+  int Next(int) override {
     if (at_ >= bytes_.size()) return -1;
     return static_cast<std::uint8_t>(bytes_[at_++]);
   }
@@ -56,16 +56,16 @@ class KeyDecoder {
 
   // The next key from the bytes that are there; bytes that form no key are consumed.
   // Empty when the source has nothing more.
-  std::optional<Key> next(ByteSource& source);
+  std::optional<Key> Next(ByteSource& source);
 
  private:
-  int read(ByteSource& source, int timeoutMs);
-  std::optional<Key> afterEscape(ByteSource& source);
-  Key alt(ByteSource& source, int c);
-  std::optional<Key> csi(ByteSource& source);
-  std::optional<Key> csiFinal(int final, std::string_view params);
-  std::optional<Key> ss3(ByteSource& source);
-  std::optional<Key> utf8(ByteSource& source, int lead);
+  int Read(ByteSource& source, int timeoutMs);
+  std::optional<Key> AfterEscape(ByteSource& source);
+  Key Alt(ByteSource& source, int c);
+  std::optional<Key> Csi(ByteSource& source);
+  std::optional<Key> CsiFinal(int final, std::string_view params);
+  std::optional<Key> Ss3(ByteSource& source);
+  std::optional<Key> Utf8(ByteSource& source, int lead);
 
   std::deque<int> pushedBack_;
 };

@@ -15,21 +15,21 @@ class Keyboard {
  public:
   virtual ~Keyboard() = default;
   // True when a key is waiting; does not take it.
-  virtual bool keyPressed() = 0;
+  virtual bool KeyPressed() = 0;
   // Waits for a key and takes it.
-  virtual Key readKey() = 0;
+  virtual Key ReadKey() = 0;
   // Throws away every waiting key.
-  void flush() {
-    while (keyPressed()) readKey();
+  void Flush() {
+    while (KeyPressed()) ReadKey();
   }
 
   // Mouse clicks reach only a reader that asks for them (the menus, while they choose);
   // everywhere else a click is no key, as on the PC, where only the menus watch the mouse.
-  void setMouseWanted(bool wanted) { mouseWanted_ = wanted; }
-  bool mouseWanted() const { return mouseWanted_; }
+  void SetMouseWanted(bool wanted) { mouseWanted_ = wanted; }
+  bool MouseWanted() const { return mouseWanted_; }
 
  protected:
-  static bool isClick(const Key& key) { return key.ch == 0 && key.scan == scan::kMouseClick; }
+  static bool IsClick(const Key& key) { return key.ch == 0 && key.scan == scan::kMouseClick; }
 
  private:
   bool mouseWanted_ = false;
@@ -38,10 +38,10 @@ class Keyboard {
 // Asks for mouse clicks for as long as it lives, then gives the old wish back.
 class MouseWanted {
  public:
-  explicit MouseWanted(Keyboard& keyboard) : keyboard_(keyboard), before_(keyboard.mouseWanted()) {
-    keyboard_.setMouseWanted(true);
+  explicit MouseWanted(Keyboard& keyboard) : keyboard_(keyboard), before_(keyboard.MouseWanted()) {
+    keyboard_.SetMouseWanted(true);
   }
-  ~MouseWanted() { keyboard_.setMouseWanted(before_); }
+  ~MouseWanted() { keyboard_.SetMouseWanted(before_); }
   MouseWanted(const MouseWanted&) = delete;
   MouseWanted& operator=(const MouseWanted&) = delete;
 
@@ -50,23 +50,23 @@ class MouseWanted {
   bool before_;
 };
 
-// Keys from a script. When the script runs dry, `readKey` gives Esc so that a test that
+// Keys from a script. When the script runs dry, `ReadKey` gives Esc so that a test that
 // forgot a key ends instead of hanging; `exhausted` tells the test it happened.
 class ScriptedKeyboard final : public Keyboard {
  public:
   ScriptedKeyboard() = default;
   ScriptedKeyboard(std::initializer_list<Key> keys) : keys_(keys) {}
 
-  void push(Key key) { keys_.push_back(key); }
-  void type(std::string_view text) {
-    for (char c : text) keys_.push_back(keys::character(c));
+  void Push(Key key) { keys_.push_back(key); }
+  void Type(std::string_view text) {
+    for (char c : text) keys_.push_back(keys::Character(c));
   }
-  bool keyPressed() override {
-    dropUnwantedClicks();
+  bool KeyPressed() override {
+    DropUnwantedClicks();
     return !keys_.empty();
   }
-  Key readKey() override {
-    dropUnwantedClicks();
+  Key ReadKey() override {
+    DropUnwantedClicks();
     if (keys_.empty()) {
       ++readsPastEnd_;
       return keys::kEsc;
@@ -75,13 +75,13 @@ class ScriptedKeyboard final : public Keyboard {
     keys_.pop_front();
     return k;
   }
-  std::size_t pending() const { return keys_.size(); }
-  int readsPastEnd() const { return readsPastEnd_; }
+  std::size_t Pending() const { return keys_.size(); }
+  int ReadsPastEnd() const { return readsPastEnd_; }
 
  private:
-  void dropUnwantedClicks() {
-    if (mouseWanted()) return;
-    std::erase_if(keys_, [](const Key& k) { return isClick(k); });
+  void DropUnwantedClicks() {
+    if (MouseWanted()) return;
+    std::erase_if(keys_, [](const Key& k) { return IsClick(k); });
   }
 
   std::deque<Key> keys_;

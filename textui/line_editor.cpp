@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxLength = 255;
 
-bool printable(const Key& key) { return !key.extended() && key.ch >= 0x20 && key.ch != 0x7F; }
+bool Printable(const Key& key) { return !key.Extended() && key.ch >= 0x20 && key.ch != 0x7F; }
 
 class FieldEditor {
  public:
@@ -23,21 +23,21 @@ class FieldEditor {
         cursor_(text_.size()) {}
 
   // True when the key ends the edit.
-  bool handle(const Key& key, bool& escaped) {
-    if (!key.extended() && key.ch == 0x0D) return true;
-    if (!key.extended() && key.ch == 0x1B) {
+  bool Handle(const Key& key, bool& escaped) {
+    if (!key.Extended() && key.ch == 0x0D) return true;
+    if (!key.Extended() && key.ch == 0x1B) {
       escaped = true;
       return true;
     }
-    if (printable(key)) {
+    if (Printable(key)) {
       if (fresh_) {
         text_.clear();
         cursor_ = 0;
       }
-      type(static_cast<char>(key.ch));
-    } else if (!key.extended() && key.ch == 0x08) {
+      Type(static_cast<char>(key.ch));
+    } else if (!key.Extended() && key.ch == 0x08) {
       if (cursor_ > 0) text_.erase(--cursor_, 1);
-    } else if (key.extended()) {
+    } else if (key.Extended()) {
       switch (key.scan) {
         case scan::kLeft: cursor_ = cursor_ > 0 ? cursor_ - 1 : 0; break;
         case scan::kRight: cursor_ = std::min(cursor_ + 1, text_.size()); break;
@@ -56,30 +56,30 @@ class FieldEditor {
     return false;
   }
 
-  void draw() {
+  void Draw() {
     // Past the end of a full text the cursor shows on its last character, so that a text
     // as long as the field is seen whole. Scroll only as far as needed to show it.
     const std::size_t shown = std::min(cursor_, length_ - 1);
     if (shown < first_) first_ = shown;
     if (shown >= first_ + width_) first_ = shown - width_ + 1;
-    screen_.write(spec_.row, spec_.column, spec_.prompt, spec_.promptAttr);
+    screen_.Write(spec_.row, spec_.column, spec_.prompt, spec_.promptAttr);
     for (std::size_t i = 0; i < width_; ++i) {
       const int column = fieldColumn_ + static_cast<int>(i);
       if (column > kColumns) break;
       if (first_ + i < text_.size()) {
         const auto ch = static_cast<std::uint8_t>(text_[first_ + i]);
-        screen_.put(spec_.row, column, {ch, ch < 0x20 ? spec_.controlAttr : spec_.textAttr});
+        screen_.Put(spec_.row, column, {ch, ch < 0x20 ? spec_.controlAttr : spec_.textAttr});
       } else {
-        screen_.put(spec_.row, column, {' ', spec_.textAttr});
+        screen_.Put(spec_.row, column, {' ', spec_.textAttr});
       }
     }
-    screen_.setCursor(spec_.row, std::min(fieldColumn_ + static_cast<int>(shown - first_), kColumns));
+    screen_.SetCursor(spec_.row, std::min(fieldColumn_ + static_cast<int>(shown - first_), kColumns));
   }
 
-  std::string text() const { return text_; }
+  std::string Text() const { return text_; }
 
  private:
-  void type(char c) {
+  void Type(char c) {
     if (insert_ || cursor_ >= text_.size()) {
       if (text_.size() >= length_) return;  // full: the key is refused
       text_.insert(cursor_, 1, c);
@@ -103,18 +103,18 @@ class FieldEditor {
 
 }  // namespace
 
-LineEditResult editLine(Screen& screen, Keyboard& keyboard, const LineEditSpec& spec, std::string_view preset) {
+LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const LineEditSpec& spec, std::string_view preset) {
   FieldEditor field(screen, spec, preset);
-  const bool cursorWasVisible = screen.cursorVisible();
-  screen.setCursorVisible(true);
+  const bool cursorWasVisible = screen.CursorVisible();
+  screen.SetCursorVisible(true);
   LineEditResult result;
   for (;;) {
-    field.draw();
-    if (field.handle(keyboard.readKey(), result.escaped)) break;
+    field.Draw();
+    if (field.Handle(keyboard.ReadKey(), result.escaped)) break;
   }
-  field.draw();
-  screen.setCursorVisible(cursorWasVisible);
-  result.text = field.text();
+  field.Draw();
+  screen.SetCursorVisible(cursorWasVisible);
+  result.text = field.Text();
   return result;
 }
 

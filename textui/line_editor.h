@@ -36,9 +36,9 @@ struct LineEditResult {
   bool escaped = false;  // left with Esc
 };
 
-LineEditResult editLine(Screen& screen, Keyboard& keyboard, const LineEditSpec& spec, std::string_view preset);
-inline LineEditResult editLine(Console& console, const LineEditSpec& spec, std::string_view preset) {
-  return editLine(console.screen(), console.keyboard(), spec, preset);
+LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const LineEditSpec& spec, std::string_view preset);
+inline LineEditResult EditLine(Console& console, const LineEditSpec& spec, std::string_view preset) {
+  return EditLine(console.Screen(), console.Keyboard(), spec, preset);
 }
 
 }  // namespace q19::textui

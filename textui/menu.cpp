@@ -8,7 +8,7 @@ namespace q19::textui {
 namespace {
 
 // Letters compare in either case: Latin and the Cyrillic of code page 866.
-std::uint8_t upper(std::uint8_t c) {
+std::uint8_t Upper(std::uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 0x20);
   if (c >= 0xA0 && c <= 0xAF) return static_cast<std::uint8_t>(c - 0x20);
   if (c >= 0xE0 && c <= 0xEF) return static_cast<std::uint8_t>(c - 0x50);
@@ -16,7 +16,7 @@ std::uint8_t upper(std::uint8_t c) {
   return c;
 }
 
-bool inside(const Rect& r, int row, int column) {
+bool Inside(const Rect& r, int row, int column) {
   return row >= r.top && row <= r.bottom && column >= r.left && column <= r.right;
 }
 
@@ -26,7 +26,7 @@ Submenu::Submenu(const SubmenuSpec& spec) : spec_(spec), header_(spec.header) {
   spec_.header = {};
 }
 
-Submenu& Submenu::addItem(const MenuItemSpec& item) {
+Submenu& Submenu::AddItem(const MenuItemSpec& item) {
   int pos = item.displayPos;
   if (pos <= 0) {
     pos = 1;
@@ -36,13 +36,13 @@ Submenu& Submenu::addItem(const MenuItemSpec& item) {
   return *this;
 }
 
-Submenu& Submenu::addSubmenu(const SubmenuSpec& spec) {
-  if (items_.empty()) addItem({});  // a submenu needs an owner; keep the tree sound
+Submenu& Submenu::AddSubmenu(const SubmenuSpec& spec) {
+  if (items_.empty()) AddItem({});  // a submenu needs an owner; keep the tree sound
   items_.back().child.reset(new Submenu(spec));
   return *items_.back().child;
 }
 
-bool Submenu::setHighlight(std::uint32_t key) {
+bool Submenu::SetHighlight(std::uint32_t key) {
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (items_[i].key == key) {
       highlight_ = i;
@@ -51,9 +51,9 @@ bool Submenu::setHighlight(std::uint32_t key) {
   return false;
 }
 
-std::uint32_t Submenu::highlightedKey() const { return items_.empty() ? 0 : items_[highlight_].key; }
+std::uint32_t Submenu::HighlightedKey() const { return items_.empty() ? 0 : items_[highlight_].key; }
 
-Rect Submenu::outer() const {
+Rect Submenu::Outer() const {
   int width = static_cast<int>(header_.size());
   int height = 0;
   for (const auto& item : items_) {
@@ -64,89 +64,89 @@ Rect Submenu::outer() const {
   return {spec_.column, spec_.row, spec_.column + width + 3, spec_.row + std::max(height, 1) + 1};
 }
 
-int Submenu::itemRow(const Item& item) const { return spec_.row + item.displayPos; }
+int Submenu::ItemRow(const Item& item) const { return spec_.row + item.displayPos; }
 
 Menu::Menu(Console& console, const SubmenuSpec& top) : console_(console), top_(new Submenu(top)) {}
 
-Menu::~Menu() { erase(); }
+Menu::~Menu() { Erase(); }
 
-bool Menu::openSubmenu(Submenu& sub) {
+bool Menu::OpenSubmenu(Submenu& sub) {
   const SubmenuSpec& s = sub.spec_;
   WindowSpec spec;
-  spec.outer = sub.outer();
+  spec.outer = sub.Outer();
   spec.colours = {s.colours[kMenuItem], s.colours[kMenuFrame], s.colours[kMenuHeader]};
   spec.header = sub.header_;
   spec.frame = s.frame;
   spec.effects = PopupEffects{s.shadow, s.colours[kMenuShadow], s.explode, s.explodeDelayMs, s.sound};
-  Window* window = console_.windows().open(spec);
+  Window* window = console_.Windows().Open(spec);
   if (window == nullptr) return false;
-  sub.windowId_ = window->id();
+  sub.windowId_ = window->Id();
   if (open_.empty() && helpRow_ >= 1 && helpRow_ <= kRows) {
     helpUnder_.clear();
-    for (int column = 1; column <= kColumns; ++column) helpUnder_.push_back(console_.screen().cell(helpRow_, column));
+    for (int column = 1; column <= kColumns; ++column) helpUnder_.push_back(console_.Screen().Cell(helpRow_, column));
   }
   open_.push_back(&sub);
-  drawSubmenu(sub);
+  DrawSubmenu(sub);
   return true;
 }
 
-void Menu::closeTopSubmenu() {
+void Menu::CloseTopSubmenu() {
   if (open_.empty()) return;
   Submenu* sub = open_.back();
-  console_.windows().close(sub->windowId_);
+  console_.Windows().Close(sub->windowId_);
   sub->windowId_ = 0;
   open_.pop_back();
 }
 
-void Menu::resetToTop() {
-  while (open_.size() > 1) closeTopSubmenu();
-  if (!open_.empty()) drawHelp();
+void Menu::ResetToTop() {
+  while (open_.size() > 1) CloseTopSubmenu();
+  if (!open_.empty()) DrawHelp();
 }
 
-void Menu::erase() {
-  while (!open_.empty()) closeTopSubmenu();
+void Menu::Erase() {
+  while (!open_.empty()) CloseTopSubmenu();
   if (!helpUnder_.empty())
     for (int column = 1; column <= kColumns; ++column)
-      console_.screen().put(helpRow_, column, helpUnder_[static_cast<std::size_t>(column - 1)]);
+      console_.Screen().Put(helpRow_, column, helpUnder_[static_cast<std::size_t>(column - 1)]);
   helpUnder_.clear();
 }
 
-void Menu::redraw() {
-  for (Submenu* sub : open_) drawSubmenu(*sub);
-  drawHelp();
+void Menu::Redraw() {
+  for (Submenu* sub : open_) DrawSubmenu(*sub);
+  DrawHelp();
 }
 
-void Menu::drawSubmenu(Submenu& sub) {
-  for (std::size_t i = 0; i < sub.items_.size(); ++i) drawItem(sub, i);
+void Menu::DrawSubmenu(Submenu& sub) {
+  for (std::size_t i = 0; i < sub.items_.size(); ++i) DrawItem(sub, i);
 }
 
-void Menu::drawItem(Submenu& sub, std::size_t index) {
-  Window* window = console_.windows().find(sub.windowId_);
+void Menu::DrawItem(Submenu& sub, std::size_t index) {
+  Window* window = console_.Windows().Find(sub.windowId_);
   if (window == nullptr) return;
   const Item& item = sub.items_[index];
   const MenuColours& c = sub.spec_.colours;
   const bool highlighted = index == sub.highlight_;
   const std::uint8_t attr = !item.enabled ? c[kMenuDisabled] : highlighted ? c[kMenuSelected] : c[kMenuItem];
   const int row = item.displayPos;
-  window->fill(row, 1, window->width(), ' ', attr);
-  window->write(row, 2, item.text, attr);
+  window->Fill(row, 1, window->Width(), ' ', attr);
+  window->Write(row, 2, item.text, attr);
   if (item.enabled && !highlighted && item.selectPos >= 1 && item.selectPos <= static_cast<int>(item.text.size()))
-    window->changeAttr(row, 1 + item.selectPos, 1, c[kMenuHotKey]);
+    window->ChangeAttr(row, 1 + item.selectPos, 1, c[kMenuHotKey]);
 }
 
-void Menu::drawHelp() {
+void Menu::DrawHelp() {
   if (helpRow_ < 1 || helpRow_ > kRows || open_.empty()) return;
   const Submenu& sub = *open_.back();
   const std::uint8_t attr = sub.spec_.colours[kMenuHelp];
-  Screen& screen = console_.screen();
-  screen.fill(helpRow_, 1, kColumns, ' ', attr);
+  Screen& screen = console_.Screen();
+  screen.Fill(helpRow_, 1, kColumns, ' ', attr);
   if (!sub.items_.empty()) {
     const std::string& help = sub.items_[sub.highlight_].help;
-    screen.write(helpRow_, 1, std::string_view(help).substr(0, kColumns), attr);
+    screen.Write(helpRow_, 1, std::string_view(help).substr(0, kColumns), attr);
   }
 }
 
-void Menu::moveHighlight(Submenu& sub, int direction, bool fromEnd) {
+void Menu::MoveHighlight(Submenu& sub, int direction, bool fromEnd) {
   const std::size_t n = sub.items_.size();
   if (n == 0) return;
   const auto next = [&](std::size_t i) { return direction > 0 ? (i + 1) % n : (i + n - 1) % n; };
@@ -155,22 +155,22 @@ void Menu::moveHighlight(Submenu& sub, int direction, bool fromEnd) {
   for (std::size_t tries = 0; tries < n && !sub.items_[at].enabled; ++tries) at = next(at);
   if (!sub.items_[at].enabled) return;
   sub.highlight_ = at;
-  drawItem(sub, old);
-  drawItem(sub, at);
+  DrawItem(sub, old);
+  DrawItem(sub, at);
 }
 
-bool Menu::activate(Submenu& sub, std::size_t index, MenuChoice& choice) {
+bool Menu::Activate(Submenu& sub, std::size_t index, MenuChoice& choice) {
   Item& item = sub.items_[index];
   if (!item.enabled) return false;
   if (sub.highlight_ != index) {
     const std::size_t old = sub.highlight_;
     sub.highlight_ = index;
-    drawItem(sub, old);
-    drawItem(sub, index);
-    drawHelp();  // a hot key or a click: the help row names what runs
+    DrawItem(sub, old);
+    DrawItem(sub, index);
+    DrawHelp();  // a hot key or a click: the help row names what runs
   }
   if (item.child && !item.child->items_.empty()) {
-    openSubmenu(*item.child);
+    OpenSubmenu(*item.child);
     return false;
   }
   choice.key = item.key;
@@ -178,85 +178,85 @@ bool Menu::activate(Submenu& sub, std::size_t index, MenuChoice& choice) {
   return true;
 }
 
-bool Menu::handleHotKey(Submenu& sub, std::uint8_t ch, MenuChoice& choice) {
+bool Menu::HandleHotKey(Submenu& sub, std::uint8_t ch, MenuChoice& choice) {
   for (std::size_t i = 0; i < sub.items_.size(); ++i) {
     const Item& item = sub.items_[i];
     if (!item.enabled || item.selectPos < 1 || item.selectPos > static_cast<int>(item.text.size())) continue;
-    if (upper(static_cast<std::uint8_t>(item.text[static_cast<std::size_t>(item.selectPos - 1)])) == upper(ch))
-      return activate(sub, i, choice);
+    if (Upper(static_cast<std::uint8_t>(item.text[static_cast<std::size_t>(item.selectPos - 1)])) == Upper(ch))
+      return Activate(sub, i, choice);
   }
   return false;
 }
 
-bool Menu::handleClick(const Key& key, MenuChoice& choice) {
+bool Menu::HandleClick(const Key& key, MenuChoice& choice) {
   // The deepest open submenu under the pointer takes the click.
   for (std::size_t level = open_.size(); level-- > 0;) {
     Submenu& sub = *open_[level];
-    const Window* window = console_.windows().find(sub.windowId_);
-    const Rect r = window != nullptr ? window->outer() : sub.outer();
-    if (!inside(r, key.mouseRow, key.mouseColumn)) continue;
-    while (open_.size() > level + 1) closeTopSubmenu();
+    const Window* window = console_.Windows().Find(sub.windowId_);
+    const Rect r = window != nullptr ? window->Outer() : sub.Outer();
+    if (!Inside(r, key.mouseRow, key.mouseColumn)) continue;
+    while (open_.size() > level + 1) CloseTopSubmenu();
     for (std::size_t i = 0; i < sub.items_.size(); ++i)
-      if (sub.itemRow(sub.items_[i]) == key.mouseRow && key.mouseColumn > r.left && key.mouseColumn < r.right)
-        return activate(sub, i, choice);
+      if (sub.ItemRow(sub.items_[i]) == key.mouseRow && key.mouseColumn > r.left && key.mouseColumn < r.right)
+        return Activate(sub, i, choice);
     return false;
   }
   return false;
 }
 
-MenuChoice Menu::choose() {
-  const MouseWanted clicks(console_.keyboard());
+MenuChoice Menu::Choose() {
+  const MouseWanted clicks(console_.Keyboard());
   MenuChoice choice;
-  if (open_.empty() && !openSubmenu(*top_)) {
+  if (open_.empty() && !OpenSubmenu(*top_)) {
     choice.failed = true;
     choice.endKey = keys::kEsc;
     return choice;
   }
-  redraw();
+  Redraw();
   for (;;) {
     Submenu& sub = *open_.back();
-    drawHelp();
-    const Key key = console_.keyboard().readKey();
+    DrawHelp();
+    const Key key = console_.Keyboard().ReadKey();
     bool done = false;
-    if (key.extended()) {
+    if (key.Extended()) {
       switch (key.scan) {
-        case scan::kUp: moveHighlight(sub, -1, false); break;
-        case scan::kDown: moveHighlight(sub, +1, false); break;
+        case scan::kUp: MoveHighlight(sub, -1, false); break;
+        case scan::kDown: MoveHighlight(sub, +1, false); break;
         case scan::kHome:
-        case scan::kPgUp: moveHighlight(sub, +1, true); break;
+        case scan::kPgUp: MoveHighlight(sub, +1, true); break;
         case scan::kEnd:
-        case scan::kPgDn: moveHighlight(sub, -1, true); break;
+        case scan::kPgDn: MoveHighlight(sub, -1, true); break;
         case scan::kRight:
           if (!sub.items_.empty()) {
             Item& item = sub.items_[sub.highlight_];
-            if (item.enabled && item.child && !item.child->items_.empty()) openSubmenu(*item.child);
+            if (item.enabled && item.child && !item.child->items_.empty()) OpenSubmenu(*item.child);
           }
           break;
         case scan::kLeft:
-          if (open_.size() > 1) closeTopSubmenu();
+          if (open_.size() > 1) CloseTopSubmenu();
           break;
-        case scan::kMouseClick: done = handleClick(key, choice); break;
+        case scan::kMouseClick: done = HandleClick(key, choice); break;
         default: break;
       }
     } else if (key.ch == 0x1B) {
       if (open_.size() > 1) {
-        closeTopSubmenu();
+        CloseTopSubmenu();
         continue;
       }
-      choice.key = top_->highlightedKey();
+      choice.key = top_->HighlightedKey();
       choice.endKey = keys::kEsc;
       return choice;
     } else if (key.ch == 0x0D) {
-      if (!sub.items_.empty()) done = activate(sub, sub.highlight_, choice);
+      if (!sub.items_.empty()) done = Activate(sub, sub.highlight_, choice);
     } else {
-      done = handleHotKey(sub, key.ch, choice);
+      done = HandleHotKey(sub, key.ch, choice);
     }
     if (done) return choice;
   }
 }
 
 template <typename Visit>
-bool Menu::visitItems(Visit visit) {
+bool Menu::VisitItems(Visit visit) {
   std::vector<Submenu*> todo{top_.get()};
   while (!todo.empty()) {
     Submenu* sub = todo.back();
@@ -269,18 +269,18 @@ bool Menu::visitItems(Visit visit) {
   return false;
 }
 
-Menu::Item* Menu::findItem(std::uint32_t key) {
+Menu::Item* Menu::FindItem(std::uint32_t key) {
   Item* found = nullptr;
-  visitItems([&](Item& item) {
+  VisitItems([&](Item& item) {
     if (item.key == key) found = &item;
     return found != nullptr;
   });
   return found;
 }
 
-bool Menu::setEnabled(std::uint32_t key, bool enabled) {
+bool Menu::SetEnabled(std::uint32_t key, bool enabled) {
   bool any = false;
-  visitItems([&](Item& item) {
+  VisitItems([&](Item& item) {
     if (item.key == key) {
       item.enabled = enabled;
       any = true;
@@ -290,13 +290,13 @@ bool Menu::setEnabled(std::uint32_t key, bool enabled) {
   return any;
 }
 
-bool Menu::isEnabled(std::uint32_t key) const {
-  Item* item = const_cast<Menu*>(this)->findItem(key);
+bool Menu::IsEnabled(std::uint32_t key) const {
+  Item* item = const_cast<Menu*>(this)->FindItem(key);
   return item != nullptr && item->enabled;
 }
 
-bool Menu::setItemText(std::uint32_t key, std::string_view text) {
-  Item* item = findItem(key);
+bool Menu::SetItemText(std::uint32_t key, std::string_view text) {
+  Item* item = FindItem(key);
   if (item == nullptr) return false;
   item->text = std::string(text);
   return true;

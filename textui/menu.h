@@ -44,7 +44,7 @@ struct MenuItemSpec {
   std::string_view text;   // CP866
   int displayPos = 0;      // the item's line in its submenu, from 1; 0: after the last
   int selectPos = 1;       // the hot-key character in `text`, from 1; 0: none
-  std::uint32_t key = 0;   // what `choose` gives when the item is chosen
+  std::uint32_t key = 0;   // what `Choose` gives when the item is chosen
   std::string_view help;   // the help row's text while highlighted
 };
 
@@ -73,17 +73,17 @@ class Menu;
 class Submenu {
  public:
   // Appends an item; returns this submenu for chaining.
-  Submenu& addItem(const MenuItemSpec& item);
+  Submenu& AddItem(const MenuItemSpec& item);
   // Hangs a new submenu under the item added last, and returns it.
-  Submenu& addSubmenu(const SubmenuSpec& spec);
-  void setExplode(bool on) { spec_.explode = on; }
-  void setSound(bool on) { spec_.sound = on; }
-  void setShadow(bool on) { spec_.shadow = on; }
-  void setExplodeDelay(unsigned ms) { spec_.explodeDelayMs = ms; }
+  Submenu& AddSubmenu(const SubmenuSpec& spec);
+  void SetExplode(bool on) { spec_.explode = on; }
+  void SetSound(bool on) { spec_.sound = on; }
+  void SetShadow(bool on) { spec_.shadow = on; }
+  void SetExplodeDelay(unsigned ms) { spec_.explodeDelayMs = ms; }
   // Highlights the item with `key`; false when this submenu has none.
-  bool setHighlight(std::uint32_t key);
-  std::uint32_t highlightedKey() const;
-  const SubmenuSpec& spec() const { return spec_; }
+  bool SetHighlight(std::uint32_t key);
+  std::uint32_t HighlightedKey() const;
+  const SubmenuSpec& Spec() const { return spec_; }
 
  private:
   friend class Menu;
@@ -98,8 +98,8 @@ class Submenu {
   };
   explicit Submenu(const SubmenuSpec& spec);
 
-  Rect outer() const;
-  int itemRow(const Item& item) const;
+  Rect Outer() const;
+  int ItemRow(const Item& item) const;
 
   SubmenuSpec spec_;
   std::string header_;  // owned copy of spec_.header
@@ -115,46 +115,46 @@ class Menu {
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
 
-  Submenu& top() { return *top_; }
+  Submenu& Top() { return *top_; }
 
   // The help row (1 by default; 0: no help row).
-  void setHelpRow(int row) { helpRow_ = row; }
+  void SetHelpRow(int row) { helpRow_ = row; }
 
   // Shows the menu as it was left (top level first time) and lets the user choose.
-  // The submenus stay open afterwards; `resetToTop` closes them.
-  MenuChoice choose();
+  // The submenus stay open afterwards; `ResetToTop` closes them.
+  MenuChoice Choose();
   // Closes every open submenu below the top level.
-  void resetToTop();
+  void ResetToTop();
   // Draws every open submenu and the help row again.
-  void redraw();
+  void Redraw();
   // Takes the whole menu off the screen, giving back the help row and what the
-  // submenus covered; the next `choose` shows the top level again.
-  void erase();
-  bool shown() const { return !open_.empty(); }
+  // submenus covered; the next `Choose` shows the top level again.
+  void Erase();
+  bool Shown() const { return !open_.empty(); }
 
   // Enables or disables every item with `key`; false when no item has it. The screen
-  // follows at the next `redraw` or `choose`.
-  bool setEnabled(std::uint32_t key, bool enabled);
-  bool isEnabled(std::uint32_t key) const;
+  // follows at the next `Redraw` or `Choose`.
+  bool SetEnabled(std::uint32_t key, bool enabled);
+  bool IsEnabled(std::uint32_t key) const;
   // Changes an item's text; false when no item has `key`.
-  bool setItemText(std::uint32_t key, std::string_view text);
+  bool SetItemText(std::uint32_t key, std::string_view text);
 
  private:
   using Item = Submenu::Item;
-  bool openSubmenu(Submenu& sub);
-  void closeTopSubmenu();
-  void drawSubmenu(Submenu& sub);
-  void drawItem(Submenu& sub, std::size_t index);
-  void drawHelp();
-  void moveHighlight(Submenu& sub, int direction, bool fromEnd);
+  bool OpenSubmenu(Submenu& sub);
+  void CloseTopSubmenu();
+  void DrawSubmenu(Submenu& sub);
+  void DrawItem(Submenu& sub, std::size_t index);
+  void DrawHelp();
+  void MoveHighlight(Submenu& sub, int direction, bool fromEnd);
   // Acts on an item as Enter does: true and fills `choice` when it was chosen.
-  bool activate(Submenu& sub, std::size_t index, MenuChoice& choice);
-  bool handleClick(const Key& key, MenuChoice& choice);
-  bool handleHotKey(Submenu& sub, std::uint8_t ch, MenuChoice& choice);
-  Item* findItem(std::uint32_t key);
+  bool Activate(Submenu& sub, std::size_t index, MenuChoice& choice);
+  bool HandleClick(const Key& key, MenuChoice& choice);
+  bool HandleHotKey(Submenu& sub, std::uint8_t ch, MenuChoice& choice);
+  Item* FindItem(std::uint32_t key);
   // Calls `visit` on every item of the tree until it returns true; true when it did.
   template <typename Visit>
-  bool visitItems(Visit visit);
+  bool VisitItems(Visit visit);
 
   Console& console_;
   std::unique_ptr<Submenu> top_;

@@ -12,7 +12,7 @@
 
 namespace q19::textui {
 
-int terminalColours(int fd) {
+int TerminalColours(int fd) {
   int err = 0;
   if (setupterm(nullptr, fd, &err) != OK) return 0;
   const int colours = tigetnum("colors");
@@ -21,7 +21,7 @@ int terminalColours(int fd) {
   return colours > 0 ? colours : 0;
 }
 
-bool utf8Locale() {
+bool Utf8Locale() {
   const locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (loc == static_cast<locale_t>(0)) return false;
   const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0;

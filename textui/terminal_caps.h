@@ -6,8 +6,8 @@ namespace q19::textui {
 
 // The number of colours of the terminal on `fd` (from TERM's terminfo entry); 0 when
 // unknown or none.
-int terminalColours(int fd);
+int TerminalColours(int fd);
 // True when the user's locale (LC_ALL, LC_CTYPE, LANG) encodes text as UTF-8.
-bool utf8Locale();
+bool Utf8Locale();
 
 }  // namespace q19::textui

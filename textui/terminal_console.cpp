@@ -53,7 +53,7 @@ SignalState gSignals;
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kOtherSignals[] = {SIGWINCH, SIGCONT};
 
-void wake() {
+void Wake() {
   if (gSignals.wakeWrite >= 0) {
     const char b = 1;
     [[maybe_unused]] const ssize_t n = ::write(gSignals.wakeWrite, &b, 1);
@@ -61,7 +61,7 @@ void wake() {
 }
 
 // Async-signal-safe: write(2), ioctl(2) and tcsetattr only.
-void giveBackTerminal() {
+void GiveBackTerminal() {
   if (!gSignals.active) return;
   if (gSignals.speakerFd >= 0) ::ioctl(gSignals.speakerFd, KIOCSOUND, 0);
   const auto length = static_cast<std::size_t>(gSignals.leaveLength);
@@ -71,25 +71,25 @@ void giveBackTerminal() {
   ::tcsetattr(gSignals.inputFd, TCSADRAIN, &gSignals.saved);
 }
 
-void onFatal(int) {
+void OnFatal(int) {
   // The handler was reset on entry: returning re-raises the fault with its default action.
-  giveBackTerminal();
+  GiveBackTerminal();
   gSignals.active = 0;
 }
 
 // Only notes: the main flow redraws (and after a stop from outside, SIGSTOP then SIGCONT,
 // takes the terminal again) where it polls.
-void onOther(int sig) {
+void OnOther(int sig) {
   const int savedErrno = errno;
   if (sig == SIGWINCH) gSignals.resized = 1;
   if (sig == SIGCONT) gSignals.resumed = 1;
-  wake();
+  Wake();
   errno = savedErrno;
 }
 
-void atExit() { giveBackTerminal(); }
+void AtExit() { GiveBackTerminal(); }
 
-void install(int sig, void (*handler)(int), int flags) {
+void Install(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sa.sa_flags = flags;
@@ -97,9 +97,9 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &sa, &gSignals.previous[sig]);
 }
 
-void restorePrevious(int sig) { sigaction(sig, &gSignals.previous[sig], nullptr); }
+void RestorePrevious(int sig) { sigaction(sig, &gSignals.previous[sig], nullptr); }
 
-bool terminalSize(int fd, int& rows, int& columns) {
+bool TerminalSize(int fd, int& rows, int& columns) {
   winsize ws{};
   if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
   rows = ws.ws_row;
@@ -111,14 +111,14 @@ bool terminalSize(int fd, int& rows, int& columns) {
 class FdByteSource final : public ByteSource {
  public:
   explicit FdByteSource(int fd) : fd_(fd) {}
-  int next(int timeoutMs) override {
-    if (at_ == length_ && !fill(timeoutMs)) return -1;
+  int Next(int timeoutMs) override {
+    if (at_ == length_ && !Fill(timeoutMs)) return -1;
     return static_cast<unsigned char>(buffer_[at_++]);
   }
-  bool hungUp() const { return hungUp_; }
+  bool HungUp() const { return hungUp_; }
 
  private:
-  bool fill(int timeoutMs) {
+  bool Fill(int timeoutMs) {
     pollfd p{fd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, timeoutMs);
     if (ready <= 0) return false;
@@ -161,43 +161,43 @@ class TerminalSession {
         tone_(tone),
         onWait_(options.onWait) {}
 
-  bool start(std::string& error);
-  void stop();
+  bool Start(std::string& error);
+  void Stop();
 
-  void flush();
-  void flushIfDue() {
-    if (clock_.nowMicros() - lastFlush_ >= kFrameMicros) flush();
+  void Flush();
+  void FlushIfDue() {
+    if (clock_.NowMicros() - lastFlush_ >= kFrameMicros) Flush();
   }
   // A cell changed. A burst of drawing shorter than a frame waits whole for the next
   // key wait, poll or delay; long work without those is shown a frame at a time.
-  void cellChanged() {
-    const std::int64_t now = clock_.nowMicros();
+  void CellChanged() {
+    const std::int64_t now = clock_.NowMicros();
     if (!changePending_) {
       changePending_ = true;
       firstChange_ = now;
     } else if (now - firstChange_ >= kFrameMicros && now - lastFlush_ >= kFrameMicros) {
-      flush();
+      Flush();
     }
   }
   // A click is a key only while a menu wants the mouse.
-  bool keyPressed(bool mouseWanted);
-  Key readKey(bool mouseWanted);
-  void dropClicksUnless(bool mouseWanted);
-  bool terminationRequested() const { return ProcessSignals::Termination() != 0 || leaving_ || source_.hungUp(); }
-  std::uint64_t bytesWritten() const { return display_.bytesWritten(); }
+  bool KeyPressed(bool mouseWanted);
+  Key ReadKey(bool mouseWanted);
+  void DropClicksUnless(bool mouseWanted);
+  bool TerminationRequested() const { return ProcessSignals::Termination() != 0 || leaving_ || source_.HungUp(); }
+  std::uint64_t BytesWritten() const { return display_.BytesWritten(); }
 
-  void setSuspendHandler(SuspendHandler handler) { suspendHandler_ = std::move(handler); }
-  void serveSuspensionsIn(portio::Clock& clock);
+  void SetSuspendHandler(SuspendHandler handler) { suspendHandler_ = std::move(handler); }
+  void ServeSuspensionsIn(portio::Clock& clock);
   // A stop asked (Ctrl-Z): served here, between two things the program does.
-  void serveSuspension();
+  void ServeSuspension();
 
  private:
-  void stopHere();
-  void handleSignals();
-  void pump();
-  void updateSize();
-  void storeLeaveSequence();
-  void waiting() {
+  void StopHere();
+  void HandleSignals();
+  void Pump();
+  void UpdateSize();
+  void StoreLeaveSequence();
+  void Waiting() {
     if (onWait_) onWait_();
   }
 
@@ -226,7 +226,7 @@ class TerminalSession {
   std::int64_t firstChange_ = 0;
 };
 
-bool TerminalSession::start(std::string& error) {
+bool TerminalSession::Start(std::string& error) {
   if (::tcgetattr(inFd_, &gSignals.saved) != 0) {
     error = "the standard input is not a terminal";
     return false;
@@ -248,50 +248,50 @@ bool TerminalSession::start(std::string& error) {
   gSignals.raw.c_cc[VMIN] = 1;
   gSignals.raw.c_cc[VTIME] = 0;
   gSignals.speakerFd = tone_.fd = ::ioctl(outFd_, KIOCSOUND, 0) == 0 ? outFd_ : -1;
-  storeLeaveSequence();
+  StoreLeaveSequence();
   gSignals.active = 1;
-  if (!gSignals.atexitRegistered) gSignals.atexitRegistered = std::atexit(atExit) == 0;
+  if (!gSignals.atexitRegistered) gSignals.atexitRegistered = std::atexit(AtExit) == 0;
   signals_.emplace();
   ProcessSignals::SetWakeFd(gSignals.wakeWrite);
-  for (int sig : kFatalSignals) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
-  for (int sig : kOtherSignals) install(sig, onOther, 0);
+  for (int sig : kFatalSignals) Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig : kOtherSignals) Install(sig, OnOther, 0);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.raw);
 
   int rows = kRows, columns = kColumns;
-  if (terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns)) {
-    sink_.write("\x1b[8;25;80t");  // ask an xterm to become 80 x 25, and give it a moment
-    const std::int64_t until = clock_.nowMicros() + 300'000;
-    while (clock_.nowMicros() < until && terminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns))
+  if (TerminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns)) {
+    sink_.Write("\x1b[8;25;80t");  // ask an xterm to become 80 x 25, and give it a moment
+    const std::int64_t until = clock_.NowMicros() + 300'000;
+    while (clock_.NowMicros() < until && TerminalSize(outFd_, rows, columns) && (rows < kRows || columns < kColumns))
       ::poll(nullptr, 0, 10);
   }
-  display_.resize(rows, columns);
-  display_.begin();
-  screen_.markAllDirty();
-  previousDelayHook_ = delayClock_.setDelayHook([this] {
-    waiting();
-    flushIfDue();
+  display_.Resize(rows, columns);
+  display_.Begin();
+  screen_.MarkAllDirty();
+  previousDelayHook_ = delayClock_.SetDelayHook([this] {
+    Waiting();
+    FlushIfDue();
     if (previousDelayHook_) previousDelayHook_();
   });
-  screen_.setChangeHook([this] { cellChanged(); });
-  serveSuspensionsIn(delayClock_);
-  flush();
+  screen_.SetChangeHook([this] { CellChanged(); });
+  ServeSuspensionsIn(delayClock_);
+  Flush();
   return true;
 }
 
-void TerminalSession::serveSuspensionsIn(portio::Clock& clock) {
+void TerminalSession::ServeSuspensionsIn(portio::Clock& clock) {
   if (std::find(suspendClocks_.begin(), suspendClocks_.end(), &clock) != suspendClocks_.end()) return;
   suspendClocks_.push_back(&clock);
-  clock.setSuspendCheck(ProcessSignals::SuspendFlag(), [this] { serveSuspension(); });
+  clock.SetSuspendCheck(ProcessSignals::SuspendFlag(), [this] { ServeSuspension(); });
 }
 
-void TerminalSession::serveSuspension() {
+void TerminalSession::ServeSuspension() {
   if (ProcessSignals::SuspendRequest() == 0 || suspending_) return;
   suspending_ = true;
-  const std::function<void()> stop = [this] { stopHere(); };
+  const std::function<void()> stop = [this] { StopHere(); };
   if (suspendHandler_) {
     suspendHandler_(stop);
   } else {
-    stop();
+    Stop();
   }
   suspending_ = false;
 }
@@ -299,31 +299,31 @@ void TerminalSession::serveSuspension() {
 // As a full-screen program stops: what others hold written out, the screen as it stands
 // and the cursor below it, the terminal's own modes back; on the continue the terminal is
 // taken again and the whole screen drawn anew (the shell wrote over it meanwhile).
-void TerminalSession::stopHere() {
-  waiting();
-  tone_.noSound();
-  display_.end(screen_);
+void TerminalSession::StopHere() {
+  Waiting();
+  tone_.NoSound();
+  display_.End(screen_);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
   ProcessSignals::StopUntilContinued();
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.raw);
   gSignals.resumed = 0;
-  display_.begin();
-  updateSize();
-  screen_.markAllDirty();
-  flush();
+  display_.Begin();
+  UpdateSize();
+  screen_.MarkAllDirty();
+  Flush();
 }
 
-void TerminalSession::stop() {
-  screen_.setChangeHook(nullptr);
-  delayClock_.setDelayHook(std::move(previousDelayHook_));
-  for (portio::Clock* clock : suspendClocks_) clock->setSuspendCheck(nullptr, nullptr);
+void TerminalSession::Stop() {
+  screen_.SetChangeHook(nullptr);
+  delayClock_.SetDelayHook(std::move(previousDelayHook_));
+  for (portio::Clock* clock : suspendClocks_) clock->SetSuspendCheck(nullptr, nullptr);
   suspendClocks_.clear();
-  tone_.noSound();
-  display_.end(screen_);
+  tone_.NoSound();
+  display_.End(screen_);
   ::tcsetattr(inFd_, TCSADRAIN, &gSignals.saved);
   gSignals.active = 0;
-  for (int sig : kFatalSignals) restorePrevious(sig);
-  for (int sig : kOtherSignals) restorePrevious(sig);
+  for (int sig : kFatalSignals) RestorePrevious(sig);
+  for (int sig : kOtherSignals) RestorePrevious(sig);
   ::close(gSignals.wakeRead);
   ::close(gSignals.wakeWrite);
   gSignals.wakeRead = gSignals.wakeWrite = -1;
@@ -332,49 +332,49 @@ void TerminalSession::stop() {
   signals_.reset();  // the program's own, when it holds one, stay until the card is idle
 }
 
-void TerminalSession::storeLeaveSequence() {
-  const std::string leave = display_.leaveSequence(screen_);
+void TerminalSession::StoreLeaveSequence() {
+  const std::string leave = display_.LeaveSequence(screen_);
   gSignals.leaveLength = 0;
   const std::size_t n = std::min(leave.size(), sizeof gSignals.leave);
   std::memcpy(gSignals.leave, leave.data(), n);
   gSignals.leaveLength = static_cast<sig_atomic_t>(n);
 }
 
-void TerminalSession::updateSize() {
+void TerminalSession::UpdateSize() {
   int rows = 0, columns = 0;
-  if (terminalSize(outFd_, rows, columns)) display_.resize(rows, columns);
-  display_.invalidate();  // a resized terminal may have moved or dropped what it showed
+  if (TerminalSize(outFd_, rows, columns)) display_.Resize(rows, columns);
+  display_.Invalidate();  // a resized terminal may have moved or dropped what it showed
 }
 
-void TerminalSession::handleSignals() {
+void TerminalSession::HandleSignals() {
   if (gSignals.resized) {
     gSignals.resized = 0;
-    updateSize();
+    UpdateSize();
   }
   if (gSignals.resumed) {
     // Stopped and continued from outside (SIGSTOP cannot be caught): the shell had the
     // terminal meanwhile.
     gSignals.resumed = 0;
     ::tcsetattr(inFd_, TCSADRAIN, &gSignals.raw);
-    display_.begin();
-    updateSize();
+    display_.Begin();
+    UpdateSize();
   }
 }
 
-void TerminalSession::flush() {
+void TerminalSession::Flush() {
   if (flushing_) return;
   flushing_ = true;
-  handleSignals();
-  display_.present(screen_);
-  storeLeaveSequence();
-  lastFlush_ = clock_.nowMicros();
+  HandleSignals();
+  display_.Present(screen_);
+  StoreLeaveSequence();
+  lastFlush_ = clock_.NowMicros();
   changePending_ = false;
   flushing_ = false;
 }
 
-void TerminalSession::pump() {
-  while (auto key = decoder_.next(source_)) {
-    if (display_.tooSmall()) {
+void TerminalSession::Pump() {
+  while (auto key = decoder_.Next(source_)) {
+    if (display_.TooSmall()) {
       // Nothing can be seen: only leaving counts.
       if (*key == keys::kEsc || key->ch == 0x03) leaving_ = true;
       continue;
@@ -383,44 +383,44 @@ void TerminalSession::pump() {
   }
 }
 
-void TerminalSession::dropClicksUnless(bool mouseWanted) {
+void TerminalSession::DropClicksUnless(bool mouseWanted) {
   if (mouseWanted) return;
   std::erase_if(pending_, [](const Key& k) { return k.ch == 0 && k.scan == scan::kMouseClick; });
 }
 
-bool TerminalSession::keyPressed(bool mouseWanted) {
-  serveSuspension();
-  if (terminationRequested()) {
+bool TerminalSession::KeyPressed(bool mouseWanted) {
+  ServeSuspension();
+  if (TerminationRequested()) {
     // An Esc is waiting every other call: a loop that polls ends, and one that throws
     // waiting keys away ends too.
     endingEscWaiting_ = !endingEscWaiting_;
     return endingEscWaiting_;
   }
-  flushIfDue();
-  dropClicksUnless(mouseWanted);
+  FlushIfDue();
+  DropClicksUnless(mouseWanted);
   if (!pending_.empty()) return true;
-  const std::int64_t now = clock_.nowMicros();
+  const std::int64_t now = clock_.NowMicros();
   if (now - lastPoll_ < kPollMicros) return false;
   lastPoll_ = now;
-  handleSignals();
-  pump();
-  dropClicksUnless(mouseWanted);
-  return !pending_.empty() || terminationRequested();
+  HandleSignals();
+  Pump();
+  DropClicksUnless(mouseWanted);
+  return !pending_.empty() || TerminationRequested();
 }
 
-Key TerminalSession::readKey(bool mouseWanted) {
+Key TerminalSession::ReadKey(bool mouseWanted) {
   for (;;) {
-    serveSuspension();
-    if (terminationRequested()) return keys::kEsc;
-    handleSignals();
-    dropClicksUnless(mouseWanted);
+    ServeSuspension();
+    if (TerminationRequested()) return keys::kEsc;
+    HandleSignals();
+    DropClicksUnless(mouseWanted);
     if (!pending_.empty()) {
       const Key key = pending_.front();
       pending_.pop_front();
       return key;
     }
-    flush();
-    waiting();
+    Flush();
+    Waiting();
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {gSignals.wakeRead, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;  // a signal: look again
     if (fds[1].revents & POLLIN) {
@@ -428,18 +428,18 @@ Key TerminalSession::readKey(bool mouseWanted) {
       while (::read(gSignals.wakeRead, drain, sizeof drain) > 0) {
       }
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) pump();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) Pump();
   }
 }
 
-bool TerminalKeyboard::keyPressed() { return session->keyPressed(mouseWanted()); }
-Key TerminalKeyboard::readKey() { return session->readKey(mouseWanted()); }
+bool TerminalKeyboard::KeyPressed() { return session->KeyPressed(MouseWanted()); }
+Key TerminalKeyboard::ReadKey() { return session->ReadKey(MouseWanted()); }
 
-void TerminalTone::sound(unsigned hz) {
+void TerminalTone::Sound(unsigned hz) {
   if (fd >= 0 && hz > 0) ::ioctl(fd, KIOCSOUND, static_cast<unsigned long>(1193180 / hz));
 }
 
-void TerminalTone::noSound() {
+void TerminalTone::NoSound() {
   if (fd >= 0) ::ioctl(fd, KIOCSOUND, 0);
 }
 
@@ -448,23 +448,23 @@ void TerminalTone::noSound() {
 TerminalConsole::TerminalConsole(bool colour, portio::Clock* delayClock)
     : Console(terminalKeys, delayClock ? *delayClock : steadyClock, speaker, colour) {}
 
-std::string TerminalConsole::unavailable(const TerminalOptions& options) {
+std::string TerminalConsole::Unavailable(const TerminalOptions& options) {
   if (gSignals.active) return "the terminal is already in use";
   if (!::isatty(options.inputFd) || !::isatty(options.outputFd))
     return "this program needs a terminal (its input and output are not one)";
   return {};
 }
 
-std::unique_ptr<TerminalConsole> TerminalConsole::create(const TerminalOptions& options, std::string& error) {
-  error = unavailable(options);
+std::unique_ptr<TerminalConsole> TerminalConsole::Create(const TerminalOptions& options, std::string& error) {
+  error = Unavailable(options);
   if (!error.empty()) return nullptr;
-  const int colours = terminalColours(options.outputFd);
+  const int colours = TerminalColours(options.outputFd);
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(!options.mono && colours >= 8, options.delayClock));
-  console->session_ = std::make_unique<detail::TerminalSession>(options, colours, utf8Locale(), console->screen(),
-                                                                console->steadyClock, console->clock(),
+  console->session_ = std::make_unique<detail::TerminalSession>(options, colours, Utf8Locale(), console->Screen(),
+                                                                console->steadyClock, console->Clock(),
                                                                 console->speaker);
   console->terminalKeys.session = console->session_.get();
-  if (!console->session_->start(error)) {
+  if (!console->session_->Start(error)) {
     console->session_.reset();
     return nullptr;
   }
@@ -472,17 +472,17 @@ std::unique_ptr<TerminalConsole> TerminalConsole::create(const TerminalOptions& 
 }
 
 TerminalConsole::~TerminalConsole() {
-  if (session_) session_->stop();
+  if (session_) session_->Stop();
 }
 
-void TerminalConsole::flush() { session_->flush(); }
+void TerminalConsole::Flush() { session_->Flush(); }
 
-void TerminalConsole::setSuspendHandler(SuspendHandler handler) { session_->setSuspendHandler(std::move(handler)); }
+void TerminalConsole::SetSuspendHandler(SuspendHandler handler) { session_->SetSuspendHandler(std::move(handler)); }
 
-void TerminalConsole::serveSuspensionsIn(portio::Clock& clock) { session_->serveSuspensionsIn(clock); }
+void TerminalConsole::ServeSuspensionsIn(portio::Clock& clock) { session_->ServeSuspensionsIn(clock); }
 
-bool TerminalConsole::terminationRequested() const { return session_->terminationRequested(); }
+bool TerminalConsole::TerminationRequested() const { return session_->TerminationRequested(); }
 
-std::uint64_t TerminalConsole::bytesWritten() const { return session_->bytesWritten(); }
+std::uint64_t TerminalConsole::BytesWritten() const { return session_->BytesWritten(); }
 
 }  // namespace q19::textui

@@ -2,7 +2,7 @@
 // The console on a real terminal. Programs make one from their command line:
 //
 //   std::string error;
-//   auto console = q19::textui::TerminalConsole::create({.mono = monoFlag}, error);
+//   auto console = q19::textui::TerminalConsole::Create({.mono = monoFlag}, error);
 //   if (!console) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
 //   run(*console);
 //
@@ -10,7 +10,7 @@
 // asking a smaller terminal to become 80 x 25, and with a clear message instead of the
 // screen while it stays smaller), reads keys (and xterm mouse clicks when asked), and
 // gives the terminal back on every way out: destruction, exit(), fatal signals, and
-// SIGTERM, SIGHUP, SIGINT or SIGQUIT, which only set `terminationRequested`, so that the
+// SIGTERM, SIGHUP, SIGINT or SIGQUIT, which only set `TerminationRequested`, so that the
 // program ends in order with its card idled. More of them change nothing: closing a
 // terminal window sends SIGHUP twice, and the orderly end must not be cut short. Ctrl-Z
 // (SIGTSTP, SIGTTIN, SIGTTOU) is served where the program polls, reads a key or delays:
@@ -60,16 +60,16 @@ class TerminalSession;
 
 class TerminalKeyboard final : public Keyboard {
  public:
-  bool keyPressed() override;
-  Key readKey() override;
+  bool KeyPressed() override;
+  Key ReadKey() override;
   TerminalSession* session = nullptr;
 };
 
 // The Linux console's speaker when the terminal is one and lets us drive it, else silence.
 class TerminalTone final : public portio::Tone {
  public:
-  void sound(unsigned hz) override;
-  void noSound() override;
+  void Sound(unsigned hz) override;
+  void NoSound() override;
   int fd = -1;
 };
 
@@ -85,22 +85,22 @@ class TerminalConsole final : private detail::TerminalParts, public Console {
  public:
   // Null, with the reason in `error`, when the descriptors are not a terminal or another
   // terminal console exists.
-  static std::unique_ptr<TerminalConsole> create(const TerminalOptions& options, std::string& error);
-  // What `create` checks first, for a program to ask before it makes anything (a file)
+  static std::unique_ptr<TerminalConsole> Create(const TerminalOptions& options, std::string& error);
+  // What `Create` checks first, for a program to ask before it makes anything (a file)
   // that a run without a terminal should not leave behind. "" when a console can start.
-  static std::string unavailable(const TerminalOptions& options);
+  static std::string Unavailable(const TerminalOptions& options);
   ~TerminalConsole() override;
 
-  void flush() override;
-  bool terminationRequested() const override;
+  void Flush() override;
+  bool TerminationRequested() const override;
   // The card's part of a stop (see SuspendHandler); without one the stop is only the
   // terminal's.
-  void setSuspendHandler(SuspendHandler handler);
+  void SetSuspendHandler(SuspendHandler handler);
   // A stop asked while `clock` delays (a programming pulse) is served inside the delay;
   // the console's own delay clock always does so. Pre: `clock` outlives the console.
-  void serveSuspensionsIn(portio::Clock& clock);
+  void ServeSuspensionsIn(portio::Clock& clock);
   // Bytes sent to the terminal so far.
-  std::uint64_t bytesWritten() const;
+  std::uint64_t BytesWritten() const;
 
  private:
   TerminalConsole(bool colour, portio::Clock* delayClock);

@@ -19,7 +19,7 @@ namespace q19::textui {
 namespace {
 
 // A pseudo-terminal whose far side is read all the time, as a terminal emulator does, so
-// the console never waits on a full buffer; `hangUp` closes that side as a closed window
+// the console never waits on a full buffer; `HangUp` closes that side as a closed window
 // does.
 class Pty {
  public:
@@ -28,20 +28,20 @@ class Pty {
     size.ws_row = 25;
     size.ws_col = 80;
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
-    reader_ = std::thread([this] { readAll(); });
+    reader_ = std::thread([this] { ReadAll(); });
   }
   ~Pty() {
-    hangUp();
+    HangUp();
     if (slave_ >= 0) ::close(slave_);
   }
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  int slave() const { return slave_; }
-  void type(std::string_view bytes) {
+  int Slave() const { return slave_; }
+  void Type(std::string_view bytes) {
     [[maybe_unused]] const ssize_t n = ::write(master_, bytes.data(), bytes.size());
   }
-  void hangUp() {
+  void HangUp() {
     if (master_ < 0) return;
     stop_ = true;
     reader_.join();
@@ -49,7 +49,7 @@ class Pty {
     master_ = -1;
   }
   // Everything the console sent, once `last` has arrived (or after five seconds).
-  std::string receivedUpTo(std::string_view last) {
+  std::string ReceivedUpTo(std::string_view last) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
       {
@@ -61,7 +61,7 @@ class Pty {
   }
 
  private:
-  void readAll() {
+  void ReadAll() {
     char buffer[4096];
     while (!stop_) {
       pollfd p{master_, POLLIN, 0};
@@ -82,7 +82,7 @@ class Pty {
 
 TerminalOptions On(const Pty& pty) {
   TerminalOptions options;
-  options.inputFd = options.outputFd = pty.slave();
+  options.inputFd = options.outputFd = pty.Slave();
   return options;
 }
 
@@ -91,33 +91,33 @@ TEST(TerminalConsole, MoreTerminationSignalsDoNotCutTheOrderlyEndShort) {
   // for the end, the others change nothing, and the program goes on to end in order.
   Pty pty;
   std::string error;
-  auto console = TerminalConsole::create(On(pty), error);
+  auto console = TerminalConsole::Create(On(pty), error);
   ASSERT_TRUE(console) << error;
-  EXPECT_FALSE(console->terminationRequested());
+  EXPECT_FALSE(console->TerminationRequested());
   ::raise(SIGHUP);
   ::raise(SIGHUP);
   ::raise(SIGTERM);
   ::raise(SIGINT);
-  EXPECT_TRUE(console->terminationRequested());
-  EXPECT_EQ(console->keyboard().readKey(), keys::kEsc);
-  console->screen().write(1, 1, "the end", 0x07);
-  console->flush();
+  EXPECT_TRUE(console->TerminationRequested());
+  EXPECT_EQ(console->Keyboard().ReadKey(), keys::kEsc);
+  console->Screen().Write(1, 1, "the end", 0x07);
+  console->Flush();
   console.reset();
-  EXPECT_NE(pty.receivedUpTo("the end").find("the end"), std::string::npos);
+  EXPECT_NE(pty.ReceivedUpTo("the end").find("the end"), std::string::npos);
 }
 
 TEST(TerminalConsole, AGoneTerminalGetsNothingMoreAndTheEndDoesNotWait) {
   Pty pty;
   std::string error;
-  auto console = TerminalConsole::create(On(pty), error);
+  auto console = TerminalConsole::Create(On(pty), error);
   ASSERT_TRUE(console) << error;
-  pty.hangUp();
+  pty.HangUp();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(console->keyboard().readKey(), keys::kEsc);  // the terminal's end is the program's
-  EXPECT_TRUE(console->terminationRequested());
+  EXPECT_EQ(console->Keyboard().ReadKey(), keys::kEsc);  // the terminal's end is the program's
+  EXPECT_TRUE(console->TerminationRequested());
   for (int i = 0; i < 50; ++i) {
-    console->screen().fill(1, 1, kRows * kColumns, static_cast<std::uint8_t>('0' + i % 10), 0x1F);
-    console->flush();
+    console->Screen().Fill(1, 1, kRows * kColumns, static_cast<std::uint8_t>('0' + i % 10), 0x1F);
+    console->Flush();
   }
   console.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
@@ -129,10 +129,10 @@ TEST(TerminalConsole, MouseReportsOnlyWhenTheProgramAsks) {
     TerminalOptions options = On(pty);
     options.mouse = mouse;
     std::string error;
-    auto console = TerminalConsole::create(options, error);
+    auto console = TerminalConsole::Create(options, error);
     ASSERT_TRUE(console) << error;
     console.reset();
-    const std::string sent = pty.receivedUpTo("\x1b[?25h");  // the end of the leave sequence
+    const std::string sent = pty.ReceivedUpTo("\x1b[?25h");  // the end of the leave sequence
     EXPECT_EQ(sent.find("\x1b[?1000h") != std::string::npos, mouse) << "mouse " << mouse;
   }
 }
@@ -145,15 +145,15 @@ TEST(TerminalConsole, WaitingForAKeyOrADelayTellsTheProgram) {
   int waits = 0;
   options.onWait = [&waits] { ++waits; };
   std::string error;
-  auto console = TerminalConsole::create(options, error);
+  auto console = TerminalConsole::Create(options, error);
   ASSERT_TRUE(console) << error;
   EXPECT_EQ(waits, 0);
-  console->clock().delay(5);
+  console->Clock().Delay(5);
   EXPECT_EQ(waits, 1);
-  pty.type("x");
-  EXPECT_EQ(console->keyboard().readKey(), keys::character('x'));
+  pty.Type("x");
+  EXPECT_EQ(console->Keyboard().ReadKey(), keys::Character('x'));
   EXPECT_EQ(waits, 2);
-  EXPECT_FALSE(console->keyboard().keyPressed());  // a poll is no wait
+  EXPECT_FALSE(console->Keyboard().KeyPressed());  // a poll is no wait
   EXPECT_EQ(waits, 2);
 }
 
@@ -162,7 +162,7 @@ TEST(TerminalConsole, UnavailableWithoutATerminal) {
   const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   options.inputFd = options.outputFd = fd;
-  EXPECT_EQ(TerminalConsole::unavailable(options), "this program needs a terminal (its input and output are not one)");
+  EXPECT_EQ(TerminalConsole::Unavailable(options), "this program needs a terminal (its input and output are not one)");
   ::close(fd);
 }
 

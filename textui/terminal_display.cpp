@@ -13,20 +13,20 @@ namespace {
 // PC colour numbers (blue 1, red 4, brown 6) in ANSI order (red 1, blue 4, yellow 3).
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 }  // namespace
 
-void TerminalDisplay::begin() {
+void TerminalDisplay::Begin() {
   if (mouse_) out_ += kMouseOn;
   valid_ = false;
-  send();
+  Send();
 }
 
-void TerminalDisplay::resize(int rows, int columns) {
+void TerminalDisplay::Resize(int rows, int columns) {
   if (rows == rows_ && columns == columns_) return;
   rows_ = rows;
   columns_ = columns;
@@ -34,20 +34,20 @@ void TerminalDisplay::resize(int rows, int columns) {
   valid_ = false;
 }
 
-std::string TerminalDisplay::sgr(std::uint8_t attr) const {
+std::string TerminalDisplay::Sgr(std::uint8_t attr) const {
   std::string s = "\x1b[0";
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
   if (caps_.colours >= 8) {
     s += ';';
     if (caps_.colours >= 16 && fg >= 8) {
-      appendNumber(s, 90 + kAnsi[fg - 8]);
+      AppendNumber(s, 90 + kAnsi[fg - 8]);
     } else {
-      appendNumber(s, 30 + kAnsi[fg & 7]);
+      AppendNumber(s, 30 + kAnsi[fg & 7]);
       if (fg >= 8) s += ";1";
     }
     s += ';';
-    appendNumber(s, 40 + kAnsi[bg]);
+    AppendNumber(s, 40 + kAnsi[bg]);
   } else {
     // Monochrome, as on a monochrome adapter: light background is reverse, foreground 1
     // underline, the intensity bit bold.
@@ -60,17 +60,17 @@ std::string TerminalDisplay::sgr(std::uint8_t attr) const {
   return s;
 }
 
-void TerminalDisplay::appendGlyph(std::string& out, Cell cell) const {
+void TerminalDisplay::AppendGlyph(std::string& out, Cell cell) const {
   // A monochrome display shows nothing for black on black.
   const bool invisible = caps_.colours < 8 && (cell.attr & 0x77) == 0;
   const std::uint8_t ch = invisible || cell.ch == 0 ? ' ' : cell.ch;
   if (caps_.utf8)
-    charset::appendUtf8(out, charset::toUnicode(ch));
+    charset::AppendUtf8(out, charset::ToUnicode(ch));
   else
     out.push_back(static_cast<char>(ch < 0x20 || ch == 0x7F ? '?' : ch));
 }
 
-void TerminalDisplay::moveTo(int row, int column) {
+void TerminalDisplay::MoveTo(int row, int column) {
   if (row == row_ && column == column_) return;
   // Over a short gap on the same row, repeating the cells already there is cheaper
   // than a cursor move.
@@ -80,7 +80,7 @@ void TerminalDisplay::moveTo(int row, int column) {
     for (int c = column_; c < column; ++c) {
       const Cell shown = shown_[static_cast<std::size_t>((row - 1) * kColumns + c - 1)];
       sameAttr = sameAttr && shown.attr == attr_;
-      appendGlyph(fill, shown);
+      AppendGlyph(fill, shown);
     }
     if (sameAttr && fill.size() < 6) {
       out_ += fill;
@@ -89,21 +89,21 @@ void TerminalDisplay::moveTo(int row, int column) {
     }
   }
   out_ += "\x1b[";
-  appendNumber(out_, row);
+  AppendNumber(out_, row);
   out_ += ';';
-  appendNumber(out_, column);
+  AppendNumber(out_, column);
   out_ += 'H';
   row_ = row;
   column_ = column;
 }
 
-void TerminalDisplay::emit(int row, int column, Cell cell) {
-  moveTo(row, column);
+void TerminalDisplay::Emit(int row, int column, Cell cell) {
+  MoveTo(row, column);
   if (cell.attr != attr_) {
-    out_ += sgr(cell.attr);
+    out_ += Sgr(cell.attr);
     attr_ = cell.attr;
   }
-  appendGlyph(out_, cell);
+  AppendGlyph(out_, cell);
   shown_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] = cell;
   // After the last column the terminal's cursor waits to wrap: place it anew.
   if (column == kColumns)
@@ -112,7 +112,7 @@ void TerminalDisplay::emit(int row, int column, Cell cell) {
     column_ = column + 1;
 }
 
-void TerminalDisplay::showTooSmall() {
+void TerminalDisplay::ShowTooSmall() {
   out_ += "\x1b[0m\x1b[H\x1b[2J";
   attr_ = -1;
   const std::string text = "The terminal is " + std::to_string(columns_) + " x " + std::to_string(rows_) +
@@ -127,7 +127,7 @@ void TerminalDisplay::showTooSmall() {
       if (space != std::string::npos && space > at) length = space - at;
     }
     out_ += "\x1b[";
-    appendNumber(out_, row++);
+    AppendNumber(out_, row++);
     out_ += ";1H";
     out_ += text.substr(at, length);
     at += length;
@@ -137,11 +137,11 @@ void TerminalDisplay::showTooSmall() {
   messageShown_ = true;
 }
 
-void TerminalDisplay::present(Screen& screen) {
-  if (tooSmall()) {
-    if (!messageShown_) showTooSmall();
+void TerminalDisplay::Present(Screen& screen) {
+  if (TooSmall()) {
+    if (!messageShown_) ShowTooSmall();
     valid_ = false;
-    send();
+    Send();
     return;
   }
   if (!valid_) {
@@ -151,36 +151,36 @@ void TerminalDisplay::present(Screen& screen) {
     cursorVisible_ = -1;
   }
   for (int row = 1; row <= kRows; ++row) {
-    const Screen::DirtySpan span = valid_ ? screen.dirty(row) : Screen::DirtySpan{1, kColumns};
+    const Screen::DirtySpan span = valid_ ? screen.Dirty(row) : Screen::DirtySpan{1, kColumns};
     for (int column = span.first; column <= span.last; ++column) {
-      const Cell cell = screen.cell(row, column);
+      const Cell cell = screen.Cell(row, column);
       if (valid_ && shown_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] == cell) continue;
-      emit(row, column, cell);
+      Emit(row, column, cell);
     }
   }
   valid_ = true;
-  screen.markClean();
-  const int visible = screen.cursorVisible() ? 1 : 0;
-  if (visible) moveTo(screen.cursorRow(), screen.cursorColumn());
+  screen.MarkClean();
+  const int visible = screen.CursorVisible() ? 1 : 0;
+  if (visible) MoveTo(screen.CursorRow(), screen.CursorColumn());
   if (visible != cursorVisible_) out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
   cursorVisible_ = visible;
   if (!out_.empty()) ++frames_;
-  send();
+  Send();
 }
 
-std::string TerminalDisplay::leaveSequence(const Screen& screen) const {
+std::string TerminalDisplay::LeaveSequence(const Screen& screen) const {
   std::string s = "\x1b[0m";
   if (mouse_) s += kMouseOff;
   s += "\x1b[";
-  s += std::to_string(std::min(screen.cursorRow(), std::max(rows_, 1)));
+  s += std::to_string(std::min(screen.CursorRow(), std::max(rows_, 1)));
   s += ";";
-  s += std::to_string(screen.cursorColumn());
+  s += std::to_string(screen.CursorColumn());
   s += "H";
   // The shell's prompt comes next: where the picture goes on to the right of the cursor
   // (a program cut short), it starts on the next line instead of writing over it.
-  if (!tooSmall())
-    for (int column = screen.cursorColumn(); column <= kColumns; ++column)
-      if (const Cell c = screen.cell(screen.cursorRow(), column); c.ch != ' ' || c.attr != 0x07) {
+  if (!TooSmall())
+    for (int column = screen.CursorColumn(); column <= kColumns; ++column)
+      if (const Cell c = screen.Cell(screen.CursorRow(), column); c.ch != ' ' || c.attr != 0x07) {
         s += "\r\n";
         break;
       }
@@ -188,16 +188,16 @@ std::string TerminalDisplay::leaveSequence(const Screen& screen) const {
   return s;
 }
 
-void TerminalDisplay::end(Screen& screen) {
-  present(screen);
-  out_ += leaveSequence(screen);
-  send();
+void TerminalDisplay::End(Screen& screen) {
+  Present(screen);
+  out_ += LeaveSequence(screen);
+  Send();
 }
 
-void TerminalDisplay::send() {
+void TerminalDisplay::Send() {
   if (out_.empty()) return;
   bytes_ += out_.size();
-  sink_.write(out_);
+  sink_.Write(out_);
   out_.clear();
 }
 

@@ -26,35 +26,35 @@ class TerminalDisplay {
   // `mouse`: the terminal reports mouse clicks while the display has it.
   TerminalDisplay(ByteSink& sink, DisplayCaps caps, bool mouse = false) : sink_(sink), caps_(caps), mouse_(mouse) {}
 
-  // Takes over the terminal: mouse reports on (when asked); the next `present` draws
+  // Takes over the terminal: mouse reports on (when asked); the next `Present` draws
   // every cell.
-  void begin();
+  void Begin();
   // The terminal's size. While it is below 80 x 25 a message stands in for the screen.
-  void resize(int rows, int columns);
-  bool tooSmall() const { return rows_ < kRows || columns_ < kColumns; }
+  void Resize(int rows, int columns);
+  bool TooSmall() const { return rows_ < kRows || columns_ < kColumns; }
   // Sends the changed cells and the cursor, and marks the screen clean.
-  void present(Screen& screen);
-  // The next `present` draws every cell (after a resize, or when the terminal was used
+  void Present(Screen& screen);
+  // The next `Present` draws every cell (after a resize, or when the terminal was used
   // by something else meanwhile).
-  void invalidate() { valid_ = false; }
+  void Invalidate() { valid_ = false; }
   // The last frame, then the terminal given back with the picture left on it.
-  void end(Screen& screen);
+  void End(Screen& screen);
   // What gives the terminal back: attributes reset, mouse reports off (when they were
   // on), cursor shown at
   // the screen's cursor, or at the start of the next line when the picture goes on to its
   // right.
-  std::string leaveSequence(const Screen& screen) const;
+  std::string LeaveSequence(const Screen& screen) const;
 
-  std::uint64_t bytesWritten() const { return bytes_; }
-  int frames() const { return frames_; }
+  std::uint64_t BytesWritten() const { return bytes_; }
+  int Frames() const { return frames_; }
 
  private:
-  void emit(int row, int column, Cell cell);
-  void moveTo(int row, int column);
-  void appendGlyph(std::string& out, Cell cell) const;
-  std::string sgr(std::uint8_t attr) const;
-  void send();
-  void showTooSmall();
+  void Emit(int row, int column, Cell cell);
+  void MoveTo(int row, int column);
+  void AppendGlyph(std::string& out, Cell cell) const;
+  std::string Sgr(std::uint8_t attr) const;
+  void Send();
+  void ShowTooSmall();
 
   ByteSink& sink_;
   DisplayCaps caps_;

@@ -23,7 +23,7 @@ class MiniTerminal {
     bool bold = false, blink = false, reverse = false, underline = false;
   };
 
-  void feed(std::string_view bytes) {
+  void Feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
       const auto b = static_cast<unsigned char>(bytes[i]);
       if (b == 0x1B) {
@@ -33,7 +33,7 @@ class MiniTerminal {
         std::string params;
         while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7E)) params.push_back(bytes[j++]);
         ASSERT_LT(j, bytes.size());
-        control(params, bytes[j]);
+        Control(params, bytes[j]);
         i = j + 1;
         continue;
       }
@@ -45,18 +45,18 @@ class MiniTerminal {
           << "text written at an unknown or wrapped position " << row_ << "," << column_;
       Shown s = pen_;
       s.ch = code;
-      at(row_, column_) = s;
+      At(row_, column_) = s;
       ++column_;
     }
   }
 
-  Shown& at(int row, int column) { return cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)]; }
-  int row() const { return row_; }
-  int column() const { return column_; }
-  bool cursorVisible() const { return cursorVisible_; }
+  Shown& At(int row, int column) { return cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)]; }
+  int Row() const { return row_; }
+  int Column() const { return column_; }
+  bool CursorVisible() const { return cursorVisible_; }
 
  private:
-  void control(const std::string& params, char final) {
+  void Control(const std::string& params, char final) {
     std::vector<int> n{0};
     for (char c : params)
       if (c == ';')
@@ -91,21 +91,21 @@ class MiniTerminal {
 };
 
 // The colours an attribute must show as, on a 16-colour terminal.
-MiniTerminal::Shown expected(Cell cell) {
+MiniTerminal::Shown Expected(Cell cell) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   MiniTerminal::Shown s;
-  s.ch = cell.ch == 0 ? U' ' : charset::toUnicode(cell.ch);
+  s.ch = cell.ch == 0 ? U' ' : charset::ToUnicode(cell.ch);
   s.fg = (cell.attr & 0x08 ? 8 : 0) + kAnsi[cell.attr & 7];
   s.bg = kAnsi[(cell.attr >> 4) & 7];
   s.blink = (cell.attr & 0x80) != 0;
   return s;
 }
 
-void expectSame(MiniTerminal& term, const Screen& screen, int round) {
+void ExpectSame(MiniTerminal& term, const Screen& screen, int round) {
   for (int row = 1; row <= kRows; ++row)
     for (int column = 1; column <= kColumns; ++column) {
-      const auto want = expected(screen.cell(row, column));
-      const auto& got = term.at(row, column);
+      const auto want = Expected(screen.Cell(row, column));
+      const auto& got = term.At(row, column);
       ASSERT_TRUE(got.ch == want.ch && got.fg == want.fg && got.bg == want.bg && got.blink == want.blink &&
                   !got.bold && !got.reverse)
           << "round " << round << " cell " << row << "," << column << ": got U+" << std::hex
@@ -119,7 +119,7 @@ TEST(TerminalDisplay, TheBytesSentRebuildTheScreenFrameAfterFrame) {
   TerminalDisplay display(sink, {16, true});
   Screen screen;
   MiniTerminal term;
-  display.begin();
+  display.Begin();
   std::mt19937 random(866);
   for (int round = 0; round < 40; ++round) {
     // Scattered cells with small and large gaps, runs, the last column, all codes.
@@ -129,22 +129,22 @@ TEST(TerminalDisplay, TheBytesSentRebuildTheScreenFrameAfterFrame) {
       const int column = 1 + static_cast<int>(random() % kColumns);
       const int run = 1 + static_cast<int>(random() % 6);
       for (int k = 0; k < run && column + k <= kColumns; ++k)
-        screen.put(row, column + k, {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x1E)});
+        screen.Put(row, column + k, {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x1E)});
     }
-    screen.setCursorVisible(round % 3 != 0);
-    screen.setCursor(1 + round % kRows, 1 + (round * 7) % kColumns);
-    sink.clear();
-    display.present(screen);
-    term.feed(sink.data());
-    expectSame(term, screen, round);
-    if (screen.cursorVisible()) {
-      EXPECT_EQ(term.row(), screen.cursorRow());
-      EXPECT_EQ(term.column(), screen.cursorColumn());
+    screen.SetCursorVisible(round % 3 != 0);
+    screen.SetCursor(1 + round % kRows, 1 + (round * 7) % kColumns);
+    sink.Clear();
+    display.Present(screen);
+    term.Feed(sink.data());
+    ExpectSame(term, screen, round);
+    if (screen.CursorVisible()) {
+      EXPECT_EQ(term.Row(), screen.CursorRow());
+      EXPECT_EQ(term.Column(), screen.CursorColumn());
     }
-    EXPECT_EQ(term.cursorVisible(), screen.cursorVisible());
+    EXPECT_EQ(term.CursorVisible(), screen.CursorVisible());
   }
-  sink.clear();
-  display.present(screen);
+  sink.Clear();
+  display.Present(screen);
   EXPECT_EQ(sink.data(), "");  // nothing changed, nothing sent
 }
 
@@ -152,12 +152,12 @@ TEST(TerminalDisplay, SendsOnlyWhatChanged) {
   StringSink sink;
   TerminalDisplay display(sink, {16, true});
   Screen screen;
-  screen.setCursorVisible(false);
-  display.present(screen);
-  sink.clear();
-  screen.put(15, 40, {0xB2, 0x79});
-  screen.write(15, 40, "\xb2", 0x79);  // again, the same: no second change
-  display.present(screen);
+  screen.SetCursorVisible(false);
+  display.Present(screen);
+  sink.Clear();
+  screen.Put(15, 40, {0xB2, 0x79});
+  screen.Write(15, 40, "\xb2", 0x79);  // again, the same: no second change
+  display.Present(screen);
   EXPECT_EQ(sink.data(), "\x1b[15;40H\x1b[0;94;47m\xe2\x96\x93");
 }
 
@@ -173,11 +173,11 @@ TEST(TerminalDisplay, ColoursOnEightColourAndMonochromeTerminals) {
     StringSink sink;
     TerminalDisplay display(sink, {c.colours, true});
     Screen screen;
-    screen.setCursorVisible(false);
-    display.present(screen);
-    sink.clear();
-    screen.put(1, 1, {'A', c.attr});
-    display.present(screen);
+    screen.SetCursorVisible(false);
+    display.Present(screen);
+    sink.Clear();
+    screen.Put(1, 1, {'A', c.attr});
+    display.Present(screen);
     EXPECT_EQ(sink.data(), "\x1b[1;1H" + std::string(c.sgr) + "A")
         << c.colours << " colours, attribute " << static_cast<int>(c.attr);
   }
@@ -187,29 +187,29 @@ TEST(TerminalDisplay, ATooSmallTerminalShowsAMessageThenTheWholeScreen) {
   StringSink sink;
   TerminalDisplay display(sink, {16, true});
   Screen screen;
-  screen.write(10, 10, "hidden", 0x1F);
-  display.resize(24, 80);
-  display.present(screen);
+  screen.Write(10, 10, "hidden", 0x1F);
+  display.Resize(24, 80);
+  display.Present(screen);
   EXPECT_NE(sink.data().find("needs 80 x 25"), std::string::npos);
   EXPECT_EQ(sink.data().find("hidden"), std::string::npos);
-  sink.clear();
-  display.present(screen);
+  sink.Clear();
+  display.Present(screen);
   EXPECT_EQ(sink.data(), "");  // the message is sent once
-  display.resize(25, 80);
+  display.Resize(25, 80);
   MiniTerminal term;
-  display.present(screen);
-  term.feed(sink.data());
-  expectSame(term, screen, 0);
+  display.Present(screen);
+  term.Feed(sink.data());
+  ExpectSame(term, screen, 0);
 }
 
 TEST(TerminalDisplay, LeavingShowsTheCursorWhereTheScreenHasIt) {
   StringSink sink;
   TerminalDisplay display(sink, {16, true}, true);
   Screen screen;
-  screen.setCursor(25, 1);
-  screen.setCursorVisible(false);
-  display.begin();
-  display.end(screen);
+  screen.SetCursor(25, 1);
+  screen.SetCursorVisible(false);
+  display.Begin();
+  display.End(screen);
   const std::string& out = sink.data();
   EXPECT_NE(out.find("\x1b[?1000h"), std::string::npos);
   const std::string tail = out.substr(out.rfind("\x1b[0m"));
@@ -221,8 +221,8 @@ TEST(TerminalDisplay, MouseReportsOnlyWhenAsked) {
   StringSink sink;
   TerminalDisplay display(sink, {16, true});
   Screen screen;
-  display.begin();
-  display.end(screen);
+  display.Begin();
+  display.End(screen);
   EXPECT_EQ(sink.data().find("\x1b[?1000"), std::string::npos);
   EXPECT_EQ(sink.data().find("\x1b[?1006"), std::string::npos);
 }
@@ -244,11 +244,11 @@ TEST(TerminalDisplay, LeavingOverAPictureGoesToTheNextLine) {
   for (const Case& c : cases) {
     StringSink sink;
     TerminalDisplay display(sink, {16, true}, true);
-    display.resize(25, 80);
+    display.Resize(25, 80);
     Screen screen;
-    if (c.statusLine) screen.write(25, 1, "Current:|Chip=i27256", 0x71);
-    screen.setCursor(25, c.column);
-    EXPECT_EQ(display.leaveSequence(screen), std::string("\x1b[0m\x1b[?1006l\x1b[?1000l") + c.position + "\x1b[?25h")
+    if (c.statusLine) screen.Write(25, 1, "Current:|Chip=i27256", 0x71);
+    screen.SetCursor(25, c.column);
+    EXPECT_EQ(display.LeaveSequence(screen), std::string("\x1b[0m\x1b[?1006l\x1b[?1000l") + c.position + "\x1b[?25h")
         << c.what;
   }
 }

@@ -3,7 +3,7 @@
 
 namespace q19::textui {
 
-std::string centreInWidth(std::string_view text, int width) {
+std::string CentreInWidth(std::string_view text, int width) {
   const int length = static_cast<int>(text.size());
   if (length >= width) return std::string(text);
   const int left = (width - length) / 2;

@@ -9,9 +9,9 @@ namespace q19::textui {
 
 namespace {
 
-bool onScreen(int row, int column) { return row >= 1 && row <= kRows && column >= 1 && column <= kColumns; }
+bool OnScreen(int row, int column) { return row >= 1 && row <= kRows && column >= 1 && column <= kColumns; }
 
-bool fits(const Rect& r) {
+bool Fits(const Rect& r) {
   return r.left >= 1 && r.top >= 1 && r.right <= kColumns && r.bottom <= kRows && r.right > r.left &&
          r.bottom > r.top;
 }
@@ -27,150 +27,150 @@ Window::Window(Screen& screen, std::uint32_t id, const WindowSpec& spec, const P
       frame_(spec.frame),
       effects_(effects) {}
 
-std::vector<std::pair<int, int>> Window::shadowCells() const {
+std::vector<std::pair<int, int>> Window::ShadowCells() const {
   std::vector<std::pair<int, int>> cells;
   if (!effects_.shadow) return cells;
   for (int row = outer_.top + 1; row <= outer_.bottom + 1; ++row)
     for (int column = outer_.right + 1; column <= outer_.right + 2; ++column)
-      if (onScreen(row, column)) cells.emplace_back(row, column);
+      if (OnScreen(row, column)) cells.emplace_back(row, column);
   for (int column = outer_.left + 2; column <= outer_.right; ++column)
-    if (onScreen(outer_.bottom + 1, column)) cells.emplace_back(outer_.bottom + 1, column);
+    if (OnScreen(outer_.bottom + 1, column)) cells.emplace_back(outer_.bottom + 1, column);
   return cells;
 }
 
-std::vector<std::pair<int, int>> Window::coveredCells() const {
+std::vector<std::pair<int, int>> Window::CoveredCells() const {
   std::vector<std::pair<int, int>> cells;
   for (int row = outer_.top; row <= outer_.bottom; ++row)
     for (int column = outer_.left; column <= outer_.right; ++column) cells.emplace_back(row, column);
-  const auto shadow = shadowCells();
+  const auto shadow = ShadowCells();
   cells.insert(cells.end(), shadow.begin(), shadow.end());
   return cells;
 }
 
-void Window::saveUnder() {
+void Window::SaveUnder() {
   under_.clear();
-  for (auto [row, column] : coveredCells()) under_.push_back(screen_.cell(row, column));
+  for (auto [row, column] : CoveredCells()) under_.push_back(screen_.Cell(row, column));
 }
 
-void Window::restoreUnder() {
-  const auto cells = coveredCells();
+void Window::RestoreUnder() {
+  const auto cells = CoveredCells();
   for (std::size_t i = 0; i < cells.size() && i < under_.size(); ++i)
-    screen_.put(cells[i].first, cells[i].second, under_[i]);
+    screen_.Put(cells[i].first, cells[i].second, under_[i]);
 }
 
-std::vector<Cell> Window::captureImage() const {
+std::vector<Cell> Window::CaptureImage() const {
   std::vector<Cell> image;
   for (int row = outer_.top; row <= outer_.bottom; ++row)
-    for (int column = outer_.left; column <= outer_.right; ++column) image.push_back(screen_.cell(row, column));
+    for (int column = outer_.left; column <= outer_.right; ++column) image.push_back(screen_.Cell(row, column));
   return image;
 }
 
-void Window::paintImage(const std::vector<Cell>& image) {
+void Window::PaintImage(const std::vector<Cell>& image) {
   std::size_t i = 0;
   for (int row = outer_.top; row <= outer_.bottom; ++row)
     for (int column = outer_.left; column <= outer_.right && i < image.size(); ++column)
-      screen_.put(row, column, image[i++]);
+      screen_.Put(row, column, image[i++]);
 }
 
-void Window::drawShadow() {
-  for (auto [row, column] : shadowCells())
-    screen_.put(row, column, {screen_.cell(row, column).ch, effects_.shadowAttr});
+void Window::DrawShadow() {
+  for (auto [row, column] : ShadowCells())
+    screen_.Put(row, column, {screen_.Cell(row, column).ch, effects_.shadowAttr});
 }
 
-void Window::drawFrame(Rect r, bool withHeader) {
+void Window::DrawFrame(Rect r, bool withHeader) {
   const std::uint8_t attr = colours_.frame;
   for (int column = r.left + 1; column < r.right; ++column) {
-    screen_.put(r.top, column, {frame_.horizontal, attr});
-    screen_.put(r.bottom, column, {frame_.horizontal, attr});
+    screen_.Put(r.top, column, {frame_.horizontal, attr});
+    screen_.Put(r.bottom, column, {frame_.horizontal, attr});
   }
   for (int row = r.top + 1; row < r.bottom; ++row) {
-    screen_.put(row, r.left, {frame_.vertical, attr});
-    screen_.put(row, r.right, {frame_.vertical, attr});
-    for (int column = r.left + 1; column < r.right; ++column) screen_.put(row, column, {' ', colours_.body});
+    screen_.Put(row, r.left, {frame_.vertical, attr});
+    screen_.Put(row, r.right, {frame_.vertical, attr});
+    for (int column = r.left + 1; column < r.right; ++column) screen_.Put(row, column, {' ', colours_.body});
   }
-  screen_.put(r.top, r.left, {frame_.upperLeft, attr});
-  screen_.put(r.top, r.right, {frame_.upperRight, attr});
-  screen_.put(r.bottom, r.left, {frame_.lowerLeft, attr});
-  screen_.put(r.bottom, r.right, {frame_.lowerRight, attr});
+  screen_.Put(r.top, r.left, {frame_.upperLeft, attr});
+  screen_.Put(r.top, r.right, {frame_.upperRight, attr});
+  screen_.Put(r.bottom, r.left, {frame_.lowerLeft, attr});
+  screen_.Put(r.bottom, r.right, {frame_.lowerRight, attr});
   if (!withHeader || header_.empty()) return;
-  const int length = std::min(static_cast<int>(header_.size()), r.width() - 2);
-  const int start = std::max(centredColumn(r.left + 1, r.right - 1, length), r.left + 1);
+  const int length = std::min(static_cast<int>(header_.size()), r.Width() - 2);
+  const int start = std::max(CentredColumn(r.left + 1, r.right - 1, length), r.left + 1);
   for (int i = 0; i < length; ++i)
-    screen_.put(r.top, start + i, {static_cast<std::uint8_t>(header_[static_cast<std::size_t>(i)]), colours_.header});
+    screen_.Put(r.top, start + i, {static_cast<std::uint8_t>(header_[static_cast<std::size_t>(i)]), colours_.header});
 }
 
-void Window::draw() {
-  drawFrame(outer_, true);
-  drawShadow();
+void Window::Draw() {
+  DrawFrame(outer_, true);
+  DrawShadow();
   lineRow_ = lineColumn_ = 1;
 }
 
-void Window::write(int row, int column, std::string_view text, std::uint8_t attr) {
-  if (row < 1 || row > height()) return;
-  const Rect in = interior();
+void Window::Write(int row, int column, std::string_view text, std::uint8_t attr) {
+  if (row < 1 || row > Height()) return;
+  const Rect in = Interior();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int c = column + static_cast<int>(i);
     if (c < 1) continue;
-    if (c > width()) break;
-    screen_.put(in.top + row - 1, in.left + c - 1, {static_cast<std::uint8_t>(text[i]), attr});
+    if (c > Width()) break;
+    screen_.Put(in.top + row - 1, in.left + c - 1, {static_cast<std::uint8_t>(text[i]), attr});
   }
 }
 
-void Window::writeCentred(int row, std::string_view text, std::uint8_t attr) {
-  const Rect in = interior();
-  const int start = centredColumn(in.left, in.right, static_cast<int>(text.size()));
-  write(row, std::max(start, in.left) - in.left + 1, text, attr);
+void Window::WriteCentred(int row, std::string_view text, std::uint8_t attr) {
+  const Rect in = Interior();
+  const int start = CentredColumn(in.left, in.right, static_cast<int>(text.size()));
+  Write(row, std::max(start, in.left) - in.left + 1, text, attr);
 }
 
-void Window::writeCentredInWidth(int row, int column, int width, std::string_view text, std::uint8_t attr) {
-  write(row, column, centreInWidth(text, width), attr);
+void Window::WriteCentredInWidth(int row, int column, int width, std::string_view text, std::uint8_t attr) {
+  Write(row, column, CentreInWidth(text, width), attr);
 }
 
-void Window::fill(int row, int column, int count, std::uint8_t ch, std::uint8_t attr) {
-  if (count > 0) write(row, column, std::string(static_cast<std::size_t>(count), static_cast<char>(ch)), attr);
+void Window::Fill(int row, int column, int count, std::uint8_t ch, std::uint8_t attr) {
+  if (count > 0) Write(row, column, std::string(static_cast<std::size_t>(count), static_cast<char>(ch)), attr);
 }
 
-void Window::changeAttr(int row, int column, int count, std::uint8_t attr) {
-  if (row < 1 || row > height()) return;
-  const Rect in = interior();
-  for (int c = std::max(column, 1); c < column + count && c <= width(); ++c) {
+void Window::ChangeAttr(int row, int column, int count, std::uint8_t attr) {
+  if (row < 1 || row > Height()) return;
+  const Rect in = Interior();
+  for (int c = std::max(column, 1); c < column + count && c <= Width(); ++c) {
     const int r = in.top + row - 1;
-    screen_.put(r, in.left + c - 1, {screen_.cell(r, in.left + c - 1).ch, attr});
+    screen_.Put(r, in.left + c - 1, {screen_.Cell(r, in.left + c - 1).ch, attr});
   }
 }
 
-void Window::clear() {
-  for (int row = 1; row <= height(); ++row) fill(row, 1, width(), ' ', colours_.body);
+void Window::Clear() {
+  for (int row = 1; row <= Height(); ++row) Fill(row, 1, Width(), ' ', colours_.body);
   lineRow_ = lineColumn_ = 1;
 }
 
-void Window::scrollUp() { screen_.scrollUp(interior(), colours_.body); }
+void Window::ScrollUp() { screen_.ScrollUp(Interior(), colours_.body); }
 
-void Window::scrollDown() { screen_.scrollDown(interior(), colours_.body); }
+void Window::ScrollDown() { screen_.ScrollDown(Interior(), colours_.body); }
 
-void Window::placeCursor(int row, int column) {
-  screen_.setCursor(interior().top + row - 1, interior().left + column - 1);
+void Window::PlaceCursor(int row, int column) {
+  screen_.SetCursor(Interior().top + row - 1, Interior().left + column - 1);
 }
 
-void Window::print(std::string_view text, std::uint8_t attr) {
+void Window::Print(std::string_view text, std::uint8_t attr) {
   for (char c : text) {
-    if (lineColumn_ > width()) newLine();
-    write(lineRow_, lineColumn_, std::string_view(&c, 1), attr);
+    if (lineColumn_ > Width()) NewLine();
+    Write(lineRow_, lineColumn_, std::string_view(&c, 1), attr);
     ++lineColumn_;
   }
 }
 
-void Window::newLine() {
+void Window::NewLine() {
   lineColumn_ = 1;
-  if (lineRow_ < height())
+  if (lineRow_ < Height())
     ++lineRow_;
   else
-    scrollUp();
+    ScrollUp();
 }
 
-void Window::setLineCursor(int row, int column) {
-  lineRow_ = std::clamp(row, 1, std::max(height(), 1));
-  lineColumn_ = std::clamp(column, 1, std::max(width(), 1));
+void Window::SetLineCursor(int row, int column) {
+  lineRow_ = std::clamp(row, 1, std::max(Height(), 1));
+  lineColumn_ = std::clamp(column, 1, std::max(Width(), 1));
 }
 
 WindowStack::WindowStack(Screen& screen, portio::Clock& clock, portio::Tone& tone)
@@ -178,102 +178,102 @@ WindowStack::WindowStack(Screen& screen, portio::Clock& clock, portio::Tone& ton
 
 WindowStack::~WindowStack() = default;
 
-Window* WindowStack::open(const WindowSpec& spec) {
-  if (!fits(spec.outer)) return nullptr;
+Window* WindowStack::Open(const WindowSpec& spec) {
+  if (!Fits(spec.outer)) return nullptr;
   const PopupEffects effects = spec.effects.value_or(defaults_);
   stack_.push_back(std::unique_ptr<Window>(new Window(screen_, nextId_++, spec, effects)));
   Window& window = *stack_.back();
-  window.saveUnder();
-  if (effects.explode) explode(window);
-  window.draw();
+  window.SaveUnder();
+  if (effects.explode) Explode(window);
+  window.Draw();
   return &window;
 }
 
-void WindowStack::explode(Window& w) {
+void WindowStack::Explode(Window& w) {
   // The growing frames all lie inside the window, so the full drawing that follows
   // covers every trace of them.
   const Rect outer = w.outer_;
-  const int steps = std::max((outer.width() + 1) / 2, (outer.height() + 1) / 2);
+  const int steps = std::max((outer.Width() + 1) / 2, (outer.Height() + 1) / 2);
   for (int i = 1; i < steps; ++i) {
-    const int width = std::max(2, outer.width() * i / steps);
-    const int height = std::max(2, outer.height() * i / steps);
-    const int left = outer.left + (outer.width() - width) / 2;
-    const int top = outer.top + (outer.height() - height) / 2;
-    w.drawFrame({left, top, left + width - 1, top + height - 1}, false);
-    if (w.effects_.sound) tone_.sound(static_cast<unsigned>(200 + 1800 * i / steps));
-    clock_.delay(w.effects_.explodeDelayMs);
+    const int width = std::max(2, outer.Width() * i / steps);
+    const int height = std::max(2, outer.Height() * i / steps);
+    const int left = outer.left + (outer.Width() - width) / 2;
+    const int top = outer.top + (outer.Height() - height) / 2;
+    w.DrawFrame({left, top, left + width - 1, top + height - 1}, false);
+    if (w.effects_.sound) tone_.Sound(static_cast<unsigned>(200 + 1800 * i / steps));
+    clock_.Delay(w.effects_.explodeDelayMs);
   }
-  if (w.effects_.sound) tone_.noSound();
+  if (w.effects_.sound) tone_.NoSound();
 }
 
-std::size_t WindowStack::indexOf(const Window& window) const {
+std::size_t WindowStack::IndexOf(const Window& window) const {
   for (std::size_t i = 0; i < stack_.size(); ++i)
     if (stack_[i].get() == &window) return i;
   return stack_.size();
 }
 
-bool WindowStack::isOpen(const Window& window) const { return indexOf(window) < stack_.size(); }
+bool WindowStack::IsOpen(const Window& window) const { return IndexOf(window) < stack_.size(); }
 
-Window* WindowStack::find(std::uint32_t id) {
+Window* WindowStack::Find(std::uint32_t id) {
   for (auto& w : stack_)
-    if (w->id() == id) return w.get();
+    if (w->Id() == id) return w.get();
   return nullptr;
 }
 
-std::vector<std::vector<Cell>> WindowStack::lift(std::size_t from) {
+std::vector<std::vector<Cell>> WindowStack::Lift(std::size_t from) {
   std::vector<std::vector<Cell>> images(stack_.size() - from);
   for (std::size_t i = stack_.size(); i-- > from;) {
-    images[i - from] = stack_[i]->captureImage();
-    stack_[i]->restoreUnder();
+    images[i - from] = stack_[i]->CaptureImage();
+    stack_[i]->RestoreUnder();
   }
   return images;
 }
 
-void WindowStack::putBack(std::size_t from, std::vector<std::vector<Cell>> images) {
+void WindowStack::PutBack(std::size_t from, std::vector<std::vector<Cell>> images) {
   for (std::size_t i = from; i < stack_.size(); ++i) {
     Window& w = *stack_[i];
-    w.saveUnder();
-    w.paintImage(images[i - from]);
-    w.drawShadow();
+    w.SaveUnder();
+    w.PaintImage(images[i - from]);
+    w.DrawShadow();
   }
 }
 
-bool WindowStack::close() {
+bool WindowStack::Close() {
   if (stack_.empty()) return false;
-  stack_.back()->restoreUnder();
+  stack_.back()->RestoreUnder();
   stack_.pop_back();
   return true;
 }
 
-bool WindowStack::close(Window& window) {
-  const std::size_t index = indexOf(window);
+bool WindowStack::Close(Window& window) {
+  const std::size_t index = IndexOf(window);
   if (index >= stack_.size()) return false;
-  auto images = lift(index);
+  auto images = Lift(index);
   images.erase(images.begin());
   stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(index));
-  putBack(index, std::move(images));
+  PutBack(index, std::move(images));
   return true;
 }
 
-bool WindowStack::close(std::uint32_t id) {
-  Window* w = find(id);
-  return w != nullptr && close(*w);
+bool WindowStack::Close(std::uint32_t id) {
+  Window* w = Find(id);
+  return w != nullptr && Close(*w);
 }
 
-bool WindowStack::move(Window& window, int dColumns, int dRows) {
-  const std::size_t index = indexOf(window);
+bool WindowStack::Move(Window& window, int dColumns, int dRows) {
+  const std::size_t index = IndexOf(window);
   if (index >= stack_.size()) return false;
   const Rect r = window.outer_;
   const Rect moved{r.left + dColumns, r.top + dRows, r.right + dColumns, r.bottom + dRows};
-  if (!fits(moved)) return false;
-  auto images = lift(index);
+  if (!Fits(moved)) return false;
+  auto images = Lift(index);
   window.outer_ = moved;
-  putBack(index, std::move(images));
+  PutBack(index, std::move(images));
   return true;
 }
 
-void WindowStack::closeAll() {
-  while (close()) {
+void WindowStack::CloseAll() {
+  while (Close()) {
   }
 }
 

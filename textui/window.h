@@ -59,59 +59,59 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // A number no other window of the stack had or will have.
-  std::uint32_t id() const { return id_; }
-  Rect outer() const { return outer_; }
-  Rect interior() const { return {outer_.left + 1, outer_.top + 1, outer_.right - 1, outer_.bottom - 1}; }
-  int width() const { return outer_.width() - 2; }
-  int height() const { return outer_.height() - 2; }
-  const WindowColours& colours() const { return colours_; }
-  const std::string& header() const { return header_; }
+  std::uint32_t Id() const { return id_; }
+  Rect Outer() const { return outer_; }
+  Rect Interior() const { return {outer_.left + 1, outer_.top + 1, outer_.right - 1, outer_.bottom - 1}; }
+  int Width() const { return outer_.Width() - 2; }
+  int Height() const { return outer_.Height() - 2; }
+  const WindowColours& Colours() const { return colours_; }
+  const std::string& Header() const { return header_; }
 
   // Window-relative output: row 1, column 1 is the interior's top-left cell. Everything
   // is clipped to the interior.
-  void write(int row, int column, std::string_view text, std::uint8_t attr);
-  void write(int row, int column, std::string_view text) { write(row, column, text, colours_.body); }
-  // Centred on an interior row, at the column `centredColumn` gives.
-  void writeCentred(int row, std::string_view text, std::uint8_t attr);
+  void Write(int row, int column, std::string_view text, std::uint8_t attr);
+  void Write(int row, int column, std::string_view text) { Write(row, column, text, colours_.body); }
+  // Centred on an interior row, at the column `CentredColumn` gives.
+  void WriteCentred(int row, std::string_view text, std::uint8_t attr);
   // `centreInWidth(text, width)` written at row, column.
-  void writeCentredInWidth(int row, int column, int width, std::string_view text, std::uint8_t attr);
-  void fill(int row, int column, int count, std::uint8_t ch, std::uint8_t attr);
-  void changeAttr(int row, int column, int count, std::uint8_t attr);
-  void clear();  // the interior, in the body colour
-  void scrollUp();
-  void scrollDown();
+  void WriteCentredInWidth(int row, int column, int width, std::string_view text, std::uint8_t attr);
+  void Fill(int row, int column, int count, std::uint8_t ch, std::uint8_t attr);
+  void ChangeAttr(int row, int column, int count, std::uint8_t attr);
+  void Clear();  // the interior, in the body colour
+  void ScrollUp();
+  void ScrollDown();
   // Places the screen's cursor on an interior cell.
-  void placeCursor(int row, int column);
+  void PlaceCursor(int row, int column);
 
   // Line output with the window's own cursor, which starts at row 1, column 1. A text
   // that reaches the right edge wraps; a new line below the last row scrolls the
   // interior up one row. The screen's cursor is not moved.
-  void print(std::string_view text, std::uint8_t attr);
-  void print(std::string_view text) { print(text, colours_.body); }
-  void newLine();
-  void printLine(std::string_view text, std::uint8_t attr) {
-    print(text, attr);
-    newLine();
+  void Print(std::string_view text, std::uint8_t attr);
+  void Print(std::string_view text) { Print(text, colours_.body); }
+  void NewLine();
+  void PrintLine(std::string_view text, std::uint8_t attr) {
+    Print(text, attr);
+    NewLine();
   }
-  void printLine(std::string_view text) { printLine(text, colours_.body); }
-  int lineRow() const { return lineRow_; }
-  int lineColumn() const { return lineColumn_; }
-  void setLineCursor(int row, int column);
+  void PrintLine(std::string_view text) { PrintLine(text, colours_.body); }
+  int LineRow() const { return lineRow_; }
+  int LineColumn() const { return lineColumn_; }
+  void SetLineCursor(int row, int column);
 
  private:
   friend class WindowStack;
   Window(Screen& screen, std::uint32_t id, const WindowSpec& spec, const PopupEffects& effects);
 
   // Cells of the outer rectangle and of the shadow, in a fixed order.
-  std::vector<std::pair<int, int>> coveredCells() const;
-  std::vector<std::pair<int, int>> shadowCells() const;
-  void saveUnder();
-  void restoreUnder();
-  std::vector<Cell> captureImage() const;  // the outer rectangle as it shows now
-  void paintImage(const std::vector<Cell>& image);
-  void drawShadow();
-  void drawFrame(Rect rect, bool withHeader);
-  void draw();
+  std::vector<std::pair<int, int>> CoveredCells() const;
+  std::vector<std::pair<int, int>> ShadowCells() const;
+  void SaveUnder();
+  void RestoreUnder();
+  std::vector<Cell> CaptureImage() const;  // the outer rectangle as it shows now
+  void PaintImage(const std::vector<Cell>& image);
+  void DrawShadow();
+  void DrawFrame(Rect rect, bool withHeader);
+  void Draw();
 
   Screen& screen_;
   std::uint32_t id_;
@@ -120,7 +120,7 @@ class Window {
   std::string header_;
   FrameSet frame_;
   PopupEffects effects_;
-  std::vector<Cell> under_;  // what coveredCells() held before the window came
+  std::vector<Cell> under_;  // what CoveredCells() held before the window came
   int lineRow_ = 1;
   int lineColumn_ = 1;
 };
@@ -133,39 +133,39 @@ class WindowStack {
   WindowStack& operator=(const WindowStack&) = delete;
 
   // The effects of windows whose WindowSpec does not give its own.
-  PopupEffects& defaults() { return defaults_; }
-  const PopupEffects& defaults() const { return defaults_; }
-  void setShadow(bool on) { defaults_.shadow = on; }
-  void setShadowAttr(std::uint8_t attr) { defaults_.shadowAttr = attr; }
-  void setExplode(bool on) { defaults_.explode = on; }
-  void setExplodeDelay(unsigned ms) { defaults_.explodeDelayMs = ms; }
-  void setSound(bool on) { defaults_.sound = on; }
+  PopupEffects& Defaults() { return defaults_; }
+  const PopupEffects& Defaults() const { return defaults_; }
+  void SetShadow(bool on) { defaults_.shadow = on; }
+  void SetShadowAttr(std::uint8_t attr) { defaults_.shadowAttr = attr; }
+  void SetExplode(bool on) { defaults_.explode = on; }
+  void SetExplodeDelay(unsigned ms) { defaults_.explodeDelayMs = ms; }
+  void SetSound(bool on) { defaults_.sound = on; }
 
   // Opens a framed, cleared window on top. Null when it does not fit the screen or has
   // no interior; the screen is then unchanged.
-  Window* open(const WindowSpec& spec);
+  Window* Open(const WindowSpec& spec);
   // Closes the top window, restoring what it covered. False when none is open.
-  bool close();
+  bool Close();
   // Closes any open window. The windows above it are lifted off and put back, so every
   // cell ends as if the windows had closed in reverse order. False when it is not open.
-  bool close(Window& window);
-  bool close(std::uint32_t id);
+  bool Close(Window& window);
+  bool Close(std::uint32_t id);
   // Moves a window by whole columns and rows, restoring what it left and saving what it
   // now covers. False, and nothing moves, when it would leave the screen.
-  bool move(Window& window, int dColumns, int dRows);
-  void closeAll();
+  bool Move(Window& window, int dColumns, int dRows);
+  void CloseAll();
 
-  Window* top() { return stack_.empty() ? nullptr : stack_.back().get(); }
-  Window* find(std::uint32_t id);
-  bool isOpen(const Window& window) const;
+  Window* Top() { return stack_.empty() ? nullptr : stack_.back().get(); }
+  Window* Find(std::uint32_t id);
+  bool IsOpen(const Window& window) const;
   std::size_t size() const { return stack_.size(); }
 
  private:
-  void explode(Window& window);
-  std::size_t indexOf(const Window& window) const;
+  void Explode(Window& window);
+  std::size_t IndexOf(const Window& window) const;
   // Takes windows [from, end) off the screen, returning their images top first.
-  std::vector<std::vector<Cell>> lift(std::size_t from);
-  void putBack(std::size_t from, std::vector<std::vector<Cell>> images);
+  std::vector<std::vector<Cell>> Lift(std::size_t from);
+  void PutBack(std::size_t from, std::vector<std::vector<Cell>> images);
 
   Screen& screen_;
   portio::Clock& clock_;
@@ -178,14 +178,14 @@ class WindowStack {
 // Closes its window when it goes out of scope (unless it was closed before).
 class WindowGuard {
  public:
-  WindowGuard(WindowStack& stack, Window* window) : stack_(stack), id_(window ? window->id() : 0) {}
+  WindowGuard(WindowStack& stack, Window* window) : stack_(stack), id_(window ? window->Id() : 0) {}
   ~WindowGuard() {
-    if (id_ != 0) stack_.close(id_);
+    if (id_ != 0) stack_.Close(id_);
   }
   WindowGuard(const WindowGuard&) = delete;
   WindowGuard& operator=(const WindowGuard&) = delete;
-  Window* get() { return stack_.find(id_); }
-  explicit operator bool() { return get() != nullptr; }
+  Window* Get() { return stack_.Find(id_); }
+  explicit operator bool() { return Get() != nullptr; }
 
  private:
   WindowStack& stack_;

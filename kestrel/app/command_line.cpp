@@ -49,7 +49,7 @@ std::string HelpText() {
       "the rest.\n"
       "\n"
       "Options:\n";
-  for (const std::string& line : cardsim::cardOptionHelp()) text += line + "\n";
+  for (const std::string& line : cardsim::CardOptionHelp()) text += line + "\n";
   text +=
       "  --mono                 monochrome attributes, whatever the terminal shows\n"
       "  --printer=DEST         where the buffer listing goes: lp (default) or lp:QUEUE for\n"

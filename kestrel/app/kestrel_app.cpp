@@ -21,9 +21,9 @@ constexpr int kHintRow = 24, kHintColumn = 9, kHintWidth = 29;
 
 // The cursor goes to the top of a cleared screen, else below the picture that stays.
 int EarlyEnd(KestrelContext& ctx, bool screenCleared = false) {
-  ctx.screen().setCursor(screenCleared ? 1 : textui::kRows, 1);
-  ctx.screen().setCursorVisible(true);
-  ctx.console.flush();
+  ctx.screen().SetCursor(screenCleared ? 1 : textui::kRows, 1);
+  ctx.screen().SetCursorVisible(true);
+  ctx.console.Flush();
   return ctx.end.requested ? ctx.end.exitCode : 1;  // a signal ends with status 1
 }
 
@@ -31,45 +31,45 @@ int EarlyEnd(KestrelContext& ctx, bool screenCleared = false) {
 int EndWithBox(KestrelContext& ctx, std::string_view text) {
   ShowErrorBox(ctx, text);
   const bool clear = !ctx.ending();
-  if (clear) ctx.screen().clear();
+  if (clear) ctx.screen().Clear();
   EndProgram(ctx, 0);
   return EarlyEnd(ctx, clear);
 }
 
 void DrawDesktop(KestrelContext& ctx) {
   textui::Screen& screen = ctx.screen();
-  screen.clear();
-  if (ctx.IsColour) screen.fill(1, 1, textui::kRows * textui::kColumns, DesktopCharacter, ctx.colours.desktop);
+  screen.Clear();
+  if (ctx.IsColour) screen.Fill(1, 1, textui::kRows * textui::kColumns, DesktopCharacter, ctx.colours.desktop);
 }
 
 ShellWindow OpenStartWindow(KestrelContext& ctx) {
   ShellWindow w = OpenWindow(ctx, FramedWindow({37, 15, 78, 23}, 0x70, 0x7F, ctx.colours.startHeader,
                                                " Select function from main menu "));
   if (!w) return w;
-  w->write(2, 5, "Press digit with function number", ctx.colours.label);
-  w->write(3, 20, "or", 0x70);
-  w->write(4, 6, "use arrow keys and press Enter", ctx.colours.label);
-  w->write(5, 20, "or", 0x70);
-  w->write(6, 14, "use your mouse", ctx.colours.label);
+  w->Write(2, 5, "Press digit with function number", ctx.colours.label);
+  w->Write(3, 20, "or", 0x70);
+  w->Write(4, 6, "use arrow keys and press Enter", ctx.colours.label);
+  w->Write(5, 20, "or", 0x70);
+  w->Write(6, 14, "use your mouse", ctx.colours.label);
   return w;
 }
 
 // Opens at columns 43 to 65, rows 7 to 9 and slides up to the top right corner.
 ShellWindow OpenVersionBox(KestrelContext& ctx) {
-  textui::WindowStack& stack = ctx.console.windows();
-  stack.setShadow(false);
+  textui::WindowStack& stack = ctx.console.Windows();
+  stack.SetShadow(false);
   const bool colour = ctx.IsColour;
   ShellWindow w = OpenWindow(ctx, FramedWindow({43, 7, 65, 9}, colour ? 0x1E : 0x0F, colour ? 0x1F : 0x0F,
                                                colour ? 0x17 : 0x07));
   if (w) {
-    ctx.screen().setCursorVisible(false);
-    w->writeCentred(1, "Version " + std::string(kVersion), w->colours().body);
+    ctx.screen().SetCursorVisible(false);
+    w->WriteCentred(1, "Version " + std::string(kVersion), w->Colours().body);
     for (int step = 0; step < 5; ++step) {
-      stack.move(*w.get(), 3, -1);
-      ctx.clock().delay(kSlideDelayMs);
+      stack.Move(*w.get(), 3, -1);
+      ctx.clock().Delay(kSlideDelayMs);
     }
   }
-  stack.setShadow(true);
+  stack.SetShadow(true);
   return w;
 }
 
@@ -79,71 +79,71 @@ int EndWithCardMissing(KestrelContext& ctx, ShellWindow& start, ShellWindow& ver
     ShellWindow w = OpenWindow(ctx, FramedWindow({21, 10, 62, 16}, ctx.colours.warningBody,
                                                  ctx.colours.warningFrame, ctx.colours.warningFrame, " Warning "));
     if (!w) return EarlyEnd(ctx);
-    ctx.screen().setCursorVisible(false);
-    w->write(2, 13, "Hardware error", ctx.colours.warningBody);
-    w->write(3, 5, "Program terminated. Run CARDCHK.", ctx.colours.warningBody);
-    w->write(4, 14, "Press any key", 0xCF);
-    ctx.keyboard().readKey();
+    ctx.screen().SetCursorVisible(false);
+    w->Write(2, 13, "Hardware error", ctx.colours.warningBody);
+    w->Write(3, 5, "Program terminated. Run CARDCHK.", ctx.colours.warningBody);
+    w->Write(4, 14, "Press any key", 0xCF);
+    ctx.keyboard().ReadKey();
   }
   version.close();
   start.close();
   ctx.card.CardIdle();
-  ctx.screen().clear();
+  ctx.screen().Clear();
   EndProgram(ctx, 0);
   return EarlyEnd(ctx, true);
 }
 
 void ShowAboutBox(KestrelContext& ctx) {
-  textui::WindowStack& stack = ctx.console.windows();
-  stack.setExplodeDelay(kAboutExplodeDelayMs);
+  textui::WindowStack& stack = ctx.console.Windows();
+  stack.SetExplodeDelay(kAboutExplodeDelayMs);
   ShellWindow w = OpenWindow(ctx, FramedWindow({20, 8, 60, 17}, 0x1F, 0x17, 0x16));
   if (!w) return;
-  ctx.screen().setCursorVisible(false);
-  w->writeCentred(2, "EPROM programmer", 0x1E);
-  w->writeCentred(4, "version " + std::string(kVersion), 0x1F);
-  w->writeCentred(5, "Software of the Q19 programmer card", 0x17);
-  w->writeCentred(6, "for 27xx EPROMs, 8751 and 8755A", 0x17);
-  w->writeCentred(7, "Linux edition", 0x17);
+  ctx.screen().SetCursorVisible(false);
+  w->WriteCentred(2, "EPROM programmer", 0x1E);
+  w->WriteCentred(4, "version " + std::string(kVersion), 0x1F);
+  w->WriteCentred(5, "Software of the Q19 programmer card", 0x17);
+  w->WriteCentred(6, "for 27xx EPROMs, 8751 and 8755A", 0x17);
+  w->WriteCentred(7, "Linux edition", 0x17);
   for (int step = 0; step < 6; ++step) {
-    stack.move(*w.get(), -3, -1);
-    ctx.clock().delay(kSlideDelayMs);
+    stack.Move(*w.get(), -3, -1);
+    ctx.clock().Delay(kSlideDelayMs);
   }
-  ctx.screen().setCursor(25, 1);
-  ctx.screen().setCursorVisible(true);
+  ctx.screen().SetCursor(25, 1);
+  ctx.screen().SetCursorVisible(true);
   w.release();  // the box stays on the screen after the program ends
 }
 
 // The row 24 cable hint of the chips that need the adapter.
 void ShowCableHint(KestrelContext& ctx) {
   const std::uint8_t chip = ctx.settings.ChipIndex;
-  if (chip == Chip8751) ctx.screen().write(kHintRow, kHintColumn, " Use additional cable \"8751\" ", kHintAttr);
-  if (chip == Chip8755A) ctx.screen().write(kHintRow, kHintColumn, " Use additional cable \"8755\" ", kHintAttr);
+  if (chip == Chip8751) ctx.screen().Write(kHintRow, kHintColumn, " Use additional cable \"8751\" ", kHintAttr);
+  if (chip == Chip8755A) ctx.screen().Write(kHintRow, kHintColumn, " Use additional cable \"8755\" ", kHintAttr);
 }
 
 }  // namespace
 
 void RunMainLoop(KestrelContext& ctx, textui::Menu& menu) {
-  textui::WindowStack& stack = ctx.console.windows();
+  textui::WindowStack& stack = ctx.console.Windows();
   do {
     if (ctx.ending()) return;
-    stack.setSound(ctx.settings.option(Sound));  // an option changed last pass counts at once
-    stack.setExplode(ctx.settings.option(Explode));
+    stack.SetSound(ctx.settings.option(Sound));  // an option changed last pass counts at once
+    stack.SetExplode(ctx.settings.option(Explode));
     if (ctx.Is8751) {
-      menu.setEnabled(ProtectionCode, true);
+      menu.SetEnabled(ProtectionCode, true);
     } else {
-      ctx.screen().fill(kHintRow, kHintColumn, kHintWidth, DesktopCharacter, ctx.colours.desktop);
-      menu.setEnabled(ProtectionCode, false);
+      ctx.screen().Fill(kHintRow, kHintColumn, kHintWidth, DesktopCharacter, ctx.colours.desktop);
+      menu.SetEnabled(ProtectionCode, false);
     }
     ShowCableHint(ctx);
     if (ctx.MenuRedrawPending) {
-      menu.redraw();
+      menu.Redraw();
       ctx.MenuRedrawPending = false;
     }
     ctx.Cancelled = false;
     FlushKeyboard(ctx);
     ctx.card.CardIdle();
 
-    const textui::MenuChoice choice = menu.choose();
+    const textui::MenuChoice choice = menu.Choose();
     if (choice.failed) {
       FatalWindowError(ctx);
       return;
@@ -152,18 +152,18 @@ void RunMainLoop(KestrelContext& ctx, textui::Menu& menu) {
     if (choice.endKey == textui::keys::kEnter && !ctx.ending()) {
       if (const DispatchEntry* entry = FindCommand(ctx.CommandCode)) {
         entry->run(ctx);
-        if (entry->backToTop) menu.resetToTop();
+        if (entry->backToTop) menu.ResetToTop();
       }
     }
   } while (ctx.CommandCode != QuitCode);
 }
 
 int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
-  textui::WindowStack& stack = ctx.console.windows();
-  ChooseDisplay(ctx, ctx.console.isColour() && !ctx.options.mono);
-  stack.setShadow(true);
-  stack.setShadowAttr(0x08);
-  stack.setExplode(false);  // the Explode option's start value
+  textui::WindowStack& stack = ctx.console.Windows();
+  ChooseDisplay(ctx, ctx.console.IsColour() && !ctx.options.mono);
+  stack.SetShadow(true);
+  stack.SetShadowAttr(0x08);
+  stack.SetExplode(false);  // the Explode option's start value
   ctx.MenuRedrawPending = false;
   SetVppIndex(ctx, 0);
   DrawDesktop(ctx);
@@ -205,9 +205,9 @@ int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
   }
   if (ctx.ending()) return EarlyEnd(ctx);
 
-  ctx.screen().clear();
+  ctx.screen().Clear();
   ShowAboutBox(ctx);
-  ctx.console.flush();
+  ctx.console.Flush();
   return 0;
 }
 

@@ -55,8 +55,8 @@ class KestrelRun : public ::testing::Test {
 };
 
 bool cardIdle(const TestKestrel& k) {
-  const auto& lines = k.card.lines();
-  return !lines.vccOn() && lines.control == 0 && lines.portC == 0 && !lines.vppSwitchOn();
+  const auto& lines = k.card.Lines();
+  return !lines.VccOn() && lines.control == 0 && lines.portC == 0 && !lines.VppSwitchOn();
 }
 
 TEST_F(KestrelRun, QuitRewritesTheSameRecordWithTheSixVoltOptionOff) {
@@ -76,7 +76,7 @@ TEST_F(KestrelRun, QuitRewritesTheSameRecordWithTheSixVoltOptionOff) {
 std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> accessesFrom(
     const portio::RecordingPortBus& bus, std::size_t first) {
   std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> list;
-  const auto& all = bus.accesses();
+  const auto& all = bus.Accesses();
   for (std::size_t i = first; i < all.size(); ++i) list.emplace_back(all[i].port, all[i].direction, all[i].value);
   return list;
 }
@@ -85,14 +85,14 @@ TEST_F(KestrelRun, AfterQuitTheCardIsIdledOnceMore) {
   writeCfg(record());
   TestKestrel k;
   std::size_t atQuit = 0;
-  k.onKey([&](const textui::Screen&) { atQuit = k.bus.accesses().size(); });
+  k.onKey([&](const textui::Screen&) { atQuit = k.bus.Accesses().size(); });
   k.type("C");
   ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
 
   TestKestrel lone;
   lone.ctx.card.CardIdle();  // the images an idle card leaves are those of a fresh one
   lone.ctx.card.CardIdle();
-  const std::size_t half = lone.bus.accesses().size() / 2;
+  const std::size_t half = lone.bus.Accesses().size() / 2;
   EXPECT_EQ(accessesFrom(k.bus, atQuit), accessesFrom(lone.bus, half));
 }
 
@@ -113,12 +113,12 @@ TEST_F(KestrelRun, QuitLeavesTheAboutBoxWithTheCursorOnTheLastRow) {
   ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
   const auto& s = k.screen();
   // Slid from columns 20-60, rows 8-17 to columns 2-42, rows 2-11.
-  EXPECT_EQ(s.cell(2, 2).ch, 0xD5);
-  EXPECT_EQ(s.cell(11, 42).ch, 0xBE);
-  EXPECT_NE(s.rowText(4).find("EPROM programmer"), std::string::npos);
-  for (int row : {12, 24, 25}) EXPECT_EQ(s.rowText(row), std::string(80, ' ')) << row;  // cleared
-  EXPECT_EQ(s.cursorRow(), 25);
-  EXPECT_EQ(s.cursorColumn(), 1);
+  EXPECT_EQ(s.Cell(2, 2).ch, 0xD5);
+  EXPECT_EQ(s.Cell(11, 42).ch, 0xBE);
+  EXPECT_NE(s.RowText(4).find("EPROM programmer"), std::string::npos);
+  for (int row : {12, 24, 25}) EXPECT_EQ(s.RowText(row), std::string(80, ' ')) << row;  // cleared
+  EXPECT_EQ(s.CursorRow(), 25);
+  EXPECT_EQ(s.CursorColumn(), 1);
 }
 
 TEST_F(KestrelRun, ChoosingTheChipTypeIsKeptAcrossRuns) {
@@ -143,20 +143,20 @@ TEST_F(KestrelRun, TheMainScreenInColourAndInMonochrome) {
     ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
     ASSERT_TRUE(seen);
     // The desktop, or a cleared screen.
-    EXPECT_EQ(first.cell(20, 5), colour ? (textui::Cell{0xB1, 0x13}) : (textui::Cell{' ', 0x07}));
+    EXPECT_EQ(first.Cell(20, 5), colour ? (textui::Cell{0xB1, 0x13}) : (textui::Cell{' ', 0x07}));
     // The version box at rest in the top right corner.
-    EXPECT_EQ(first.cell(2, 58), (textui::Cell{0xD5, static_cast<std::uint8_t>(colour ? 0x1F : 0x0F)}));
-    EXPECT_EQ(first.rowText(3).substr(62, 12), "Version 2.08");
-    EXPECT_EQ(first.cell(3, 63).attr, colour ? 0x1E : 0x0F);
+    EXPECT_EQ(first.Cell(2, 58), (textui::Cell{0xD5, static_cast<std::uint8_t>(colour ? 0x1F : 0x0F)}));
+    EXPECT_EQ(first.RowText(3).substr(62, 12), "Version 2.08");
+    EXPECT_EQ(first.Cell(3, 63).attr, colour ? 0x1E : 0x0F);
     // The start window with its lines in the label colour.
-    EXPECT_EQ(first.cell(15, 37), (textui::Cell{0xD5, 0x7F}));
-    EXPECT_EQ(first.rowText(17).substr(41, 32), "Press digit with function number");
-    EXPECT_EQ(first.cell(17, 42).attr, colour ? 0x71 : 0x70);
-    EXPECT_EQ(first.cell(18, 57), (textui::Cell{'o', 0x70}));
-    EXPECT_NE(first.rowText(15).find(" Select function from main menu "), std::string::npos);
+    EXPECT_EQ(first.Cell(15, 37), (textui::Cell{0xD5, 0x7F}));
+    EXPECT_EQ(first.RowText(17).substr(41, 32), "Press digit with function number");
+    EXPECT_EQ(first.Cell(17, 42).attr, colour ? 0x71 : 0x70);
+    EXPECT_EQ(first.Cell(18, 57), (textui::Cell{'o', 0x70}));
+    EXPECT_NE(first.RowText(15).find(" Select function from main menu "), std::string::npos);
     // The menu's frame in the colour set of the display.
-    EXPECT_EQ(first.cell(2, 1), (textui::Cell{0xC9, static_cast<std::uint8_t>(colour ? 0x30 : 0x07)}));
-    EXPECT_EQ(first.rowText(1).substr(0, 35), " Read contents of EPROM into memory");
+    EXPECT_EQ(first.Cell(2, 1), (textui::Cell{0xC9, static_cast<std::uint8_t>(colour ? 0x30 : 0x07)}));
+    EXPECT_EQ(first.RowText(1).substr(0, 35), " Read contents of EPROM into memory");
   }
 }
 
@@ -175,7 +175,7 @@ TEST_P(KestrelEnding, EndsWithStatusZeroAndLeavesTheFileAlone) {
   TestKestrel k(e.noCard ? TestSetup().noCard() : TestSetup());
   std::string seen;
   k.onKey([&](const textui::Screen& s) {
-    for (int row = 1; row <= textui::kRows; ++row) seen += s.rowText(row) + "\n";
+    for (int row = 1; row <= textui::kRows; ++row) seen += s.RowText(row) + "\n";
   });
   k.type("x");
   EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
@@ -185,9 +185,9 @@ TEST_P(KestrelEnding, EndsWithStatusZeroAndLeavesTheFileAlone) {
   if (e.withFile) {
     EXPECT_EQ(readCfg(), record());
   }
-  EXPECT_EQ(k.screen().cell(12, 40), (textui::Cell{' ', 0x07}));  // cleared
-  EXPECT_EQ(k.bus.accessCount() == 0, !e.withFile);  // the card is left alone without settings
-  EXPECT_FALSE(k.card.lines().vccOn());
+  EXPECT_EQ(k.screen().Cell(12, 40), (textui::Cell{' ', 0x07}));  // cleared
+  EXPECT_EQ(k.bus.AccessCount() == 0, !e.withFile);  // the card is left alone without settings
+  EXPECT_FALSE(k.card.Lines().VccOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(

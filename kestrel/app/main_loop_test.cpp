@@ -15,7 +15,7 @@ namespace {
 using testing::TestKestrel;
 using testing::TestSetup;
 
-std::string hintOf(const textui::Screen& s) { return s.rowText(24).substr(8, 29); }
+std::string hintOf(const textui::Screen& s) { return s.RowText(24).substr(8, 29); }
 
 class MainLoop : public ::testing::Test {
  protected:
@@ -40,25 +40,25 @@ class MainLoop : public ::testing::Test {
 TEST_F(MainLoop, TheCableHintAndProtectionFollowTheChipType) {
   run("51");  // 2716
   EXPECT_EQ(k.ctx.settings.ChipIndex, Chip2716);
-  EXPECT_FALSE(menu->isEnabled(ProtectionCode));
+  EXPECT_FALSE(menu->IsEnabled(ProtectionCode));
 
   run("58");  // 8751
   EXPECT_EQ(k.ctx.settings.ChipIndex, Chip8751);
   EXPECT_TRUE(k.ctx.Is8751);
-  EXPECT_TRUE(menu->isEnabled(ProtectionCode));
+  EXPECT_TRUE(menu->IsEnabled(ProtectionCode));
   EXPECT_EQ(hintOf(k.screen()), " Use additional cable \"8751\" ");
-  EXPECT_EQ(k.screen().cell(24, 9).attr, 0x4E);
+  EXPECT_EQ(k.screen().Cell(24, 9).attr, 0x4E);
   EXPECT_FALSE(k.ctx.MenuRedrawPending);  // redrawn once, then cleared
 
   run("59");  // 8755A: the hint, but no protection
   EXPECT_EQ(hintOf(k.screen()), " Use additional cable \"8755\" ");
-  EXPECT_FALSE(menu->isEnabled(ProtectionCode));
+  EXPECT_FALSE(menu->IsEnabled(ProtectionCode));
 
   run("53");  // 2764: the desktop pattern again
   EXPECT_EQ(hintOf(k.screen()), std::string(29, '\xB1'));
-  EXPECT_EQ(k.screen().cell(24, 37), (textui::Cell{0xB1, 0x13}));
-  EXPECT_FALSE(menu->isEnabled(ProtectionCode));
-  EXPECT_EQ(k.screen().rowText(25).substr(14, 7), " i2764 ");
+  EXPECT_EQ(k.screen().Cell(24, 37), (textui::Cell{0xB1, 0x13}));
+  EXPECT_FALSE(menu->IsEnabled(ProtectionCode));
+  EXPECT_EQ(k.screen().RowText(25).substr(14, 7), " i2764 ");
 }
 
 TEST_F(MainLoop, ChangingTheChipLeavesTheBufferAlone) {
@@ -71,16 +71,16 @@ TEST_F(MainLoop, ChangingTheChipLeavesTheBufferAlone) {
 TEST_F(MainLoop, TheFileFormatShowsOnTheStatusLine) {
   run("92");
   EXPECT_EQ(k.ctx.settings.FileFormat, 1);
-  EXPECT_EQ(k.screen().rowText(25).substr(28, 3), "HEX");
+  EXPECT_EQ(k.screen().RowText(25).substr(28, 3), "HEX");
   run("91");
   EXPECT_EQ(k.ctx.settings.FileFormat, 0);
-  EXPECT_EQ(k.screen().rowText(25).substr(28, 3), "BIN");
+  EXPECT_EQ(k.screen().RowText(25).substr(28, 3), "BIN");
 }
 
 TEST_F(MainLoop, ProtectionCannotBeChosenWhileDisabled) {
   bool asked = false;
   k.onKey([&](const textui::Screen& s) {
-    for (int row = 1; row <= textui::kRows; ++row) asked = asked || s.rowText(row).find("Are you sure") != std::string::npos;
+    for (int row = 1; row <= textui::kRows; ++row) asked = asked || s.RowText(row).find("Are you sure") != std::string::npos;
   });
   run("B");
   EXPECT_FALSE(asked);
@@ -89,7 +89,7 @@ TEST_F(MainLoop, ProtectionCannotBeChosenWhileDisabled) {
 
 TEST_F(MainLoop, TheOptionsItemHelpIsOneBlank) {
   std::vector<std::string> helpRows;
-  k.onKey([&](const textui::Screen& s) { helpRows.push_back(s.rowText(1)); });
+  k.onKey([&](const textui::Screen& s) { helpRows.push_back(s.RowText(1)); });
   for (int i = 0; i < 9; ++i) k.press(textui::keys::kDown);  // from "1. Read EPROM" to "A. Options"
   k.press(textui::keys::kEsc);
   run("");
@@ -104,7 +104,7 @@ TEST_F(MainLoop, TheOptionsMenuSetsOneOptionAndEscapeSetsNone) {
   EXPECT_FALSE(k.ctx.settings.option(Sound));
   run("A41");  // "4. Explode", "1. On"
   EXPECT_TRUE(k.ctx.settings.option(Explode));
-  EXPECT_TRUE(k.console.windows().defaults().explode);  // at once, the next pass
+  EXPECT_TRUE(k.console.Windows().Defaults().explode);  // at once, the next pass
   const auto before = k.ctx.settings.Options;
   k.type("A2");
   k.press(textui::keys::kEsc);
@@ -119,7 +119,7 @@ class PartialRead : public MainLoop {
   PartialRead() : MainLoop(TestSetup().chip(Chip2716, cardsim::ChipKind::k2716)) {}
   void SetUp() override {
     MainLoop::SetUp();
-    k.onKey([this](const textui::Screen& s) { rows.push_back(s.rowText(10)); errors.push_back(s.rowText(24)); });
+    k.onKey([this](const textui::Screen& s) { rows.push_back(s.RowText(10)); errors.push_back(s.RowText(24)); });
   }
   bool sawLength(std::string_view preset) const {
     for (const auto& row : rows)
@@ -166,7 +166,7 @@ TEST_F(PartialRead, WrongValuesEndTheCommandWithTheirMessage) {
     run(c.keys);
     EXPECT_TRUE(sawError(c.message)) << c.keys;
     EXPECT_EQ(k.ctx.Range.RangeLength, 0) << c.keys;
-    EXPECT_EQ(k.console.windows().size(), 1u) << c.keys;  // only the menu's top level is left
+    EXPECT_EQ(k.console.Windows().size(), 1u) << c.keys;  // only the menu's top level is left
   }
 }
 

@@ -55,13 +55,13 @@ constexpr int kSubmenuColumn = 13;
 
 void addItems(textui::Submenu& menu, std::span<const Item> items) {
   int pos = 1;
-  for (const Item& item : items) menu.addItem({item.text, pos++, 1, item.key, item.help});
+  for (const Item& item : items) menu.AddItem({item.text, pos++, 1, item.key, item.help});
 }
 
 void addChipItems(textui::Submenu& menu) {
   for (std::uint8_t i = 0; i < ChipTypeCount; ++i) {
     const ChipTypeTexts& texts = ChipTextsAt(i);
-    menu.addItem({texts.menuEntry, i + 1, 1, 51u + i, texts.helpLine});
+    menu.AddItem({texts.menuEntry, i + 1, 1, 51u + i, texts.helpLine});
   }
 }
 
@@ -81,7 +81,7 @@ std::unique_ptr<textui::Menu> BuildMainMenu(KestrelContext& ctx) {
   topSpec.sound = ctx.settings.option(Sound);
   topSpec.explodeDelayMs = MenuExplodeDelayMs;
   auto menu = std::make_unique<textui::Menu>(ctx.console, topSpec);
-  menu->setHelpRow(1);
+  menu->SetHelpRow(1);
 
   textui::SubmenuSpec lowerSpec;
   lowerSpec.column = kSubmenuColumn;
@@ -93,10 +93,10 @@ std::unique_ptr<textui::Menu> BuildMainMenu(KestrelContext& ctx) {
 
   int pos = 1;
   for (const TopItem& entry : kTopItems) {
-    menu->top().addItem({entry.item.text, pos++, 1, entry.item.key, entry.item.help});
+    menu->Top().AddItem({entry.item.text, pos++, 1, entry.item.key, entry.item.help});
     if (entry.submenuRow == 0) continue;
     lowerSpec.row = entry.submenuRow;
-    textui::Submenu& sub = menu->top().addSubmenu(lowerSpec);
+    textui::Submenu& sub = menu->Top().AddSubmenu(lowerSpec);
     switch (entry.item.key) {
       case 10: addItems(sub, kReadItems); break;
       case 50: addChipItems(sub); break;

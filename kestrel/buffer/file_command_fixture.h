@@ -25,7 +25,7 @@ class FileCommandRig {
  public:
   explicit FileCommandRig(const TestSetup& setup = {}, bool hex = false) : k(setup) {
     k.ctx.settings.FileFormat = hex ? 1 : 0;
-    k.onKey([this](const textui::Screen& screen) { screens.push_back(screen.dumpText()); });
+    k.onKey([this](const textui::Screen& screen) { screens.push_back(screen.DumpText()); });
   }
 
   // Each answer is typed and ended with Enter; an empty one keeps the preset.
@@ -47,7 +47,7 @@ class FileCommandRig {
   }
   // The error box's message, if one was shown.
   bool sawError(std::string_view text) const { return saw(23, " Error ") && saw(24, text); }
-  std::size_t openWindows() { return k.ctx.console.windows().size(); }
+  std::size_t openWindows() { return k.ctx.console.Windows().size(); }
   const DataBuffer& buffer() { return k.ctx.buffer(); }
   std::string dataFileName() const { return k.ctx.settings.dataFileName(); }
 

@@ -79,7 +79,7 @@ TEST(FileCommandsRun, TheFatalDiskErrorEndsWithoutWritingTheSettings) {
   EXPECT_EQ(RunKestrel(k.ctx, dir / "KESTREL.CFG"), 0);
   EXPECT_TRUE(k.ctx.end.requested);
   EXPECT_EQ(ReadFile(dir / "KESTREL.CFG"), settings);
-  EXPECT_FALSE(k.card.lines().vccOn());
+  EXPECT_FALSE(k.card.Lines().VccOn());
   EXPECT_EQ(k.keys().readsPastEnd(), 0);
 }
 

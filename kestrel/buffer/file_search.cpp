@@ -39,9 +39,9 @@ std::string ExpandFileName(std::string_view name, const fs::path& currentDir) {
   return (currentDir / fs::path(std::string(name))).lexically_normal().string();
 }
 
-std::string FileSystemName(std::string_view typed) { return charset::cp866ToUtf8(typed); }
+std::string FileSystemName(std::string_view typed) { return charset::Cp866ToUtf8(typed); }
 
-std::string ShownFileName(std::string_view fileSystemName) { return charset::utf8ToCp866(fileSystemName); }
+std::string ShownFileName(std::string_view fileSystemName) { return charset::Utf8ToCp866(fileSystemName); }
 
 std::string DataFileSearchPath() {
   const char* path = std::getenv("PATH");

@@ -91,7 +91,7 @@ TEST(LoadDataFile, AHexFaultIsShownAndTheBytesBeforeItStay) {
     FileCommandRig rig({}, true);
     WriteFile(rig.dir / "bad.hex", c.text);
     rig.answer({rig.dir / "bad.hex", "0", "0", ""});
-    rig.k.press(textui::keys::character(' '));  // closes the error box
+    rig.k.press(textui::keys::Character(' '));  // closes the error box
     rig.load();
     EXPECT_TRUE(rig.sawError(c.message)) << c.message;
     EXPECT_EQ(rig.buffer().GetBufferByte(1), 0x22) << c.message;
@@ -121,7 +121,7 @@ TEST(LoadDataFile, WrongAnswersEndTheCommandWithTheirMessage) {
     WriteFile(rig.dir / "f.bin", PatternBytes(0x10));
     rig.answer({rig.dir / "f.bin"});
     rig.answer(c.answers);
-    rig.k.press(textui::keys::character(' '));
+    rig.k.press(textui::keys::Character(' '));
     rig.load();
     EXPECT_TRUE(rig.sawError(c.message)) << c.message;
     EXPECT_EQ(BufferBytes(rig.buffer(), 0, 0x20), std::string(0x20, '\xFF')) << c.message;
@@ -140,7 +140,7 @@ TEST(LoadDataFile, EscapeInAnyPromptEndsSilently) {
   for (int prompts = 0; prompts < 4; ++prompts) {
     FileCommandRig rig;
     WriteFile(rig.dir / "f.bin", PatternBytes(0x10));
-    const std::string before = rig.k.screen().dumpText();
+    const std::string before = rig.k.screen().DumpText();
     const std::string answers[] = {rig.dir / "f.bin", "0", "0"};
     for (int i = 0; i < prompts; ++i) rig.answer({answers[i]});
     rig.k.press(textui::keys::kEsc);
@@ -152,7 +152,7 @@ TEST(LoadDataFile, EscapeInAnyPromptEndsSilently) {
     if (prompts > 0) {
       EXPECT_EQ(rig.dataFileName(), rig.dir / "f.bin") << "kept after Escape";
     } else {
-      EXPECT_EQ(rig.k.screen().dumpText(), before);
+      EXPECT_EQ(rig.k.screen().DumpText(), before);
     }
   }
 }
@@ -161,7 +161,7 @@ TEST(LoadDataFile, ANameNotFoundEmptiesTheNameForTheNextPrompt) {
   FileCommandRig rig;
   rig.k.ctx.settings.setDataFileName("old.bin");
   rig.answer({rig.dir / "missing.bin"});
-  rig.k.press(textui::keys::character(' '));
+  rig.k.press(textui::keys::Character(' '));
   rig.k.press(textui::keys::kEsc);  // the next command's name prompt
   rig.load();
   EXPECT_TRUE(rig.sawError("File not found"));
@@ -170,7 +170,7 @@ TEST(LoadDataFile, ANameNotFoundEmptiesTheNameForTheNextPrompt) {
   rig.screens.clear();
   rig.load();
   EXPECT_TRUE(rig.saw(11, "Name: " + std::string(38, ' ') + " "));
-  EXPECT_EQ(rig.k.screen().cell(25, 38).ch, '?');  // the status line shows no name
+  EXPECT_EQ(rig.k.screen().Cell(25, 38).ch, '?');  // the status line shows no name
 }
 
 TEST(LoadDataFile, TheNameIsFoundAlongThePathAndKeptInFull) {
@@ -216,8 +216,8 @@ TEST(LoadDataFile, MonochromeFieldsAndTheWindow) {
   WriteFile(rig.dir / "f.bin", "Z");
   std::optional<textui::Cell> field, frame;
   rig.k.onKey([&](const textui::Screen& s) {
-    field = s.cell(11, 28);
-    frame = s.cell(10, 20);
+    field = s.Cell(11, 28);
+    frame = s.Cell(10, 20);
   });
   rig.answer({rig.dir / "f.bin"});
   rig.k.press(textui::keys::kEsc);

@@ -84,7 +84,7 @@ TEST(SaveDataFile, WrongAnswersAndAMissingFolder) {
     FileCommandRig rig;
     rig.answer({c.name.empty() ? rig.dir.path().string() + "/" : rig.dir / c.name});
     rig.answer(c.answers);
-    rig.k.press(textui::keys::character(' '));
+    rig.k.press(textui::keys::Character(' '));
     rig.save();
     EXPECT_TRUE(rig.sawError(c.message)) << c.message;
     EXPECT_FALSE(std::filesystem::exists(rig.dir / "a.bin")) << c.message;
@@ -105,14 +105,14 @@ TEST(SaveDataFile, ARelativeNameIsStoredInFull) {
   std::filesystem::current_path(previous);
   EXPECT_EQ(rig.dataFileName(), rig.dir / "rel.bin");
   EXPECT_EQ(ReadFile(rig.dir / "rel.bin"), "\xFF");
-  EXPECT_EQ(rig.k.screen().rowText(25).substr(37, 26), (rig.dir / "rel.bin").substr(0, 26));  // the status line
+  EXPECT_EQ(rig.k.screen().RowText(25).substr(37, 26), (rig.dir / "rel.bin").substr(0, 26));  // the status line
 }
 
 TEST(SaveDataFile, AFullDiskInBinaryIsAMessage) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   FileCommandRig rig;
   rig.answer({"/dev/full", "0", ""});
-  rig.k.press(textui::keys::character(' '));
+  rig.k.press(textui::keys::Character(' '));
   rig.save();
   EXPECT_TRUE(rig.sawError("Insufficient disk space"));
   EXPECT_FALSE(rig.k.ctx.ending());
@@ -123,7 +123,7 @@ TEST(SaveDataFile, ALineThatCannotBeWrittenEndsTheProgram) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   FileCommandRig rig({}, true);
   rig.answer({"/dev/full", "0", ""});
-  rig.k.press(textui::keys::character(' '));
+  rig.k.press(textui::keys::Character(' '));
   rig.save();
   EXPECT_TRUE(rig.sawError("Disk I/O error: program terminated."));
   EXPECT_TRUE(rig.k.ctx.ending());
@@ -158,11 +158,11 @@ TEST(SaveDataFile, AFullDiskLeavesTheGoodFileAsItWas) {
     const std::string good = rig.dir / "good.bin";
     WriteFile(good, std::string(0x9000, 'g'));
     rig.answer({good, "0", "10000"});
-    rig.k.press(textui::keys::character(' '));
+    rig.k.press(textui::keys::Character(' '));
     // The box waits for a key: a kill then must find only the old file in the folder.
     long filesAtTheBox = -1;
     rig.k.onKey([&](const textui::Screen& screen) {
-      rig.screens.push_back(screen.dumpText());
+      rig.screens.push_back(screen.DumpText());
       filesAtTheBox = std::distance(std::filesystem::directory_iterator(rig.dir.path()),
                                     std::filesystem::directory_iterator());
     });

@@ -27,7 +27,7 @@ BlankCheckColours PrepareColours(KestrelContext& ctx) {
 }
 
 void DrawLabels(ShellWindow& window, const BlankCheckColours& colours) {
-  window->write(9, 1, "       Press any key to stop       ", colours.hint);
+  window->Write(9, 1, "       Press any key to stop       ", colours.hint);
   DrawPassLabels(window, {"- test OK", "- test not OK", "- bytes 'FF'", "- dirty bytes"}, TextAttr);
 }
 
@@ -49,7 +49,7 @@ void BlankCheck(KestrelContext& ctx) {
   header.append(ctx.chipTexts().name);
   ShellWindow window = OpenWindow(ctx, FramedWindow(BlankCheckFrame, TextAttr, 0x7F, TextAttr, header));
   if (ctx.ending()) return;
-  ctx.screen().setCursorVisible(false);
+  ctx.screen().SetCursorVisible(false);
   DrawLabels(window, colours);
   {
     CardIdleGuard idle(ctx.card);

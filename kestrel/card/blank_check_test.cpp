@@ -23,19 +23,19 @@ std::string Count(const textui::Screen& screen, int windowRow) {
   return ScreenText(screen, CountRow(windowRow), CountColumn, 8);
 }
 std::uint8_t CountAttr(const textui::Screen& screen, int windowRow) {
-  return screen.cell(CountRow(windowRow), CountColumn).attr;
+  return screen.Cell(CountRow(windowRow), CountColumn).attr;
 }
 
 TEST(BlankCheck, KeyInTheFirstPassShowsNoCounts) {
   ChipRig rig(Chip2764);
-  rig.keys().arriveAfterReads(100, textui::keys::character(' '));
+  rig.keys().arriveAfterReads(100, textui::keys::Character(' '));
   BlankCheck(rig.ctx);
   const textui::Screen& screen = rig.lastScreen();
-  EXPECT_NE(screen.rowText(8).find(" Test  i2764 "), std::string::npos);
+  EXPECT_NE(screen.RowText(8).find(" Test  i2764 "), std::string::npos);
   for (int row : {3, 4, 6, 7}) EXPECT_EQ(Count(screen, row), NoCount) << row;
   EXPECT_EQ(rig.keys().pending(), 0u);  // the key that stopped it is consumed
-  EXPECT_EQ(rig.console.windows().size(), 0u);
-  EXPECT_FALSE(rig.card.lines().vccOn());
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
+  EXPECT_FALSE(rig.card.Lines().VccOn());
 }
 
 TEST(BlankCheck, ErasedChipCountsOnlySuccesses) {
@@ -49,7 +49,7 @@ TEST(BlankCheck, ErasedChipCountsOnlySuccesses) {
   EXPECT_EQ(Count(screen, 7), NoCount);
   EXPECT_EQ(CountAttr(screen, 3), 0x20);
   EXPECT_EQ(CountAttr(screen, 6), 0x20);
-  EXPECT_EQ(screen.cell(17, 23).attr, 0x1F);  // "Press any key to stop"
+  EXPECT_EQ(screen.Cell(17, 23).attr, 0x1F);  // "Press any key to stop"
 }
 
 TEST(BlankCheck, OneProgrammedByteFailsEveryPassInTheAlarmColour) {
@@ -71,7 +71,7 @@ TEST(BlankCheck, OneProgrammedByteFailsEveryPassInTheAlarmColour) {
     EXPECT_EQ(CountAttr(screen, 3), c.success);
     EXPECT_EQ(CountAttr(screen, 4), c.failure);
     EXPECT_EQ(CountAttr(screen, 7), c.failure);
-    EXPECT_EQ(screen.cell(17, 23).attr, c.hint);
+    EXPECT_EQ(screen.Cell(17, 23).attr, c.hint);
     EXPECT_EQ(rig.ctx.colours.warningBody, c.failure);  // the shared entry keeps it
   }
 }

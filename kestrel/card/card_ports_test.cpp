@@ -30,7 +30,7 @@ constexpr std::uint16_t A = portio::kPortA, C = portio::kPortC, M = portio::kPor
 // The outputs recorded since `from`, each checked to come twice in a row, listed once.
 std::vector<Out> outputsOnce(const portio::RecordingPortBus& bus, std::size_t from = 0) {
   std::vector<Out> once;
-  const auto& all = bus.accesses();
+  const auto& all = bus.Accesses();
   for (std::size_t i = from; i < all.size(); i += 2) {
     EXPECT_LT(i + 1, all.size()) << "an access that is not doubled at " << i;
     if (i + 1 >= all.size()) break;
@@ -65,16 +65,16 @@ TEST(CardPorts, IdleThenPowerUpFor2764GivesTheListedSequence) {
   expected.push_back({C, 0x28});
   latch(expected, 0x0B, 0x28);  // chip selected
   EXPECT_EQ(outputsOnce(k.bus), expected);
-  EXPECT_EQ(k.card.lines().control, 0x0B);
-  EXPECT_EQ(k.card.lines().portC, 0x28);
-  EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +5v ON ");
-  EXPECT_EQ(k.screen().cell(24, 1).attr, 0xCF);
-  EXPECT_EQ(k.console.virtualClock().totalDelayMs(), 20);
+  EXPECT_EQ(k.card.Lines().control, 0x0B);
+  EXPECT_EQ(k.card.Lines().portC, 0x28);
+  EXPECT_EQ(k.screen().RowText(24).substr(0, 8), " +5v ON ");
+  EXPECT_EQ(k.screen().Cell(24, 1).attr, 0xCF);
+  EXPECT_EQ(k.console.virtualClock().TotalDelayMs(), 20);
 
   card.CardIdle();
-  EXPECT_EQ(k.screen().cell(24, 1), (textui::Cell{0xB1, 0x13}));
-  EXPECT_EQ(k.card.lines().control, 0x00);
-  EXPECT_EQ(k.card.lines().portC, 0x00);
+  EXPECT_EQ(k.screen().Cell(24, 1), (textui::Cell{0xB1, 0x13}));
+  EXPECT_EQ(k.card.Lines().control, 0x00);
+  EXPECT_EQ(k.card.Lines().portC, 0x00);
   EXPECT_EQ(card.PortCImage(), 0x08);
   EXPECT_EQ(card.ControlImage(), 0x00);
 }
@@ -83,8 +83,8 @@ TEST(CardPorts, SixVoltsSetBothSupplyBits) {
   TestKestrel k;
   k.ctx.card.CardIdle();
   k.ctx.card.PowerUp(6);
-  EXPECT_EQ(k.card.lines().control, 0x1B);
-  EXPECT_EQ(k.screen().rowText(24).substr(0, 8), " +6v ON ");
+  EXPECT_EQ(k.card.Lines().control, 0x1B);
+  EXPECT_EQ(k.screen().RowText(24).substr(0, 8), " +6v ON ");
 }
 
 TEST(CardPorts, AddressBit16IsSetOnlyFrom0x10000) {
@@ -95,8 +95,8 @@ TEST(CardPorts, AddressBit16IsSetOnlyFrom0x10000) {
   for (std::int32_t address : {0x10000, 0x1FFFF, 0xFFFF, 0x0, 0x12345}) {
     card.LatchAddress(address);
     EXPECT_EQ((card.PortCImage() & AddressLine16) != 0, address >= 0x10000) << address;
-    EXPECT_EQ(k.card.lines().address(), static_cast<std::uint32_t>(address)) << address;
-    EXPECT_FALSE(k.card.lines().chipEnableHigh());
+    EXPECT_EQ(k.card.Lines().Address(), static_cast<std::uint32_t>(address)) << address;
+    EXPECT_FALSE(k.card.Lines().ChipEnableHigh());
   }
 }
 
@@ -127,9 +127,9 @@ TEST(CardPorts, The8755AKeepsItsIdleLinesAndNeverUsesTheAddressLatches) {
   EXPECT_EQ(card.PortCImage(), 0x00);
   EXPECT_EQ(card.ControlImage(), 0x80);
   card.PowerUp(5);
-  EXPECT_EQ(k.card.lines().portC, 0x00);
-  EXPECT_EQ(k.card.lines().control, 0x80 + 3 + 0x08);
-  const std::size_t from = k.bus.accesses().size();
+  EXPECT_EQ(k.card.Lines().portC, 0x00);
+  EXPECT_EQ(k.card.Lines().control, 0x80 + 3 + 0x08);
+  const std::size_t from = k.bus.Accesses().size();
   card.ReadChipByte(0x123);
   for (const Out& o : outputsOnce(k.bus, from)) EXPECT_FALSE(o.port == C && (o.value & StrobeAddressHigh)) << o;
 }
@@ -139,7 +139,7 @@ TEST(CardPorts, SettingABitAlreadySetStillReloadsTheLatch) {
   CardPorts& card = k.ctx.card;
   card.CardIdle();
   card.PowerUp(5);
-  const std::size_t from = k.bus.accesses().size();
+  const std::size_t from = k.bus.Accesses().size();
   card.SetControlBits(VccOnBit);
   std::vector<Out> expected;
   latch(expected, 0x0B, 0x28);
@@ -150,15 +150,15 @@ TEST(CardPorts, DetectCardAnswersOnlyForACard) {
   for (bool present : {true, false}) {
     TestKestrel k(present ? TestSetup() : TestSetup().noCard());
     EXPECT_EQ(k.ctx.card.DetectCard(), present);
-    EXPECT_EQ(k.bus.accesses().front().value, ModeAllInput);
+    EXPECT_EQ(k.bus.Accesses().front().value, ModeAllInput);
   }
 }
 
 // A bus whose PortC probes right but whose data bus does not read 0 when idle.
 class BusyDataBus final : public portio::PortBus {
  public:
-  std::uint8_t in(std::uint16_t port) override { return port == portio::kPortB ? 0x55 : 0x00; }
-  void out(std::uint16_t, std::uint8_t) override {}
+  std::uint8_t In(std::uint16_t port) override { return port == portio::kPortB ? 0x55 : 0x00; }
+  void Out(std::uint16_t, std::uint8_t) override {}
 };
 
 TEST(CardPorts, DetectCardRefusesADataBusThatIsNotZeroWhenIdle) {
@@ -186,10 +186,10 @@ TEST(CardPorts, ProgramPulsesTakeTheirLengthOnTheChosenLine) {
     for (int i = 0; i < 30 && card.ReadBackByte() != 0x3C; ++i) card.ProgramPulse(1, 0x3C);
     EXPECT_EQ(card.ReadChipByte(0x10), 0x3C) << int(c.chip);
     EXPECT_EQ(card.ControlImage() & VppLevelMask, c.levelBits) << int(c.chip);  // kept after the pulse
-    EXPECT_FALSE(k.card.lines().vppSwitchOn());
-    ASSERT_FALSE(k.card.pulses().empty());
-    EXPECT_EQ(k.card.pulses().front().widthMicros, 1000) << int(c.chip);
-    EXPECT_EQ(k.card.pulses().front().effect, cardsim::PulseEffect::Applied) << int(c.chip);
+    EXPECT_FALSE(k.card.Lines().VppSwitchOn());
+    ASSERT_FALSE(k.card.Pulses().empty());
+    EXPECT_EQ(k.card.Pulses().front().widthMicros, 1000) << int(c.chip);
+    EXPECT_EQ(k.card.Pulses().front().effect, cardsim::PulseEffect::Applied) << int(c.chip);
   }
 }
 
@@ -200,10 +200,10 @@ TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
   card.CardIdle();
   card.PowerUp(5);
   card.ProgramCycle8755(0x7A5, 0x42);
-  ASSERT_EQ(k.card.pulses().size(), 1u);
-  EXPECT_EQ(k.card.pulses().front().widthMicros, 50000);
-  EXPECT_EQ(k.card.pulses().front().address, 0x7A5u);
-  EXPECT_EQ(k.card.pulses().front().effect, cardsim::PulseEffect::Applied);
+  ASSERT_EQ(k.card.Pulses().size(), 1u);
+  EXPECT_EQ(k.card.Pulses().front().widthMicros, 50000);
+  EXPECT_EQ(k.card.Pulses().front().address, 0x7A5u);
+  EXPECT_EQ(k.card.Pulses().front().effect, cardsim::PulseEffect::Applied);
   EXPECT_EQ(card.ReadChipByte(0x7A5), 0x42);
   EXPECT_EQ(card.ReadChipByte(0x7A4), 0xFF);
   outputsOnce(k.bus);
@@ -213,7 +213,7 @@ TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
 // is listed with the value 0.
 std::vector<PortAccess> accessesOnce(const portio::RecordingPortBus& bus, std::size_t from) {
   std::vector<PortAccess> once;
-  const auto& all = bus.accesses();
+  const auto& all = bus.Accesses();
   for (std::size_t n = from; n < all.size(); n += 2) {
     EXPECT_LT(n + 1, all.size()) << "an access that is not doubled at " << n;
     if (n + 1 >= all.size()) break;
@@ -233,7 +233,7 @@ constexpr PortAccess i(std::uint16_t port) { return {0, port, PortDirection::In,
 
 std::string describe(const std::vector<PortAccess>& list) {
   std::string text;
-  for (const PortAccess& a : list) text += portio::formatTraceLine(a) + "\n";
+  for (const PortAccess& a : list) text += portio::FormatTraceLine(a) + "\n";
   return text;
 }
 
@@ -300,7 +300,7 @@ TEST(CardPorts, BytePrimitivesGiveTheirExactSequences) {
     CardPorts& card = k.ctx.card;
     card.CardIdle();
     card.PowerUp(5);
-    const std::size_t from = k.bus.accesses().size();
+    const std::size_t from = k.bus.Accesses().size();
     c.run(card);
     const std::vector<PortAccess> got = accessesOnce(k.bus, from);
     EXPECT_EQ(describe(got), describe(c.expected)) << c.what;
@@ -317,7 +317,7 @@ TEST(CardPorts, DetectCardProbesThenIdlesTwice) {
   expected.push_back(i(B));
   expected.insert(expected.end(), idle.begin(), idle.end());
   EXPECT_EQ(describe(accessesOnce(k.bus, 0)), describe(expected));
-  EXPECT_GE(k.bus.accesses()[2].atMicros - k.bus.accesses()[1].atMicros, 1000);  // settled 1 ms
+  EXPECT_GE(k.bus.Accesses()[2].atMicros - k.bus.Accesses()[1].atMicros, 1000);  // settled 1 ms
 }
 
 }  // namespace

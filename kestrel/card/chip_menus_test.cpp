@@ -21,8 +21,8 @@ TEST(OptionsMenu, ReturnsTheKeyOfTheChosenOnOrOffEntry) {
     std::uint32_t key;
   };
   const Case cases[] = {
-      {{textui::keys::character('2'), textui::keys::character('1')}, 102},
-      {{textui::keys::character('4'), textui::keys::character('2')}, 107},
+      {{textui::keys::Character('2'), textui::keys::Character('1')}, 102},
+      {{textui::keys::Character('4'), textui::keys::Character('2')}, 107},
       {{textui::keys::kDown, textui::keys::kEnter, textui::keys::kDown, textui::keys::kEnter}, 103},
       {{textui::keys::kEsc}, 0},
   };
@@ -31,7 +31,7 @@ TEST(OptionsMenu, ReturnsTheKeyOfTheChosenOnOrOffEntry) {
     rig.ctx.settings.setOption(QuickMode, true);
     for (const textui::Key& key : c.keys) rig.keys().push(key);
     EXPECT_EQ(RunOptionsMenu(rig.ctx), c.key);
-    EXPECT_EQ(rig.console.windows().size(), 0u);
+    EXPECT_EQ(rig.console.Windows().size(), 0u);
     const textui::Screen& menu = rig.keys().screensAtRead().front();
     EXPECT_EQ(ScreenText(menu, 14, 17, 26), "1. Write with Vcc=6v   Off");
     EXPECT_EQ(ScreenText(menu, 15, 17, 26), "2. Quick mode          On ");
@@ -41,7 +41,7 @@ TEST(OptionsMenu, ReturnsTheKeyOfTheChosenOnOrOffEntry) {
 
 TEST(OptionsMenu, EachOptionHasItsOnAndOffEntriesBelow) {
   ChipRig rig(Chip2764);
-  rig.keys().push(textui::keys::character('3'));
+  rig.keys().push(textui::keys::Character('3'));
   rig.keys().push(textui::keys::kEsc);
   rig.keys().push(textui::keys::kEsc);
   RunOptionsMenu(rig.ctx);
@@ -55,7 +55,7 @@ std::vector<std::string> IndicatorDuringPulses(ChipRig& rig) {
   std::vector<std::string> seen;
   rig.bus.onAccess = [&rig, &seen](std::uint16_t port, bool out, std::uint8_t value) {
     if (out && port == portio::kPortC && (value & 0x40) != 0 &&
-        rig.screen().cell(24, 1).attr == 0xCF) {
+        rig.screen().Cell(24, 1).attr == 0xCF) {
       seen.push_back(ScreenText(rig.screen(), 24, 1, 8));
     }
   };
@@ -69,11 +69,11 @@ TEST(SetProtection, LocksThe8751WithTheSupplyTheOptionAsks) {
     ChipRig rig(Chip8751, testing::RandomImage(Chip8751, 4));
     rig.ctx.settings.setOption(WriteWithVcc6, sixVolts);
     rig.keys().push(textui::keys::kEnter);
-    rig.keys().push(textui::keys::character(static_cast<char>('1' + testing::VppIndexFor(Chip8751))));
+    rig.keys().push(textui::keys::Character(static_cast<char>('1' + testing::VppIndexFor(Chip8751))));
     const std::vector<std::string> indicator = IndicatorDuringPulses(rig);
     ASSERT_FALSE(indicator.empty());
     for (const std::string& text : indicator) EXPECT_EQ(text, sixVolts ? " +6v ON " : " +5v ON ");
-    EXPECT_TRUE(rig.chip().locked());
+    EXPECT_TRUE(rig.chip().Locked());
     // A locked chip reads 0xFF, so the series runs to its end; no overprogram pulse.
     ASSERT_EQ(rig.pulses().size(), 25u);
     EXPECT_EQ(rig.pulses().front().effect, cardsim::PulseEffect::Applied);
@@ -83,31 +83,31 @@ TEST(SetProtection, LocksThe8751WithTheSupplyTheOptionAsks) {
       EXPECT_EQ(pulse.value, 0x00);
     }
     const textui::Screen& confirm = rig.keys().screensAtRead().front();
-    EXPECT_NE(confirm.rowText(10).find(" Are you sure? "), std::string::npos);
+    EXPECT_NE(confirm.RowText(10).find(" Are you sure? "), std::string::npos);
     EXPECT_EQ(ScreenText(confirm, 12, 29, 23), "Press ENTER for protect");
-    EXPECT_EQ(confirm.cell(12, 29).attr, 0xCF);
+    EXPECT_EQ(confirm.Cell(12, 29).attr, 0xCF);
     EXPECT_EQ(ScreenText(confirm, 13, 29, 23), "Any other key for ABORT");
-    EXPECT_FALSE(rig.card.lines().vccOn());
-    EXPECT_EQ(rig.console.windows().size(), 0u);
-    rig.card.finish();
-    EXPECT_TRUE(rig.card.warnings().empty());
+    EXPECT_FALSE(rig.card.Lines().VccOn());
+    EXPECT_EQ(rig.console.Windows().size(), 0u);
+    rig.card.Finish();
+    EXPECT_TRUE(rig.card.Warnings().empty());
   }
 }
 
 TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
   const std::vector<textui::Key> answers[] = {
-      {textui::keys::character('y')},
+      {textui::keys::Character('y')},
       {textui::keys::kEnter, textui::keys::kEsc},
   };
   for (const std::vector<textui::Key>& keys : answers) {
     ChipRig rig(Chip8751);
     for (const textui::Key& key : keys) rig.keys().push(key);
     bool powered = false;
-    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.lines().vccOn(); };
+    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.Lines().VccOn(); };
     SetProtection(rig.ctx);
     EXPECT_FALSE(powered);
-    EXPECT_FALSE(rig.chip().locked());
-    EXPECT_EQ(rig.console.windows().size(), 0u);
+    EXPECT_FALSE(rig.chip().Locked());
+    EXPECT_EQ(rig.console.Windows().size(), 0u);
   }
 }
 
@@ -120,20 +120,20 @@ TEST(SelectVpp, WarningAndMenuStandInTheirPlacesWithTheFirstVoltageHighlighted) 
   SelectVpp(rig.ctx);
   EXPECT_EQ(rig.ctx.VppIndex, 1);
   EXPECT_FALSE(rig.ctx.Cancelled);
-  EXPECT_EQ(rig.console.windows().size(), 0u);
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
   const textui::Screen& menu = rig.keys().screensAtRead().front();
-  EXPECT_EQ(menu.cell(2, 53).ch, 0xD5);
-  EXPECT_EQ(menu.cell(4, 80).ch, 0xBE);
-  EXPECT_NE(menu.rowText(2).find(" Warning "), std::string::npos);
+  EXPECT_EQ(menu.Cell(2, 53).ch, 0xD5);
+  EXPECT_EQ(menu.Cell(4, 80).ch, 0xBE);
+  EXPECT_NE(menu.RowText(2).find(" Warning "), std::string::npos);
   EXPECT_EQ(ScreenText(menu, 3, 56, 22), "Attention! Be careful!");
-  EXPECT_EQ(menu.cell(3, 56).attr, 0x4E);
-  EXPECT_EQ(menu.cell(5, 64).ch, 0xC9);
+  EXPECT_EQ(menu.Cell(3, 56).attr, 0x4E);
+  EXPECT_EQ(menu.Cell(5, 64).ch, 0xC9);
   EXPECT_NE(ScreenText(menu, 5, 64, 12).find("Vpp"), std::string::npos);
   EXPECT_EQ(ScreenText(menu, 6, 66, 8), "1. 12.5v");
   EXPECT_EQ(ScreenText(menu, 7, 66, 6), "2. 21v");
   EXPECT_EQ(ScreenText(menu, 8, 66, 6), "3. 25v");
-  EXPECT_EQ(menu.cell(6, 66).attr, SubmenuColours[textui::kMenuSelected]);
-  EXPECT_NE(menu.cell(8, 66).attr, SubmenuColours[textui::kMenuSelected]);
+  EXPECT_EQ(menu.Cell(6, 66).attr, SubmenuColours[textui::kMenuSelected]);
+  EXPECT_NE(menu.Cell(8, 66).attr, SubmenuColours[textui::kMenuSelected]);
   EXPECT_EQ(ScreenText(menu, 1, 1, 11), " Select Vpp");
 }
 

@@ -18,23 +18,23 @@ std::string PassCountText(std::uint32_t count) {
 }
 
 void DrawPassLabels(ShellWindow& window, const std::array<std::string_view, 4>& labels, std::uint8_t attr) {
-  window->write(2, 10, "Global results:", attr);
-  window->write(PassesOkRow, 13, labels[0], attr);
-  window->write(PassesNotOkRow, 13, labels[1], attr);
-  window->write(5, 10, "Last test results:", attr);
-  window->write(GoodRow, 13, labels[2], attr);
-  window->write(BadRow, 13, labels[3], attr);
+  window->Write(2, 10, "Global results:", attr);
+  window->Write(PassesOkRow, 13, labels[0], attr);
+  window->Write(PassesNotOkRow, 13, labels[1], attr);
+  window->Write(5, 10, "Last test results:", attr);
+  window->Write(GoodRow, 13, labels[2], attr);
+  window->Write(BadRow, 13, labels[3], attr);
 }
 
 void ShowPassCounts(ShellWindow& window, const PassCounts& counts, std::uint8_t success, std::uint8_t failure) {
-  window->write(PassesOkRow, CountColumn, PassCountText(counts.passesOk), success);
-  if (counts.passesNotOk != 0) window->write(PassesNotOkRow, CountColumn, PassCountText(counts.passesNotOk), failure);
-  window->write(GoodRow, CountColumn, PassCountText(counts.good), success);
-  if (counts.bad != 0) window->write(BadRow, CountColumn, PassCountText(counts.bad), failure);
+  window->Write(PassesOkRow, CountColumn, PassCountText(counts.passesOk), success);
+  if (counts.passesNotOk != 0) window->Write(PassesNotOkRow, CountColumn, PassCountText(counts.passesNotOk), failure);
+  window->Write(GoodRow, CountColumn, PassCountText(counts.good), success);
+  if (counts.bad != 0) window->Write(BadRow, CountColumn, PassCountText(counts.bad), failure);
 }
 
 void TakeStopKey(KestrelContext& ctx) {
-  if (!ctx.ending()) ctx.keyboard().readKey();
+  if (!ctx.ending()) ctx.keyboard().ReadKey();
 }
 
 }  // namespace q19::kestrel

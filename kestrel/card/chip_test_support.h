@@ -33,7 +33,7 @@ class ArrivingKeyboard final : public textui::Keyboard {
 
   void push(textui::Key key) { waiting_.push_back(key); }
   void type(std::string_view text) {
-    for (char c : text) push(textui::keys::character(c));
+    for (char c : text) push(textui::keys::Character(c));
   }
   // Counts key reads with nothing left to give and pass loops stopped for want of a key.
   // The key becomes waiting once `polls` more polls have found none.
@@ -50,7 +50,7 @@ class ArrivingKeyboard final : public textui::Keyboard {
     release(byReads_, reads_);
   }
 
-  bool keyPressed() override {
+  bool KeyPressed() override {
     if (waiting_.empty()) {
       ++polls_;
       release(byPolls_, polls_);
@@ -64,7 +64,7 @@ class ArrivingKeyboard final : public textui::Keyboard {
     }
     return !waiting_.empty();
   }
-  textui::Key readKey() override {
+  textui::Key ReadKey() override {
     if (screen_ != nullptr) screensAtRead_.push_back(*screen_);
     if (waiting_.empty()) releaseByCondition();
     if (waiting_.empty() && !byPolls_.empty()) {  // a wait for a key lasts until it comes
@@ -140,12 +140,12 @@ struct TestConsoleParts {
 class ChipTestConsole final : private detail::TestConsoleParts, public textui::Console {
  public:
   explicit ChipTestConsole(bool colour) : textui::Console(keys, virtualTime, silence, colour) {
-    keys.watch(screen());
+    keys.watch(Screen());
   }
   ArrivingKeyboard& keyboard() { return keys; }
   portio::VirtualClock& virtualClock() { return virtualTime; }
-  void flush() override {}
-  bool terminationRequested() const override { return false; }
+  void Flush() override {}
+  bool TerminationRequested() const override { return false; }
 };
 
 // The emulated card under a bus that tells the keyboard of every chip byte read (two
@@ -153,14 +153,14 @@ class ChipTestConsole final : private detail::TestConsoleParts, public textui::C
 class WatchedBus final : public portio::PortBus {
  public:
   WatchedBus(portio::PortBus& inner, ArrivingKeyboard& keys) : inner_(inner), keys_(keys) {}
-  std::uint8_t in(std::uint16_t port) override {
-    const std::uint8_t value = inner_.in(port);
+  std::uint8_t In(std::uint16_t port) override {
+    const std::uint8_t value = inner_.In(port);
     if (port == portio::kPortB && (++portBInputs_ % 2) == 0) keys_.chipByteRead();
     if (onAccess) onAccess(port, false, value);
     return value;
   }
-  void out(std::uint16_t port, std::uint8_t value) override {
-    inner_.out(port, value);
+  void Out(std::uint16_t port, std::uint8_t value) override {
+    inner_.Out(port, value);
     if (onAccess) onAccess(port, true, value);
   }
   std::function<void(std::uint16_t port, bool out, std::uint8_t value)> onAccess;
@@ -182,7 +182,7 @@ inline cardsim::ChipKind KindOf(std::uint8_t chipIndex) {
 
 // The VppIndex of the voltage the chip's datasheet asks for.
 inline std::uint8_t VppIndexFor(std::uint8_t chipIndex) {
-  switch (cardsim::chipKindInfo(KindOf(chipIndex)).vpp) {
+  switch (cardsim::KindInfo(KindOf(chipIndex)).vpp) {
     case cardsim::Vpp::V21: return 1;
     case cardsim::Vpp::V25: return 2;
     default: return 0;
@@ -201,6 +201,7 @@ struct ChipRig {
              cardsim::Chip(socket.value_or(KindOf(chipIndex)), std::move(image), 7), std::move(faults)),
         bus(card, console.keyboard()),
         ctx(console, bus, RunOptions{}) {
+    card.KeepPulses();
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
     SetChipIndex(ctx, chipIndex);
     ctx.Is8751 = chipIndex == Chip8751;
@@ -209,9 +210,9 @@ struct ChipRig {
   }
 
   ArrivingKeyboard& keys() { return console.keyboard(); }
-  cardsim::Chip& chip() { return *card.chip(); }
-  const std::vector<cardsim::PulseRecord>& pulses() const { return card.pulses(); }
-  const textui::Screen& screen() { return console.screen(); }
+  cardsim::Chip& chip() { return *card.SocketChip(); }
+  const std::vector<cardsim::PulseRecord>& pulses() const { return card.Pulses(); }
+  const textui::Screen& screen() { return console.Screen(); }
   // The screen at the last key read: the command's last look before it closed up.
   const textui::Screen& lastScreen() { return keys().screensAtRead().back(); }
 
@@ -230,7 +231,7 @@ inline void StopComparisonAfter(ChipRig& rig, long passes, std::int32_t length,
   rig.keys().arriveWhen(
       [&rig, start, passes, length] {
         if (*start < 0) {
-          if (rig.screen().cell(11, 22).ch != 0xD5) return false;  // the compare window's corner
+          if (rig.screen().Cell(11, 22).ch != 0xD5) return false;  // the compare window's corner
           *start = rig.keys().chipReads();
         }
         return rig.keys().chipReads() >= *start + passes * length;
@@ -240,23 +241,23 @@ inline void StopComparisonAfter(ChipRig& rig, long passes, std::int32_t length,
 
 // `length` characters of a screen row from `column`, as CP866 bytes.
 inline std::string ScreenText(const textui::Screen& screen, int row, int column, int length) {
-  return screen.rowText(row).substr(static_cast<std::size_t>(column - 1),
+  return screen.RowText(row).substr(static_cast<std::size_t>(column - 1),
                                     static_cast<std::size_t>(length));
 }
 
 // The filled cells of the progress bar (screen row 15, columns 3 to 78).
 inline int FilledCells(const textui::Screen& screen) {
   int cells = 0;
-  for (int column = 3; column <= 78; ++column) cells += screen.cell(15, column).ch == 0xB2;
+  for (int column = 3; column <= 78; ++column) cells += screen.Cell(15, column).ch == 0xB2;
   return cells;
 }
 
 // Bytes of a kind's image that differ from their neighbours; the 8751's lock cell erased.
 inline std::vector<std::uint8_t> RandomImage(std::uint8_t chipIndex, std::uint32_t seed) {
   const cardsim::ChipKind kind = KindOf(chipIndex);
-  std::vector<std::uint8_t> bytes(cardsim::imageSize(kind), 0xFF);
+  std::vector<std::uint8_t> bytes(cardsim::ImageSize(kind), 0xFF);
   std::uint32_t x = seed * 2654435761u + 1;
-  for (std::uint32_t i = 0; i < cardsim::chipKindInfo(kind).size; ++i) {
+  for (std::uint32_t i = 0; i < cardsim::KindInfo(kind).size; ++i) {
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;

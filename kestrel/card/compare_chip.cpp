@@ -34,8 +34,8 @@ CompareColours PrepareColours(KestrelContext& ctx) {
 }
 
 void DrawLabels(ShellWindow& window, const CompareColours& colours) {
-  window->write(9, 1, "      Press PAUSE to pause,        ", colours.hint);
-  window->write(10, 1, "     press other key to stop       ", colours.hint);
+  window->Write(9, 1, "      Press PAUSE to pause,        ", colours.hint);
+  window->Write(10, 1, "     press other key to stop       ", colours.hint);
   DrawPassLabels(window, {"- compare OK", "- compare not OK", "- bytes identical", "- bytes different"},
                  TextAttr);
 }
@@ -52,11 +52,11 @@ bool ListDifference(KestrelContext& ctx, ShellWindow& list, const CompareColours
   textui::Window& window = *list.get();
   std::string line = " ";
   line.append(Hex8(static_cast<std::uint32_t>(address))).append(": ");
-  window.print(line, ListBody);
-  window.write(window.lineRow(), window.lineColumn(), Hex2(bufferByte), colours.bufferByte);
-  window.write(window.lineRow(), window.lineColumn() + ChipByteOffset, Hex2(chipByte),
+  window.Print(line, ListBody);
+  window.Write(window.LineRow(), window.LineColumn(), Hex2(bufferByte), colours.bufferByte);
+  window.Write(window.LineRow(), window.LineColumn() + ChipByteOffset, Hex2(chipByte),
                colours.chipByte);
-  window.newLine();
+  window.NewLine();
   return true;
 }
 
@@ -86,7 +86,7 @@ void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
   header.append(ctx.chipTexts().name).append(" with buffer ");
   ShellWindow window = OpenWindow(ctx, FramedWindow(CompareFrame, TextAttr, 0x7F, TextAttr, header));
   if (!window) return;
-  ctx.screen().setCursorVisible(false);
+  ctx.screen().SetCursorVisible(false);
   DrawLabels(window, colours);
   ShellWindow list;
   {
@@ -100,7 +100,7 @@ void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
       if (!pass.complete) break;
       counts.CountPass(pass.same, pass.different);
       ShowPassCounts(window, counts, colours.success, colours.failure);
-      if (list) list->newLine();  // an empty line between passes
+      if (list) list->NewLine();  // an empty line between passes
     }
     TakeStopKey(ctx);
   }

@@ -39,20 +39,20 @@ TEST(CompareChip, EqualChipNeverOpensTheList) {
     rig.ctx.Range = {0, 0, 0x2000};
     rig.ctx.CommandCode = 20;
     rig.keys().push(textui::keys::kEnter);  // thrown away before the first pass
-    rig.keys().arriveAfterReads(2 * 0x2000 + 1, textui::keys::character('q'));
+    rig.keys().arriveAfterReads(2 * 0x2000 + 1, textui::keys::Character('q'));
     CompareChip(rig.ctx);
     const textui::Screen& screen = rig.lastScreen();
-    EXPECT_EQ(screen.rowText(1).find("Address"), std::string::npos);
-    EXPECT_NE(screen.rowText(11).find(" Compare  i2764  with buffer "), std::string::npos);
+    EXPECT_EQ(screen.RowText(1).find("Address"), std::string::npos);
+    EXPECT_NE(screen.RowText(11).find(" Compare  i2764  with buffer "), std::string::npos);
     EXPECT_EQ(Count(screen, 3), "      2 ");
     EXPECT_EQ(Count(screen, 4), NoCount);
     EXPECT_EQ(Count(screen, 6), "   8192 ");
     EXPECT_EQ(Count(screen, 7), NoCount);
-    EXPECT_EQ(screen.cell(14, 26).attr, colour ? 0x20 : 0x70);
+    EXPECT_EQ(screen.Cell(14, 26).attr, colour ? 0x20 : 0x70);
     EXPECT_EQ(rig.keys().pending(), 0u);
     EXPECT_EQ(rig.keys().screensAtRead().size(), 2u);  // the flush's and the stop key
-    EXPECT_EQ(rig.console.windows().size(), 0u);
-    EXPECT_FALSE(rig.card.lines().vccOn());
+    EXPECT_EQ(rig.console.Windows().size(), 0u);
+    EXPECT_FALSE(rig.card.Lines().VccOn());
     EXPECT_EQ(rig.ctx.colours.warningBody, colour ? 0x4E : 0x70);
   }
 }
@@ -65,7 +65,7 @@ TEST(CompareChip, ListScrollsAndGetsAnEmptyLineAfterEachPass) {
   rig.keys().arriveAfterReads(6 * 0x800, textui::keys::kEsc);
   CompareChip(rig.ctx);
   const textui::Screen& screen = rig.lastScreen();
-  EXPECT_NE(screen.rowText(1).find(" Address  Buf EPR"), std::string::npos);
+  EXPECT_NE(screen.RowText(1).find(" Address  Buf EPR"), std::string::npos);
   // 6 passes of three lines and an empty one: 24 lines, the oldest five scrolled out and
   // the cursor's line empty at the bottom.
   const std::string pass[4] = {" 00000010: FF 00 ", " 00000020: FF 00 ", " 000007FF: FF 00 ",
@@ -74,14 +74,14 @@ TEST(CompareChip, ListScrollsAndGetsAnEmptyLineAfterEachPass) {
     EXPECT_EQ(ListLine(screen, line), pass[(line + 4) % 4]) << line;
   }
   EXPECT_EQ(ListLine(screen, 20), std::string(17, ' '));
-  EXPECT_EQ(screen.cell(2, 13).attr, 0x02);  // buffer byte
-  EXPECT_EQ(screen.cell(2, 16).attr, 0x04);  // chip byte
-  EXPECT_EQ(screen.cell(2, 3).attr, 0x07);
+  EXPECT_EQ(screen.Cell(2, 13).attr, 0x02);  // buffer byte
+  EXPECT_EQ(screen.Cell(2, 16).attr, 0x04);  // chip byte
+  EXPECT_EQ(screen.Cell(2, 3).attr, 0x07);
   EXPECT_EQ(Count(screen, 4), "      6 ");
   EXPECT_EQ(Count(screen, 6), "   2045 ");
   EXPECT_EQ(Count(screen, 7), "      3 ");
-  EXPECT_EQ(screen.cell(15, 26).attr, 0x4E);
-  EXPECT_EQ(rig.console.windows().size(), 0u);
+  EXPECT_EQ(screen.Cell(15, 26).attr, 0x4E);
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
 }
 
 TEST(CompareWithBuffer, PromptsPresetTheWholeChipAndCloseWithTheComparison) {
@@ -91,16 +91,16 @@ TEST(CompareWithBuffer, PromptsPresetTheWholeChipAndCloseWithTheComparison) {
     rig.keys().push(textui::keys::kEnter);
     rig.keys().push(textui::keys::kEnter);
     rig.keys().push(textui::keys::kEnter);
-    rig.keys().arriveAfterReads(1, textui::keys::character('s'));  // before a pass ends
+    rig.keys().arriveAfterReads(1, textui::keys::Character('s'));  // before a pass ends
     CompareWithBuffer(rig.ctx);
     const std::int32_t size = rig.ctx.chip().size;
     EXPECT_EQ(rig.ctx.Range.RangeLength, size) << int{chip};
     const textui::Screen& lengthPrompt = rig.keys().screensAtRead()[2];
     EXPECT_EQ(ScreenText(lengthPrompt, 8, 22, 33), "Data length, bytes (hex):   " + HexPreset(size));
-    EXPECT_NE(lengthPrompt.rowText(5).find(" Compare EPROM "), std::string::npos);
+    EXPECT_NE(lengthPrompt.RowText(5).find(" Compare EPROM "), std::string::npos);
     for (int row : {3, 4, 6, 7}) EXPECT_EQ(Count(rig.lastScreen(), row), NoCount);
     EXPECT_EQ(rig.keys().pending(), 0u);
-    EXPECT_EQ(rig.console.windows().size(), 0u);
+    EXPECT_EQ(rig.console.Windows().size(), 0u);
   }
 }
 
@@ -119,15 +119,15 @@ TEST(CompareWithBuffer, RefusedValuesEndBeforeTheChipIsPowered) {
     ChipRig rig(Chip2716);
     rig.ctx.CommandCode = 80;
     for (const char* p = c.typed; *p != 0; ++p) {
-      rig.keys().push(*p == '\r' ? textui::keys::kEnter : textui::keys::character(*p));
+      rig.keys().push(*p == '\r' ? textui::keys::kEnter : textui::keys::Character(*p));
     }
-    rig.keys().push(textui::keys::character(' '));  // the error box's key
+    rig.keys().push(textui::keys::Character(' '));  // the error box's key
     bool powered = false;
-    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.lines().vccOn(); };
+    rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.Lines().VccOn(); };
     CompareWithBuffer(rig.ctx);
-    EXPECT_NE(rig.lastScreen().rowText(24).find(c.message), std::string::npos) << c.typed;
+    EXPECT_NE(rig.lastScreen().RowText(24).find(c.message), std::string::npos) << c.typed;
     EXPECT_FALSE(powered) << c.typed;
-    EXPECT_EQ(rig.console.windows().size(), 0u);
+    EXPECT_EQ(rig.console.Windows().size(), 0u);
   }
 }
 

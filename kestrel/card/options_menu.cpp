@@ -52,13 +52,13 @@ std::uint32_t RunOptionsMenu(KestrelContext& ctx) {
   for (std::size_t i = 0; i < OptionCount; ++i) {
     const std::string entry = OptionEntry(ctx.settings, i);
     const auto key = static_cast<std::uint32_t>(i);
-    menu.top().addItem({entry, static_cast<int>(i) + 1, 1, key, " "});
-    menu.top()
-        .addSubmenu(below)
-        .addItem({"1. On", 1, 1, OptionKeyBase + 2 * key, ""})
-        .addItem({"2. Off", 2, 1, OptionKeyBase + 2 * key + 1, ""});
+    menu.Top().AddItem({entry, static_cast<int>(i) + 1, 1, key, " "});
+    menu.Top()
+        .AddSubmenu(below)
+        .AddItem({"1. On", 1, 1, OptionKeyBase + 2 * key, ""})
+        .AddItem({"2. Off", 2, 1, OptionKeyBase + 2 * key + 1, ""});
   }
-  const textui::MenuChoice choice = menu.choose();
+  const textui::MenuChoice choice = menu.Choose();
   if (choice.failed || !(choice.endKey == textui::keys::kEnter)) return 0;
   return choice.key;
 }

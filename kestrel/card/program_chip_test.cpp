@@ -32,7 +32,7 @@ std::vector<std::int64_t> Ms(unsigned ones, std::int64_t last = 0) {
 // The first address whose cell takes `pulses` 1 ms pulses.
 std::uint32_t CellTaking(ChipRig& rig, unsigned pulses) {
   for (std::uint32_t cell = 0;; ++cell) {
-    if (rig.chip().pulsesNeeded(cell) == pulses) return cell;
+    if (rig.chip().PulsesNeeded(cell) == pulses) return cell;
   }
 }
 
@@ -59,7 +59,7 @@ TEST(ProgramChipByte, PulsesAndResultsOnTheEmulatedChip) {
     SCOPED_TRACE(c.what);
     ChipRig probe(c.chipIndex);
     const std::uint32_t address = c.cellPulses == 0 ? 0x123 : CellTaking(probe, c.cellPulses);
-    std::vector<std::uint8_t> image(probe.chip().image().size(), 0xFF);
+    std::vector<std::uint8_t> image(probe.chip().Image().size(), 0xFF);
     image[address] = c.chipByte;
     cardsim::CardFaults faults;
     if (c.cellPulses == 0) faults.weakCells.push_back(address);
@@ -79,11 +79,11 @@ TEST(ProgramChipByte, PulsesAndResultsOnTheEmulatedChip) {
     }
     EXPECT_EQ(widths, c.widthsMs);
     if (c.result == ok) {
-      EXPECT_EQ(rig.chip().image()[address], c.value);
+      EXPECT_EQ(rig.chip().Image()[address], c.value);
     }
     rig.ctx.card.CardIdle();
-    rig.card.finish();
-    EXPECT_TRUE(rig.card.warnings().empty());
+    rig.card.Finish();
+    EXPECT_TRUE(rig.card.Warnings().empty());
   }
 }
 

@@ -27,8 +27,8 @@ ProgressBar OpenProgressBar(KestrelContext& ctx, std::string_view title) {
   header.append(title).append(" ");
   ShellWindow window = OpenWindow(ctx, FramedWindow(ProgressFrame, 0x71, 0x70, 0x70, header));
   if (!window) return {};
-  ctx.screen().setCursorVisible(false);
-  window->write(BarRow, BarColumn,
+  ctx.screen().SetCursorVisible(false);
+  window->Write(BarRow, BarColumn,
                std::string(ProgressBarCells, static_cast<char>(ProgressEmptyCharacter)), 0x70);
   return ProgressBar(std::move(window));
 }
@@ -38,7 +38,7 @@ void UpdateProgressBar(ProgressBar& bar, std::int32_t count, std::int32_t total,
   if (!bar) return;
   int cells = ProgressBarFill(count, total);
   if (cells == 0) return;
-  bar.window_->write(BarRow, BarColumn,
+  bar.window_->Write(BarRow, BarColumn,
                     std::string(static_cast<std::size_t>(cells),
                                 static_cast<char>(ProgressFilledCharacter)),
                     attr);

@@ -52,7 +52,7 @@ TEST(ReadChipRange, WholeChipOfA2716FillsTheBufferUnderTheBar) {
   ChipRig rig(Chip2716, RandomImage(Chip2716, 3));
   rig.ctx.Range = {0, 0, 0x800};
   const auto changes = BarChanges(rig);
-  const std::vector<std::uint8_t>& image = rig.chip().image();
+  const std::vector<std::uint8_t>& image = rig.chip().Image();
   for (std::int32_t a = 0; a < 0x800; ++a) {
     ASSERT_EQ(rig.ctx.buffer().GetBufferByte(a), image[static_cast<std::size_t>(a)]) << a;
   }
@@ -60,8 +60,8 @@ TEST(ReadChipRange, WholeChipOfA2716FillsTheBufferUnderTheBar) {
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(changes.back(), (std::pair<long, int>{2001, 74}));  // drawn at count 2000
   EXPECT_EQ(changes.front(), (std::pair<long, int>{101, 4}));   // 100 x 76 / 2048 = 3.7
-  EXPECT_FALSE(rig.card.lines().vccOn());
-  EXPECT_EQ(rig.console.windows().size(), 0u);
+  EXPECT_FALSE(rig.card.Lines().VccOn());
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
 }
 
 TEST(ReadChipRange, ShortRangesRedrawEveryFiveLongerOnesEveryHundred) {
@@ -86,7 +86,7 @@ TEST(ReadChipRange, PartialRangeLandsAtTheBufferStartAndNowhereElse) {
   ReadChipRange(rig.ctx);
   for (std::int32_t i = 0; i < 0x10; ++i) {
     EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x40 + i),
-              rig.chip().image()[static_cast<std::size_t>(0x1FFF0 + i)]);
+              rig.chip().Image()[static_cast<std::size_t>(0x1FFF0 + i)]);
   }
   EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x3F), 0xFF);
   EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x50), 0xFF);
@@ -98,7 +98,7 @@ TEST(ReadChipRange, EmptyRangeStillPowersTheChipUpAndDown) {
     rig.ctx.Range = {0, 0x1FFFF, length};
     bool poweredWithWindows = false;
     rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) {
-      if (rig.card.lines().vccOn() &&
+      if (rig.card.Lines().VccOn() &&
           testing::ScreenText(rig.screen(), 3, 59, 21).find("Reading...") != std::string::npos &&
           testing::ScreenText(rig.screen(), 14, 1, 80).find(" Indicator of reading ") !=
               std::string::npos) {
@@ -107,7 +107,7 @@ TEST(ReadChipRange, EmptyRangeStillPowersTheChipUpAndDown) {
     };
     ReadChipRange(rig.ctx);
     EXPECT_TRUE(poweredWithWindows) << length;
-    EXPECT_FALSE(rig.card.lines().vccOn());
+    EXPECT_FALSE(rig.card.Lines().VccOn());
     EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x1FFFF), 0xFF);
     EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0), 0xFF);
   }
@@ -116,7 +116,7 @@ TEST(ReadChipRange, EmptyRangeStillPowersTheChipUpAndDown) {
 TEST(ReadChipRange, KeysDoNotStopItAndStayWaiting) {
   ChipRig rig(Chip2716, std::vector<std::uint8_t>(0x800, 0x12));
   rig.keys().push(textui::keys::kEsc);
-  rig.keys().arriveAfterReads(10, textui::keys::character('x'));
+  rig.keys().arriveAfterReads(10, textui::keys::Character('x'));
   rig.ctx.Range = {0, 0, 0x800};
   ReadChipRange(rig.ctx);
   EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x7FF), 0x12);

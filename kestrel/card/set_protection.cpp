@@ -18,10 +18,10 @@ constexpr std::uint8_t LockValue = 0x00;
 bool Confirmed(KestrelContext& ctx) {
   ShellWindow box = OpenWindow(ctx, FramedWindow(ConfirmFrame, 0x4E, 0x4F, 0x4F, " Are you sure? "));
   if (!box) return false;
-  ctx.screen().setCursorVisible(false);
-  box->write(2, 9, "Press ENTER for protect", 0xCF);
-  box->write(3, 9, "Any other key for ABORT", 0x4E);
-  const textui::Key key = ctx.keyboard().readKey();
+  ctx.screen().SetCursorVisible(false);
+  box->Write(2, 9, "Press ENTER for protect", 0xCF);
+  box->Write(3, 9, "Any other key for ABORT", 0x4E);
+  const textui::Key key = ctx.keyboard().ReadKey();
   box.close();
   return !ctx.ending() && key == textui::keys::kEnter;
 }

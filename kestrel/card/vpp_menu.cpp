@@ -37,8 +37,8 @@ void SelectVpp(KestrelContext& ctx) {
     ctx.Cancelled = true;
     return;
   }
-  ctx.screen().setCursorVisible(false);
-  warning->write(1, 3, "Attention! Be careful!", shell.warningBody);
+  ctx.screen().SetCursorVisible(false);
+  warning->Write(1, 3, "Attention! Be careful!", shell.warningBody);
 
   textui::SubmenuSpec spec;
   spec.column = 64;
@@ -53,9 +53,9 @@ void SelectVpp(KestrelContext& ctx) {
     textui::Menu menu(ctx.console, spec);
     for (std::uint8_t index = 0; index < VppCount; ++index) {
       const std::string entry = VppMenuEntry(index);
-      menu.top().addItem({entry, index + 1, 1, index, " Select Vpp"});
+      menu.Top().AddItem({entry, index + 1, 1, index, " Select Vpp"});
     }
-    choice = menu.choose();
+    choice = menu.Choose();
   }
   if (!choice.failed && choice.endKey == textui::keys::kEnter && choice.key < VppCount) {
     SetVppIndex(ctx, static_cast<std::uint8_t>(choice.key));

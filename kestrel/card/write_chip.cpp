@@ -32,11 +32,11 @@ bool AskRepeat(KestrelContext& ctx) {
                                                  shell.warningFrame, shell.warningFrame,
                                                  " Impossible to write byte "));
   if (!box) return false;
-  ctx.screen().setCursorVisible(false);
-  box->write(2, 10, "Press Enter to repeat", shell.warningBody);
-  box->write(3, 20, "or", shell.warningBody);
-  box->write(4, 10, "any other key to abort", shell.warningBody);
-  const textui::Key key = ctx.keyboard().readKey();
+  ctx.screen().SetCursorVisible(false);
+  box->Write(2, 10, "Press Enter to repeat", shell.warningBody);
+  box->Write(3, 20, "or", shell.warningBody);
+  box->Write(4, 10, "any other key to abort", shell.warningBody);
+  const textui::Key key = ctx.keyboard().ReadKey();
   box.close();
   return !ctx.ending() && key == textui::keys::kEnter;
 }

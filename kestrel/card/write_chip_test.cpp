@@ -24,7 +24,7 @@ void LoadBuffer(ChipRig& rig, const std::vector<std::uint8_t>& bytes, std::size_
 
 // Typed answers, '\r' for Enter.
 void Type(ChipRig& rig, std::string_view keys) {
-  for (char c : keys) rig.keys().push(c == '\r' ? textui::keys::kEnter : textui::keys::character(c));
+  for (char c : keys) rig.keys().push(c == '\r' ? textui::keys::kEnter : textui::keys::Character(c));
 }
 
 // The Vpp menu's hot key of the voltage the chip needs.
@@ -40,14 +40,14 @@ std::string Count(const textui::Screen& screen, int windowRow) {
 // The first screen kept at a key read whose `row` holds `text`.
 const textui::Screen* ScreenShowing(ChipRig& rig, int row, std::string_view text) {
   for (const textui::Screen& screen : rig.keys().screensAtRead()) {
-    if (screen.rowText(row).find(text) != std::string::npos) return &screen;
+    if (screen.RowText(row).find(text) != std::string::npos) return &screen;
   }
   return nullptr;
 }
 
 void WatchPower(ChipRig& rig, bool& powered) {
   rig.bus.onAccess = [&rig, &powered](std::uint16_t, bool, std::uint8_t) {
-    powered |= rig.card.lines().vccOn();
+    powered |= rig.card.Lines().VccOn();
   };
 }
 
@@ -67,15 +67,15 @@ TEST_P(WholeChip, ProgrammedFromRandomDataReadsBackEqual) {
   WriteChip(rig.ctx);
   EXPECT_EQ(rig.ctx.Range.RangeLength, size);
   EXPECT_EQ(rig.ctx.VppIndex, testing::VppIndexFor(chip));
-  EXPECT_TRUE(std::equal(data.begin(), data.begin() + size, rig.chip().image().begin()));
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + size, rig.chip().Image().begin()));
   const textui::Screen& end = rig.lastScreen();
   EXPECT_EQ(Count(end, 3), "      1 ");
   EXPECT_EQ(Count(end, 4), std::string(8, ' '));
   EXPECT_EQ(std::stol(Count(end, 6)), size);
   EXPECT_EQ(rig.keys().readsPastEnd(), 0);
-  EXPECT_EQ(rig.console.windows().size(), 0u);
-  rig.card.finish();
-  for (const cardsim::Warning& warning : rig.card.warnings()) ADD_FAILURE() << warning.text;
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
+  rig.card.Finish();
+  for (const cardsim::Warning& warning : rig.card.Warnings()) ADD_FAILURE() << warning.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, WholeChip, ::testing::Range<std::uint8_t>(0, ChipTypeCount),
@@ -98,9 +98,9 @@ TEST(WriteChip, SixVoltOptionPowersTheProgrammingAndNotTheComparison) {
   std::vector<std::string> comparing;
   rig.bus.onAccess = [&](std::uint16_t port, bool out, std::uint8_t) {
     if (out || port != portio::kPortB) return;
-    const bool compare = rig.screen().cell(11, 22).ch == 0xD5;
+    const bool compare = rig.screen().Cell(11, 22).ch == 0xD5;
     (compare ? comparing : programming).push_back(ScreenText(rig.screen(), 24, 1, 8));
-    EXPECT_EQ((rig.card.lines().control & cardsim::kVcc6VBit) != 0, !compare);
+    EXPECT_EQ((rig.card.Lines().control & cardsim::kVcc6VBit) != 0, !compare);
   };
   WriteChip(rig.ctx);
   rig.bus.onAccess = nullptr;
@@ -109,7 +109,7 @@ TEST(WriteChip, SixVoltOptionPowersTheProgrammingAndNotTheComparison) {
   for (const std::string& text : programming) EXPECT_EQ(text, " +6v ON ");
   for (const std::string& text : comparing) EXPECT_EQ(text, " +5v ON ");
   EXPECT_EQ(Count(rig.lastScreen(), 3), "      1 ");
-  EXPECT_FALSE(rig.card.lines().vccOn());
+  EXPECT_FALSE(rig.card.Lines().VccOn());
 }
 
 TEST(WriteChip, BlockedByteStopsTheWriteAndTheComparisonCoversTheWholeRange) {
@@ -122,13 +122,13 @@ TEST(WriteChip, BlockedByteStopsTheWriteAndTheComparisonCoversTheWholeRange) {
   rig.ctx.CommandCode = 20;
   Type(rig, "\r\r100\r");  // length 0x100
   Type(rig, std::string(1, VppKey(Chip2764)));
-  rig.keys().arriveWhen([&] { return rig.screen().rowText(24).find("Byte ") != std::string::npos; },
-                        textui::keys::character(' '));
+  rig.keys().arriveWhen([&] { return rig.screen().RowText(24).find("Byte ") != std::string::npos; },
+                        textui::keys::Character(' '));
   StopComparisonAfter(rig, 1, 0x100);
   WriteChip(rig.ctx);
   const textui::Screen* box = ScreenShowing(rig, 24, "Byte ");
   ASSERT_NE(box, nullptr);
-  EXPECT_NE(box->rowText(24).find("Byte 00000010 contains 00. Impossible to write FF."),
+  EXPECT_NE(box->RowText(24).find("Byte 00000010 contains 00. Impossible to write FF."),
             std::string::npos);
   std::size_t atBlocked = 0;
   for (const cardsim::PulseRecord& pulse : rig.pulses()) atBlocked += pulse.address == 0x10;
@@ -138,7 +138,7 @@ TEST(WriteChip, BlockedByteStopsTheWriteAndTheComparisonCoversTheWholeRange) {
   const long unreached =
       std::count_if(data.begin() + 0x11, data.begin() + 0x100, [](std::uint8_t b) { return b != 0xFF; });
   EXPECT_EQ(std::stol(Count(rig.lastScreen(), 7)), unreached + 1);  // and the blocked byte
-  EXPECT_NE(rig.lastScreen().rowText(1).find(" Address  Buf EPR"), std::string::npos);
+  EXPECT_NE(rig.lastScreen().RowText(1).find(" Address  Buf EPR"), std::string::npos);
 }
 
 TEST(WriteChip, QuickModeOverAnIdenticalChipGivesNoPulse) {
@@ -157,7 +157,7 @@ TEST(WriteChip, QuickModeOverAnIdenticalChipGivesNoPulse) {
       const int cells = testing::FilledCells(rig.screen());
       if (cells > mostCells) {
         mostCells = cells;
-        barAttr = rig.screen().cell(15, 3).attr;
+        barAttr = rig.screen().Cell(15, 3).attr;
       }
     };
     WriteChip(rig.ctx);
@@ -166,7 +166,7 @@ TEST(WriteChip, QuickModeOverAnIdenticalChipGivesNoPulse) {
     EXPECT_EQ(barAttr, colour ? 0x79 : 0x7F);
     EXPECT_EQ(Count(rig.lastScreen(), 3), "      1 ");
     EXPECT_EQ(Count(rig.lastScreen(), 6), "   8192 ");
-    EXPECT_EQ(rig.lastScreen().rowText(1).find("Address"), std::string::npos);
+    EXPECT_EQ(rig.lastScreen().RowText(1).find("Address"), std::string::npos);
     EXPECT_EQ(rig.ctx.colours.label, colour ? 0x71 : 0x07);
   }
 }
@@ -175,7 +175,7 @@ TEST(WriteChip, LengthZeroProgramsNothingAndComparesAnEmptyRange) {
   ChipRig rig(Chip27256);
   rig.ctx.CommandCode = 20;
   Type(rig, "\r\r0\r\r");
-  rig.keys().arriveWhen([&] { return rig.screen().rowText(14).find("- compare OK") != std::string::npos; },
+  rig.keys().arriveWhen([&] { return rig.screen().RowText(14).find("- compare OK") != std::string::npos; },
                         textui::keys::kEsc);
   bool powered = false;
   WatchPower(rig, powered);
@@ -183,8 +183,8 @@ TEST(WriteChip, LengthZeroProgramsNothingAndComparesAnEmptyRange) {
   EXPECT_TRUE(powered);
   EXPECT_TRUE(rig.pulses().empty());
   EXPECT_EQ(rig.ctx.Range.RangeLength, 0);
-  EXPECT_FALSE(rig.card.lines().vccOn());
-  EXPECT_EQ(rig.console.windows().size(), 0u);
+  EXPECT_FALSE(rig.card.Lines().VccOn());
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
 }
 
 TEST(WriteChip, DefaultLengthIsWhatIsLeftOfTheBuffer) {
@@ -196,9 +196,9 @@ TEST(WriteChip, DefaultLengthIsWhatIsLeftOfTheBuffer) {
   WriteChip(rig.ctx);
   const textui::Screen& prompt = rig.keys().screensAtRead().back();
   EXPECT_EQ(ScreenText(prompt, 8, 23, 33), "Data length, bytes (hex):   08000");
-  EXPECT_NE(prompt.rowText(5).find(" Write to i27512 "), std::string::npos);
+  EXPECT_NE(prompt.RowText(5).find(" Write to i27512 "), std::string::npos);
   EXPECT_FALSE(powered);
-  EXPECT_EQ(rig.console.windows().size(), 0u);
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
 }
 
 TEST(WriteChip, RefusedValuesEndTheCommand) {
@@ -218,9 +218,9 @@ TEST(WriteChip, RefusedValuesEndTheCommand) {
     bool powered = false;
     WatchPower(rig, powered);
     WriteChip(rig.ctx);
-    EXPECT_NE(rig.lastScreen().rowText(24).find(c.message), std::string::npos) << c.typed;
+    EXPECT_NE(rig.lastScreen().RowText(24).find(c.message), std::string::npos) << c.typed;
     EXPECT_FALSE(powered);
-    EXPECT_EQ(rig.console.windows().size(), 0u);
+    EXPECT_EQ(rig.console.Windows().size(), 0u);
   }
 }
 
@@ -237,10 +237,10 @@ TEST(WriteChip, EscapeInTheVppMenuEndsBeforeThePowerComes) {
   EXPECT_EQ(rig.ctx.VppIndex, 2);
   const textui::Screen* menu = ScreenShowing(rig, 2, " Warning ");
   ASSERT_NE(menu, nullptr);
-  EXPECT_NE(menu->rowText(3).find("Attention! Be careful!"), std::string::npos);
-  EXPECT_NE(menu->rowText(6).find("1. 12.5v"), std::string::npos);
-  EXPECT_EQ(rig.screen().rowText(25).substr(0, 8), "Current:");  // redrawn all the same
-  EXPECT_EQ(rig.console.windows().size(), 0u);
+  EXPECT_NE(menu->RowText(3).find("Attention! Be careful!"), std::string::npos);
+  EXPECT_NE(menu->RowText(6).find("1. 12.5v"), std::string::npos);
+  EXPECT_EQ(rig.screen().RowText(25).substr(0, 8), "Current:");  // redrawn all the same
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
 }
 
 TEST(WriteChip, ByteThatDoesNotVerifyRepeatsOnEnterAndOtherwiseAborts) {
@@ -252,7 +252,7 @@ TEST(WriteChip, ByteThatDoesNotVerifyRepeatsOnEnterAndOtherwiseAborts) {
   Type(rig, "5\r5\r1\r2");  // one byte, 21 V
   // Keys typed ahead would stop the write: these come while the box waits.
   rig.keys().arriveWhen([&] { return rig.pulses().size() == 25; }, textui::keys::kEnter);
-  rig.keys().arriveWhen([&] { return rig.pulses().size() == 50; }, textui::keys::character('n'));
+  rig.keys().arriveWhen([&] { return rig.pulses().size() == 50; }, textui::keys::Character('n'));
   WriteChip(rig.ctx);
   EXPECT_EQ(rig.pulses().size(), 50u);
   const textui::Screen* box = ScreenShowing(rig, 11, " Impossible to write byte ");
@@ -262,8 +262,8 @@ TEST(WriteChip, ByteThatDoesNotVerifyRepeatsOnEnterAndOtherwiseAborts) {
   EXPECT_EQ(ScreenText(*box, 15, 31, 22), "any other key to abort");
   EXPECT_EQ(ScreenShowing(rig, 11, " Compare "), nullptr);  // no comparison
   EXPECT_EQ(rig.keys().pending(), 0u);
-  EXPECT_EQ(rig.console.windows().size(), 0u);
-  EXPECT_FALSE(rig.card.lines().vccOn());
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
+  EXPECT_FALSE(rig.card.Lines().VccOn());
 }
 
 TEST(WriteChip, KeyDuringProgrammingStopsBeforeTheNextByteAndTheComparisonFollows) {
@@ -273,7 +273,7 @@ TEST(WriteChip, KeyDuringProgrammingStopsBeforeTheNextByteAndTheComparisonFollow
   Type(rig, "\r\r\r");
   Type(rig, std::string(1, VppKey(Chip2764)));
   rig.keys().arriveWhen([&] { return !rig.pulses().empty() && rig.pulses().back().address == 99; },
-                        textui::keys::character('k'));
+                        textui::keys::Character('k'));
   StopComparisonAfter(rig, 1, 0x2000);
   WriteChip(rig.ctx);
   ASSERT_FALSE(rig.pulses().empty());

@@ -38,7 +38,7 @@ class BufferEditor {
   void EnterCharacter(std::uint8_t ch);
   void AfterEntry();
 
-  textui::Key ReadKey() { return s_.ctx.keyboard().readKey(); }
+  textui::Key ReadKey() { return s_.ctx.keyboard().ReadKey(); }
   DataBuffer& buffer() { return s_.ctx.buffer(); }
 
   EditorSession& s_;
@@ -51,7 +51,7 @@ void BufferEditor::ViewLevel() {
     screen_.HideCursor();
     const textui::Key key = ReadKey();
     if (s_.ctx.ending()) return;
-    if (!key.extended()) {
+    if (!key.Extended()) {
       if (key.ch == kEscChar) return;
       continue;
     }
@@ -162,7 +162,7 @@ void BufferEditor::EditLevel() {
     if (s_.ctx.ending() || key.ch == kEscChar) break;
     if (key.ch == kTabChar) {
       SwitchEntryMode(view_);
-    } else if (key.extended()) {
+    } else if (key.Extended()) {
       EditLevelKey(key.scan);
     } else if (view_.EditMode == EntryMode::Text) {
       EnterCharacter(key.ch);

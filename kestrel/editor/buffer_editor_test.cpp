@@ -12,7 +12,7 @@ namespace {
 namespace keys = textui::keys;
 using testing_support::EditorFixture;
 
-const textui::Key F2 = keys::function(2), F4 = keys::function(4), F5 = keys::function(5);
+const textui::Key F2 = keys::Function(2), F4 = keys::Function(4), F5 = keys::Function(5);
 
 class BufferEditorTest : public EditorFixture {
  protected:
@@ -22,8 +22,8 @@ class BufferEditorTest : public EditorFixture {
     Press({keys::kEnter});
   }
   bool Highlighted(int line) {
-    return screen().cell(line + 2, 10).attr == colours().LineAttr &&
-           screen().cell(line + 2, 79).attr == colours().LineAttr;
+    return screen().Cell(line + 2, 10).attr == colours().LineAttr &&
+           screen().Cell(line + 2, 79).attr == colours().LineAttr;
   }
   int HighlightedLines() {
     int count = 0;
@@ -50,22 +50,22 @@ TEST_F(BufferEditorTest, EnteringAlwaysShowsAddressZeroOnLineOne) {
   EXPECT_EQ(LineAddress(21), "00140");
   EXPECT_TRUE(Highlighted(1));
   EXPECT_EQ(HighlightedLines(), 1);
-  EXPECT_EQ(screen().cell(3, 63).attr, colours().DumpAttr);  // the bar keeps its attribute
-  EXPECT_FALSE(screen().cursorVisible());
+  EXPECT_EQ(screen().Cell(3, 63).attr, colours().DumpAttr);  // the bar keeps its attribute
+  EXPECT_FALSE(screen().CursorVisible());
 }
 
 TEST_F(BufferEditorTest, TheKeyStripAndTheDataWindow) {
   Open();
-  const std::string strip = screen().rowText(1);
+  const std::string strip = screen().RowText(1);
   EXPECT_EQ(strip, " F2-Address F3-Fill F4-Edit(Tab-Change Mode) F5-Move F6-Print           Esc-Exit");
-  EXPECT_EQ(screen().cell(1, 2).attr, colours().KeyNameAttr);
-  EXPECT_EQ(screen().cell(1, 29).attr, colours().KeyNameAttr);
-  EXPECT_EQ(screen().cell(1, 32).attr, colours().KeyTextAttr);
-  EXPECT_EQ(screen().cell(1, 80).attr, colours().KeyTextAttr);
-  EXPECT_NE(screen().rowText(2).find(" Data buffer "), std::string::npos);
-  EXPECT_EQ(screen().cell(2, 9).ch, 0xD5);
-  EXPECT_EQ(screen().cell(24, 80).ch, 0xBE);
-  EXPECT_EQ(screen().cell(2, 9).attr, 0x2F);
+  EXPECT_EQ(screen().Cell(1, 2).attr, colours().KeyNameAttr);
+  EXPECT_EQ(screen().Cell(1, 29).attr, colours().KeyNameAttr);
+  EXPECT_EQ(screen().Cell(1, 32).attr, colours().KeyTextAttr);
+  EXPECT_EQ(screen().Cell(1, 80).attr, colours().KeyTextAttr);
+  EXPECT_NE(screen().RowText(2).find(" Data buffer "), std::string::npos);
+  EXPECT_EQ(screen().Cell(2, 9).ch, 0xD5);
+  EXPECT_EQ(screen().Cell(24, 80).ch, 0xBE);
+  EXPECT_EQ(screen().Cell(2, 9).attr, 0x2F);
 }
 
 struct PageCase {
@@ -143,13 +143,13 @@ TEST_F(BufferEditorTest, AddressJumpShowsThePageFromTheAddressOnLineOne) {
 
 TEST_F(BufferEditorTest, AddressJumpThatDoesNotParseEndsTheEditor) {
   Open();
-  const std::size_t windows = console_.windows().size();
+  const std::size_t windows = console_.Windows().size();
   JumpTo("XY");
-  Press({keys::character(' ')});  // closes the error box
+  Press({keys::Character(' ')});  // closes the error box
   Run();
   EXPECT_EQ(messages_, std::vector<std::string>{"Error in address"});
   EXPECT_TRUE(EndedByItself());
-  EXPECT_EQ(console_.windows().size(), windows);  // the error box is gone; the session holds the data window
+  EXPECT_EQ(console_.Windows().size(), windows);  // the error box is gone; the session holds the data window
 }
 
 TEST_F(BufferEditorTest, EscInTheAddressFieldEndsTheEditor) {
@@ -170,14 +170,14 @@ TEST_F(BufferEditorTest, HexDigitsWriteTheBufferAtOnce) {
   EXPECT_EQ(view().CursorColumn, 3);  // the high digit of byte 1
   EXPECT_EQ(view().CursorByte, 1);
   EXPECT_EQ(LineText(1).substr(6, 5), "AB FF");
-  EXPECT_EQ(screen().cell(3, 64).ch, 0xAB);
+  EXPECT_EQ(screen().Cell(3, 64).ch, 0xAB);
 }
 
 TEST_F(BufferEditorTest, OnlyHexDigitsCountInHexMode) {
   Open();
   Press({F4});
   Type("g-Z 7");
-  Press({F5, keys::function(2)});  // function keys do nothing at the edit level
+  Press({F5, keys::Function(2)});  // function keys do nothing at the edit level
   Run();
   EXPECT_EQ(buffer().GetBufferByte(0), 0x7F);
   EXPECT_EQ(view().CursorColumn, 1);
@@ -259,8 +259,8 @@ TEST_F(BufferEditorTest, CursorRulesAtTheEditLevel) {
     EXPECT_EQ(view().CursorColumn, c.column);
     EXPECT_EQ(view().CursorByte, c.byte);
     EXPECT_EQ(view().CurrentLine, 3);
-    EXPECT_EQ(screen().cursorRow(), 5);
-    EXPECT_EQ(screen().cursorColumn(), c.screenColumn);
+    EXPECT_EQ(screen().CursorRow(), 5);
+    EXPECT_EQ(screen().CursorColumn(), c.screenColumn);
   }
 }
 
@@ -269,18 +269,18 @@ TEST_F(BufferEditorTest, TheCursorByteAndTheCellsItLeft) {
   Press({F4, keys::kRight, keys::kRight});
   RunWatched();
   const textui::Screen& shown = atScriptEnd_;
-  EXPECT_EQ(shown.cell(3, 19).attr, colours().CursorAttr);  // byte 1, high digit
-  EXPECT_EQ(shown.cell(3, 20).attr, colours().CursorAttr);
-  EXPECT_EQ(shown.cell(3, 65).attr, colours().CursorAttr);
-  EXPECT_EQ(shown.cell(3, 16).attr, colours().CursorOffAttr);  // byte 0, left behind
-  EXPECT_EQ(shown.cell(3, 64).attr, colours().CursorOffAttr);
-  EXPECT_EQ(shown.cell(3, 21).attr, colours().LineAttr);
+  EXPECT_EQ(shown.Cell(3, 19).attr, colours().CursorAttr);  // byte 1, high digit
+  EXPECT_EQ(shown.Cell(3, 20).attr, colours().CursorAttr);
+  EXPECT_EQ(shown.Cell(3, 65).attr, colours().CursorAttr);
+  EXPECT_EQ(shown.Cell(3, 16).attr, colours().CursorOffAttr);  // byte 0, left behind
+  EXPECT_EQ(shown.Cell(3, 64).attr, colours().CursorOffAttr);
+  EXPECT_EQ(shown.Cell(3, 21).attr, colours().LineAttr);
   // Leaving the edit level takes the cursor off its byte and hides the hardware cursor,
   // which stood on the digit.
-  EXPECT_EQ(screen().cursorColumn(), 19);
-  EXPECT_EQ(screen().cursorRow(), 3);
-  EXPECT_EQ(screen().cell(3, 19).attr, colours().CursorOffAttr);
-  EXPECT_FALSE(screen().cursorVisible());
+  EXPECT_EQ(screen().CursorColumn(), 19);
+  EXPECT_EQ(screen().CursorRow(), 3);
+  EXPECT_EQ(screen().Cell(3, 19).attr, colours().CursorOffAttr);
+  EXPECT_FALSE(screen().CursorVisible());
 }
 
 TEST_F(BufferEditorTest, TheTypedDigitShowsAtOnce) {
@@ -288,31 +288,31 @@ TEST_F(BufferEditorTest, TheTypedDigitShowsAtOnce) {
   Press({F4, keys::kRight});
   Type("5");
   RunWatched();
-  EXPECT_EQ(atScriptEnd_.cell(3, 17).ch, '5');
-  EXPECT_EQ(atScriptEnd_.cell(3, 64).ch, 0xF5);
-  EXPECT_EQ(atScriptEnd_.cell(3, 19).attr, colours().CursorAttr);  // byte 1 now
+  EXPECT_EQ(atScriptEnd_.Cell(3, 17).ch, '5');
+  EXPECT_EQ(atScriptEnd_.Cell(3, 64).ch, 0xF5);
+  EXPECT_EQ(atScriptEnd_.Cell(3, 19).attr, colours().CursorAttr);  // byte 1 now
 }
 
 TEST_F(BufferEditorTest, EscapeLevels) {
   Open();
   Press({F4, keys::kDown});
-  console_.scriptedKeyboard().push(keys::kEsc);
-  console_.scriptedKeyboard().push(keys::kDown);
+  console_.ScriptedKeyboard().Push(keys::kEsc);
+  console_.ScriptedKeyboard().Push(keys::kDown);
   Run();  // back at the view level, Down still works there; the script's end leaves
   EXPECT_EQ(view().CurrentLine, 3);
   EXPECT_TRUE(Highlighted(3));
-  EXPECT_FALSE(screen().cursorVisible());
+  EXPECT_FALSE(screen().CursorVisible());
   session_.reset();
 
   const textui::Screen before = screen();
-  const std::size_t windows = console_.windows().size();
-  Press({F4, keys::kEsc, keys::character('q'), keys::kEsc, keys::character('z')});
+  const std::size_t windows = console_.Windows().size();
+  Press({F4, keys::kEsc, keys::Character('q'), keys::kEsc, keys::Character('z')});
   RunBufferEditor(*ctx_);
-  EXPECT_EQ(console_.scriptedKeyboard().pending(), 1u);  // the second Esc left; 'z' waits
-  EXPECT_EQ(console_.windows().size(), windows);
+  EXPECT_EQ(console_.ScriptedKeyboard().Pending(), 1u);  // the second Esc left; 'z' waits
+  EXPECT_EQ(console_.Windows().size(), windows);
   for (int row = 2; row <= textui::kRows; ++row)
     for (int column = 1; column <= textui::kColumns; ++column)
-      EXPECT_EQ(screen().cell(row, column), before.cell(row, column)) << row << "," << column;
+      EXPECT_EQ(screen().Cell(row, column), before.Cell(row, column)) << row << "," << column;
 }
 
 TEST_F(BufferEditorTest, OneLineScrollMovesTheRectangleAndDrawsOnlyTheNewLine) {
@@ -321,27 +321,27 @@ TEST_F(BufferEditorTest, OneLineScrollMovesTheRectangleAndDrawsOnlyTheNewLine) {
   Press(keys::kDown, 20);
   Run();
   const textui::Screen before = screen();
-  screen().markClean();
+  screen().MarkClean();
   Press({keys::kDown});
   Run();
   ASSERT_EQ(view().TopAddress, 0x10);
   for (int row = 1; row <= textui::kRows; ++row) {
     for (int column = 1; column <= textui::kColumns; ++column) {
       const bool inside = row >= 3 && row <= 23 && column >= 10 && column <= 79;
-      textui::Cell expected = before.cell(row, column);
+      textui::Cell expected = before.Cell(row, column);
       if (inside && row < 23) {
-        expected = before.cell(row + 1, column);  // moved up one row
+        expected = before.Cell(row + 1, column);  // moved up one row
         if (row == 22 && column != 63) expected.attr = colours().DumpAttr;  // the old highlight is off
       }
       if (!inside || row < 23) {
-        EXPECT_EQ(screen().cell(row, column), expected) << row << "," << column;
+        EXPECT_EQ(screen().Cell(row, column), expected) << row << "," << column;
       }
     }
     if (row < 3 || row > 23) {
-      EXPECT_TRUE(screen().dirty(row).empty()) << row;
+      EXPECT_TRUE(screen().Dirty(row).empty()) << row;
     } else {
-      EXPECT_GE(screen().dirty(row).first, 10) << row;
-      EXPECT_LE(screen().dirty(row).last, 79) << row;
+      EXPECT_GE(screen().Dirty(row).first, 10) << row;
+      EXPECT_LE(screen().Dirty(row).last, 79) << row;
     }
   }
   EXPECT_EQ(LineAddress(21), "00150");
@@ -356,7 +356,7 @@ TEST_F(BufferEditorTest, MovingTheHighlightChangesAttributesOnly) {
   Press({keys::kDown});
   Run();
   for (int row = 1; row <= textui::kRows; ++row)
-    EXPECT_EQ(screen().rowText(row), before.rowText(row)) << row;
+    EXPECT_EQ(screen().RowText(row), before.RowText(row)) << row;
   EXPECT_TRUE(Highlighted(2));
   EXPECT_FALSE(Highlighted(1));
 }
@@ -370,12 +370,12 @@ TEST_F(MonochromeEditorTest, UsesTheMonochromeAttributes) {
   Open();
   Press({F4});
   RunWatched();
-  EXPECT_EQ(atScriptEnd_.cell(1, 2).attr, 0x0F);   // key name
-  EXPECT_EQ(atScriptEnd_.cell(1, 4).attr, 0x07);   // key text
-  EXPECT_EQ(atScriptEnd_.cell(4, 10).attr, 0x07);  // dump
-  EXPECT_EQ(atScriptEnd_.cell(3, 10).attr, 0x70);  // current line
-  EXPECT_EQ(atScriptEnd_.cell(3, 16).attr, 0x7F);  // cursor
-  EXPECT_EQ(screen().cell(3, 16).attr, 0x70);      // the cursor gone
+  EXPECT_EQ(atScriptEnd_.Cell(1, 2).attr, 0x0F);   // key name
+  EXPECT_EQ(atScriptEnd_.Cell(1, 4).attr, 0x07);   // key text
+  EXPECT_EQ(atScriptEnd_.Cell(4, 10).attr, 0x07);  // dump
+  EXPECT_EQ(atScriptEnd_.Cell(3, 10).attr, 0x70);  // current line
+  EXPECT_EQ(atScriptEnd_.Cell(3, 16).attr, 0x7F);  // cursor
+  EXPECT_EQ(screen().Cell(3, 16).attr, 0x70);      // the cursor gone
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 namespace keys = textui::keys;
 using testing_support::EditorFixture;
 
-const textui::Key F3 = keys::function(3), F5 = keys::function(5), F6 = keys::function(6);
+const textui::Key F3 = keys::Function(3), F5 = keys::Function(5), F6 = keys::Function(6);
 
 class EditorCommandsTest : public EditorFixture {
  protected:
@@ -89,16 +89,16 @@ TEST_F(EditorCommandsTest, AWrongOrCancelledValueEndsTheEditorAndChangesNothing)
     CountingBytes();
     const auto before = Snapshot();
     Open();
-    const std::size_t windows = console_.windows().size();
+    const std::size_t windows = console_.Windows().size();
     Command(c.command, c.answers);
-    Press({keys::character(' ')});  // closes the error box
+    Press({keys::Character(' ')});  // closes the error box
     Run();
     EXPECT_TRUE(EndedByItself());
     EXPECT_EQ(messages_, std::vector<std::string>{c.message});
     EXPECT_TRUE(Snapshot() == before);
-    EXPECT_EQ(console_.windows().size(), windows);  // the command window is closed
+    EXPECT_EQ(console_.Windows().size(), windows);  // the command window is closed
     EXPECT_FALSE(std::filesystem::exists(listingPath()));
-    EXPECT_EQ(console_.scriptedKeyboard().pending(), 0u);
+    EXPECT_EQ(console_.ScriptedKeyboard().Pending(), 0u);
   }
 }
 
@@ -109,10 +109,10 @@ TEST_F(EditorCommandsTest, EscInAnyFieldEndsTheEditor) {
     Open();
     Press({F5});
     Press(keys::kEnter, field);
-    Press({keys::kEsc, keys::character('x')});
+    Press({keys::kEsc, keys::Character('x')});
     Run();
-    EXPECT_EQ(console_.scriptedKeyboard().pending(), 1u);  // 'x' is left: no message waited for a key
-    console_.scriptedKeyboard().readKey();
+    EXPECT_EQ(console_.ScriptedKeyboard().Pending(), 1u);  // 'x' is left: no message waited for a key
+    console_.ScriptedKeyboard().ReadKey();
     EXPECT_TRUE(Snapshot() == before);
     EXPECT_TRUE(messages_.empty());
   }
@@ -213,9 +213,9 @@ TEST_F(EditorCommandsTest, PrintAppendsAndLeavesTheViewAsItWas) {
             "000000FF: FF: :\r\n");
   for (int row = 1; row <= textui::kRows; ++row)
     for (int column = 1; column <= textui::kColumns; ++column)
-      EXPECT_EQ(screen().cell(row, column), before.cell(row, column)) << row << "," << column;
+      EXPECT_EQ(screen().Cell(row, column), before.Cell(row, column)) << row << "," << column;
   // Editing after the print works on the addresses shown.
-  Press({keys::kDown, keys::function(4)});
+  Press({keys::kDown, keys::Function(4)});
   Type("12");
   Run();
   EXPECT_EQ(buffer().GetBufferByte(0x50), 0x12);

@@ -37,10 +37,10 @@ EditorColours EditorColoursFor(bool colourDisplay) {
 }
 
 void EditorScreen::DrawKeyStrip() {
-  screen_.fill(1, 1, textui::kColumns, ' ', colours_.KeyTextAttr);
+  screen_.Fill(1, 1, textui::kColumns, ' ', colours_.KeyTextAttr);
   for (const auto& entry : kKeyStrip) {
-    screen_.write(1, entry.nameColumn, entry.name, colours_.KeyNameAttr);
-    screen_.write(1, entry.textColumn, entry.text, colours_.KeyTextAttr);
+    screen_.Write(1, entry.nameColumn, entry.name, colours_.KeyNameAttr);
+    screen_.Write(1, entry.textColumn, entry.text, colours_.KeyTextAttr);
   }
 }
 
@@ -51,17 +51,17 @@ void EditorScreen::DrawLine(const EditorView& view, int line) {
   // The last five digits of the eight-digit form.
   for (int i = 0; i < 5; ++i) {
     const auto nibble = (static_cast<std::uint32_t>(address) >> (4 * (4 - i))) & 0xF;
-    screen_.put(row, 10 + i, {static_cast<std::uint8_t>(HexDigit(nibble)), attr});
+    screen_.Put(row, 10 + i, {static_cast<std::uint8_t>(HexDigit(nibble)), attr});
   }
-  screen_.put(row, 15, {kBar, attr});
+  screen_.Put(row, 15, {kBar, attr});
   for (int k = 0; k < kLineBytes; ++k) {
     const std::uint8_t byte = buffer_.GetBufferByte(address + k);
-    screen_.put(row, HexColumn(k), {static_cast<std::uint8_t>(HexDigit(byte >> 4)), attr});
-    screen_.put(row, HexColumn(k) + 1, {static_cast<std::uint8_t>(HexDigit(byte)), attr});
-    if (k < kLineBytes - 1) screen_.put(row, HexColumn(k) + 2, {' ', attr});
-    screen_.put(row, CharColumn(k), {byte, attr});  // the raw value, control codes included
+    screen_.Put(row, HexColumn(k), {static_cast<std::uint8_t>(HexDigit(byte >> 4)), attr});
+    screen_.Put(row, HexColumn(k) + 1, {static_cast<std::uint8_t>(HexDigit(byte)), attr});
+    if (k < kLineBytes - 1) screen_.Put(row, HexColumn(k) + 2, {' ', attr});
+    screen_.Put(row, CharColumn(k), {byte, attr});  // the raw value, control codes included
   }
-  screen_.put(row, 63, {kBar, attr});
+  screen_.Put(row, 63, {kBar, attr});
 }
 
 void EditorScreen::Redraw(const EditorView& view) {
@@ -72,37 +72,37 @@ void EditorScreen::Redraw(const EditorView& view) {
 void EditorScreen::Highlight(int line, bool on) {
   const std::uint8_t attr = on ? colours_.LineAttr : colours_.DumpAttr;
   const int row = LineRow(line);
-  screen_.changeAttr(row, 10, 62 - 10 + 1, attr);  // the bar in column 63 keeps its own
-  screen_.changeAttr(row, 64, 79 - 64 + 1, attr);
+  screen_.ChangeAttr(row, 10, 62 - 10 + 1, attr);  // the bar in column 63 keeps its own
+  screen_.ChangeAttr(row, 64, 79 - 64 + 1, attr);
 }
 
 void EditorScreen::MarkCursorByte(const EditorView& view, bool on) {
   const std::uint8_t attr = on ? colours_.CursorAttr : colours_.CursorOffAttr;
   const int row = LineRow(view.CurrentLine);
-  screen_.changeAttr(row, HexColumn(view.CursorByte), 2, attr);
-  screen_.changeAttr(row, CharColumn(view.CursorByte), 1, attr);
+  screen_.ChangeAttr(row, HexColumn(view.CursorByte), 2, attr);
+  screen_.ChangeAttr(row, CharColumn(view.CursorByte), 1, attr);
 }
 
 void EditorScreen::DrawByte(const EditorView& view, std::uint8_t attr) {
   const std::uint8_t byte = buffer_.GetBufferByte(CursorAddress(view));
   const int row = LineRow(view.CurrentLine);
-  screen_.put(row, HexColumn(view.CursorByte), {static_cast<std::uint8_t>(HexDigit(byte >> 4)), attr});
-  screen_.put(row, HexColumn(view.CursorByte) + 1, {static_cast<std::uint8_t>(HexDigit(byte)), attr});
-  screen_.put(row, CharColumn(view.CursorByte), {byte, attr});
+  screen_.Put(row, HexColumn(view.CursorByte), {static_cast<std::uint8_t>(HexDigit(byte >> 4)), attr});
+  screen_.Put(row, HexColumn(view.CursorByte) + 1, {static_cast<std::uint8_t>(HexDigit(byte)), attr});
+  screen_.Put(row, CharColumn(view.CursorByte), {byte, attr});
 }
 
 void EditorScreen::EchoDigit(const EditorView& view, char digit) {
   const int row = LineRow(view.CurrentLine);
   const int column = 16 + view.CursorColumn;
   // The digit keeps the cursor's attribute until the cursor moves on.
-  screen_.put(row, column, {static_cast<std::uint8_t>(digit), screen_.cell(row, column).attr});
-  screen_.put(row, CharColumn(view.CursorByte), {buffer_.GetBufferByte(CursorAddress(view)), colours_.DumpAttr});
+  screen_.Put(row, column, {static_cast<std::uint8_t>(digit), screen_.Cell(row, column).attr});
+  screen_.Put(row, CharColumn(view.CursorByte), {buffer_.GetBufferByte(CursorAddress(view)), colours_.DumpAttr});
 }
 
 void EditorScreen::PlaceCursor(const EditorView& view) {
   const int column = view.EditMode == EntryMode::Hex ? 16 + view.CursorColumn : 64 + view.CursorColumn;
-  screen_.setCursor(LineRow(view.CurrentLine), column);
-  screen_.setCursorVisible(true);
+  screen_.SetCursor(LineRow(view.CurrentLine), column);
+  screen_.SetCursorVisible(true);
 }
 
 }  // namespace q19::kestrel

@@ -49,10 +49,10 @@ class EditorScreen {
   void DrawByte(const EditorView& view, std::uint8_t attr);
   // Hex entry: the digit in the cursor's cell, the character cell afresh in DumpAttr.
   void EchoDigit(const EditorView& view, char digit);
-  void ScrollUp() { screen_.scrollUp(kDumpArea, kDataWindowBody); }
-  void ScrollDown() { screen_.scrollDown(kDumpArea, kDataWindowBody); }
+  void ScrollUp() { screen_.ScrollUp(kDumpArea, kDataWindowBody); }
+  void ScrollDown() { screen_.ScrollDown(kDumpArea, kDataWindowBody); }
   void PlaceCursor(const EditorView& view);  // the hardware cursor of the edit level
-  void HideCursor() { screen_.setCursorVisible(false); }
+  void HideCursor() { screen_.SetCursorVisible(false); }
 
   const EditorColours& colours() const { return colours_; }
 

@@ -23,8 +23,8 @@ namespace q19::kestrel::testing_support {
 
 class IdleBus final : public portio::PortBus {
  public:
-  std::uint8_t in(std::uint16_t) override { return 0xFF; }
-  void out(std::uint16_t, std::uint8_t) override {}
+  std::uint8_t In(std::uint16_t) override { return 0xFF; }
+  void Out(std::uint16_t, std::uint8_t) override {}
 };
 
 class EditorFixture : public testing::Test {
@@ -39,21 +39,21 @@ class EditorFixture : public testing::Test {
     options.printerDestination = listingPath().string();
     ctx_ = std::make_unique<KestrelContext>(console_, bus_, options);
     ctx_->dataBuffer = DataBuffer::AllocateBuffer();
-    ChooseDisplay(*ctx_, console_.isColour());
+    ChooseDisplay(*ctx_, console_.IsColour());
     ctx_->settings.ChipIndex = Chip271001;
     // Every message box that opens leaves its text here, and a watched run keeps the
     // screen as it stood when the script ran dry (the edit level still showing its cursor).
-    console_.screen().setChangeHook([this] {
-      if (watching_ && console_.scriptedKeyboard().readsPastEnd() == readsBefore_) atScriptEnd_ = console_.screen();
-      if (console_.screen().cell(23, 1).ch != 0xD5) return;  // no box on rows 23 to 25
-      const std::string row = console_.screen().rowText(24);
+    console_.Screen().SetChangeHook([this] {
+      if (watching_ && console_.ScriptedKeyboard().ReadsPastEnd() == readsBefore_) atScriptEnd_ = console_.Screen();
+      if (console_.Screen().Cell(23, 1).ch != 0xD5) return;  // no box on rows 23 to 25
+      const std::string row = console_.Screen().RowText(24);
       for (std::string_view text : {"Error in address", "Address is out of range", "Error in data"})
         if (row.find(text) != std::string::npos && (messages_.empty() || messages_.back() != text))
           messages_.emplace_back(text);
     });
   }
   void TearDown() override {
-    console_.screen().setChangeHook({});
+    console_.Screen().SetChangeHook({});
     session_.reset();
     std::filesystem::remove_all(dir_);
   }
@@ -69,29 +69,29 @@ class EditorFixture : public testing::Test {
     ASSERT_TRUE(StartBufferEditor(*session_));
   }
   void Press(std::initializer_list<textui::Key> keys) {
-    for (const auto& key : keys) console_.scriptedKeyboard().push(key);
+    for (const auto& key : keys) console_.ScriptedKeyboard().Push(key);
   }
   void Press(textui::Key key, int times) {
-    for (int i = 0; i < times; ++i) console_.scriptedKeyboard().push(key);
+    for (int i = 0; i < times; ++i) console_.ScriptedKeyboard().Push(key);
   }
-  void Type(std::string_view text) { console_.scriptedKeyboard().type(text); }
+  void Type(std::string_view text) { console_.ScriptedKeyboard().Type(text); }
   // Runs the view level over the script; the script's end reads as Esc, which leaves
   // the edit level and then the view level.
   void Run() { RunViewLevel(*session_); }
   // Like Run, keeping the screen as the script's last key left it.
   void RunWatched() {
     watching_ = true;
-    readsBefore_ = console_.scriptedKeyboard().readsPastEnd();
-    atScriptEnd_ = console_.screen();
+    readsBefore_ = console_.ScriptedKeyboard().ReadsPastEnd();
+    atScriptEnd_ = console_.Screen();
     Run();
     watching_ = false;
   }
   // True when the editor ended by itself, before the script ran dry.
-  bool EndedByItself() { return console_.scriptedKeyboard().readsPastEnd() == 0; }
+  bool EndedByItself() { return console_.ScriptedKeyboard().ReadsPastEnd() == 0; }
 
   DataBuffer& buffer() { return ctx_->buffer(); }
   EditorView& view() { return session_->view; }
-  textui::Screen& screen() { return console_.screen(); }
+  textui::Screen& screen() { return console_.Screen(); }
   const EditorColours& colours() const { return session_->screen.colours(); }
   std::filesystem::path listingPath() const { return dir_ / "listing.txt"; }
   std::string Listing() const {
@@ -101,7 +101,7 @@ class EditorFixture : public testing::Test {
     return out.str();
   }
   // The interior of a view line as text (columns 10 to 79).
-  std::string LineText(int line) { return screen().rowText(line + 2).substr(9, 70); }
+  std::string LineText(int line) { return screen().RowText(line + 2).substr(9, 70); }
   std::string LineAddress(int line) { return LineText(line).substr(0, 5); }
 
   textui::HeadlessConsole console_;

@@ -20,7 +20,7 @@ void FatalWindowError(KestrelContext& ctx) { EndProgram(ctx, 0, "*** Window erro
 
 void FlushKeyboard(KestrelContext& ctx) {
   // An ending program gets Esc for ever: stop there rather than spin.
-  while (!ctx.ending() && ctx.keyboard().keyPressed()) ctx.keyboard().readKey();
+  while (!ctx.ending() && ctx.keyboard().KeyPressed()) ctx.keyboard().ReadKey();
 }
 
 ShellWindow ShowBusyNote(KestrelContext& ctx, std::string_view text) {
@@ -29,8 +29,8 @@ ShellWindow ShowBusyNote(KestrelContext& ctx, std::string_view text) {
   ShellWindow note =
       OpenWindow(ctx, FramedWindow(kNoteFrame, ctx.colours.busyBody, ctx.colours.busyFrame, ctx.colours.busyBody));
   if (!note) return note;
-  ctx.screen().setCursorVisible(false);
-  note->writeCentred(1, text, ctx.colours.busyBody);
+  ctx.screen().SetCursorVisible(false);
+  note->WriteCentred(1, text, ctx.colours.busyBody);
   return note;
 }
 
@@ -39,11 +39,11 @@ ShellWindow ShowProcessing(KestrelContext& ctx) { return ShowBusyNote(ctx, "Proc
 bool WaitForAnyKey(KestrelContext& ctx) {
   ShellWindow box = OpenWindow(ctx, FramedWindow(kNoteFrame, kKeyBoxBody, kKeyBoxFrame, kKeyBoxBody));
   if (!box) return false;
-  ctx.screen().setCursorVisible(false);
-  box->writeCentred(1, "Press any key", kKeyBoxBody);
+  ctx.screen().SetCursorVisible(false);
+  box->WriteCentred(1, "Press any key", kKeyBoxBody);
   // Waiting for the key and taking it after the box closes leave the same screen and the
   // same keyboard as taking it at once: exactly one key is consumed.
-  ctx.keyboard().readKey();
+  ctx.keyboard().ReadKey();
   box.close();
   return !ctx.ending();
 }
@@ -58,7 +58,7 @@ bool ShowErrorBox(KestrelContext& ctx, std::string_view text) {
   }
   ShellWindow box = OpenWindow(ctx, FramedWindow(kErrorFrame, body, frame, header, " Error "));
   if (!box) return false;
-  box->writeCentred(1, message, kErrorText);
+  box->WriteCentred(1, message, kErrorText);
   const bool ok = WaitForAnyKey(ctx);
   box.close();
   return ok;
@@ -70,7 +70,7 @@ std::optional<std::string> AskLine(KestrelContext& ctx, const textui::LineEditSp
     ctx.Cancelled = true;
     return std::nullopt;
   }
-  textui::LineEditResult result = textui::editLine(ctx.console, spec, ctx.EditText);
+  textui::LineEditResult result = textui::EditLine(ctx.console, spec, ctx.EditText);
   ctx.EditText = std::move(result.text);
   if (result.escaped) {
     ctx.Cancelled = true;

@@ -15,38 +15,38 @@ using testing::TestSetup;
 TEST(ErrorBox, TakesExactlyTheKeyThatClosesIt) {
   TestKestrel k;
   ShowStatusLine(k.ctx);
-  const std::string statusBefore = k.screen().rowText(25);
+  const std::string statusBefore = k.screen().RowText(25);
   std::string shown;
   textui::Cell first{}, frame{};
   k.onKey([&](const textui::Screen& s) {
     if (!shown.empty()) return;  // the box's own key only
-    shown = s.rowText(24);
-    first = s.cell(24, 33);
-    frame = s.cell(23, 1);
+    shown = s.RowText(24);
+    first = s.Cell(24, 33);
+    frame = s.Cell(23, 1);
   });
   k.typeAhead("ab");
   EXPECT_TRUE(ShowErrorBox(k.ctx, "Error in address"));
   EXPECT_EQ(k.keys().pending(), 1u);
-  EXPECT_TRUE(k.keys().keyPressed());
-  EXPECT_EQ(k.keys().readKey(), textui::keys::character('b'));
+  EXPECT_TRUE(k.keys().KeyPressed());
+  EXPECT_EQ(k.keys().ReadKey(), textui::keys::Character('b'));
   // Centred on row 24 (columns 33 to 48), the status line back once it closed.
   EXPECT_EQ(shown.substr(32, 16), "Error in address");
   EXPECT_EQ(first.attr, 0x4F);
   EXPECT_EQ(frame, (textui::Cell{0xD5, 0x47}));
-  EXPECT_EQ(k.screen().rowText(25), statusBefore);
-  EXPECT_EQ(k.console.windows().size(), 0u);
+  EXPECT_EQ(k.screen().RowText(25), statusBefore);
+  EXPECT_EQ(k.console.Windows().size(), 0u);
 }
 
 TEST(ErrorBox, OnAMonochromeDisplayTheLabelsTurnBrightForGood) {
   TestKestrel k(TestSetup().monochrome());
   ShowStatusLine(k.ctx);
-  EXPECT_EQ(k.screen().cell(25, 1).attr, 0x70);
+  EXPECT_EQ(k.screen().Cell(25, 1).attr, 0x70);
   k.type(" ");
   ShowErrorBox(k.ctx, "x");
   ShowStatusLine(k.ctx);
-  EXPECT_EQ(k.screen().cell(25, 1).attr, 0x7F);   // "Current:"
-  EXPECT_EQ(k.screen().cell(25, 10).attr, 0x7F);  // "Chip="
-  EXPECT_EQ(k.screen().cell(25, 15).attr, 0x70);  // a value
+  EXPECT_EQ(k.screen().Cell(25, 1).attr, 0x7F);   // "Current:"
+  EXPECT_EQ(k.screen().Cell(25, 10).attr, 0x7F);  // "Chip="
+  EXPECT_EQ(k.screen().Cell(25, 15).attr, 0x70);  // a value
 }
 
 TEST(BusyNote, CoversTheVersionBoxUntilItsHandleCloses) {
@@ -56,12 +56,12 @@ TEST(BusyNote, CoversTheVersionBoxUntilItsHandleCloses) {
       ShellWindow note = ShowBusyNote(k.ctx, "Reading...");
       ASSERT_TRUE(note);
       // Interior columns 59 to 79: a 10-character text starts at column 64.
-      EXPECT_EQ(k.screen().rowText(3).substr(63, 10), "Reading...");
-      EXPECT_EQ(k.screen().cell(3, 64).attr, colour ? 0x1F : 0x0F);
-      EXPECT_EQ(k.screen().cell(2, 58).attr, colour ? 0x9F : 0x8F);
+      EXPECT_EQ(k.screen().RowText(3).substr(63, 10), "Reading...");
+      EXPECT_EQ(k.screen().Cell(3, 64).attr, colour ? 0x1F : 0x0F);
+      EXPECT_EQ(k.screen().Cell(2, 58).attr, colour ? 0x9F : 0x8F);
     }
-    EXPECT_EQ(k.console.windows().size(), 0u);
-    EXPECT_EQ(k.screen().cell(3, 64).ch, ' ');
+    EXPECT_EQ(k.console.Windows().size(), 0u);
+    EXPECT_EQ(k.screen().Cell(3, 64).ch, ' ');
   }
 }
 
@@ -95,8 +95,8 @@ TEST(HexPrompt, EscapeCancelsAndEnterParsesTheField) {
     EXPECT_EQ(a.value, c.value) << c.keys;
     EXPECT_EQ(k.ctx.Cancelled, c.kind == HexAnswer::Cancelled) << c.keys;
   }
-  EXPECT_EQ(k.screen().rowText(8).substr(21, 28), "EPROM start address (hex):  ");
-  EXPECT_EQ(k.screen().cell(8, 50).attr, 0x74);
+  EXPECT_EQ(k.screen().RowText(8).substr(21, 28), "EPROM start address (hex):  ");
+  EXPECT_EQ(k.screen().Cell(8, 50).attr, 0x74);
 }
 
 TEST(Keyboard, FlushThrowsAwayEveryWaitingKey) {

@@ -26,15 +26,15 @@ KestrelContext::KestrelContext(textui::Console& console_, portio::PortBus& bus, 
                                portio::Clock* cardClock)
     : console(console_),
       options(std::move(options_)),
-      indicator(console_.screen()),
-      card(bus, cardClock ? *cardClock : console_.clock(), indicator) {}
+      indicator(console_.Screen()),
+      card(bus, cardClock ? *cardClock : console_.Clock(), indicator) {}
 
-textui::Screen& KestrelContext::screen() { return console.screen(); }
-textui::Keyboard& KestrelContext::keyboard() { return console.keyboard(); }
-portio::Clock& KestrelContext::clock() { return console.clock(); }
-portio::Tone& KestrelContext::tone() { return console.tone(); }
+textui::Screen& KestrelContext::screen() { return console.Screen(); }
+textui::Keyboard& KestrelContext::keyboard() { return console.Keyboard(); }
+portio::Clock& KestrelContext::clock() { return console.Clock(); }
+portio::Tone& KestrelContext::tone() { return console.Tone(); }
 
-bool KestrelContext::ending() const { return end.requested || console.terminationRequested(); }
+bool KestrelContext::ending() const { return end.requested || console.TerminationRequested(); }
 
 void ChooseDisplay(KestrelContext& ctx, bool colour) {
   ctx.IsColour = colour;

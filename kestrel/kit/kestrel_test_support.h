@@ -32,15 +32,15 @@ class ProbeKeyboard final : public textui::Keyboard {
 
   void press(textui::Key key) { keys_.push_back({key, false}); }
   void type(std::string_view text) {
-    for (char c : text) press(textui::keys::character(c));
+    for (char c : text) press(textui::keys::Character(c));
   }
   void pressAhead(textui::Key key) { keys_.push_back({key, true}); }
   void typeAhead(std::string_view text) {
-    for (char c : text) pressAhead(textui::keys::character(c));
+    for (char c : text) pressAhead(textui::keys::Character(c));
   }
 
-  bool keyPressed() override { return !keys_.empty() && keys_.front().ahead; }
-  textui::Key readKey() override {
+  bool KeyPressed() override { return !keys_.empty() && keys_.front().ahead; }
+  textui::Key ReadKey() override {
     if (beforeRead) beforeRead();
     if (keys_.empty()) {
       ++readsPastEnd_;
@@ -77,8 +77,8 @@ class ProbeConsole final : private detail::ProbeParts, public textui::Console {
   explicit ProbeConsole(bool colour) : Console(probeKeys, probeTime, probeTone, colour) {}
   ProbeKeyboard& probe() { return probeKeys; }
   portio::VirtualClock& virtualClock() { return probeTime; }
-  void flush() override {}
-  bool terminationRequested() const override {
+  void Flush() override {}
+  bool TerminationRequested() const override {
     return terminate_ || probeKeys.readsPastEnd() > kReadsPastEndLimit;
   }
   void requestTermination() { terminate_ = true; }
@@ -129,6 +129,7 @@ struct TestKestrel {
              setup.faults),
         bus(card, console.virtualClock()),
         ctx(console, bus, RunOptions{}) {
+    card.KeepPulses();
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
     ChooseDisplay(ctx, setup.colour);
     SetChipIndex(ctx, setup.chipIndex);
@@ -141,9 +142,9 @@ struct TestKestrel {
   void typeAhead(std::string_view text) { keys().typeAhead(text); }
   // Calls `look` with the screen before every key the program reads.
   void onKey(std::function<void(const textui::Screen&)> look) {
-    console.probe().beforeRead = [this, look = std::move(look)] { look(console.screen()); };
+    console.probe().beforeRead = [this, look = std::move(look)] { look(console.Screen()); };
   }
-  const textui::Screen& screen() { return console.screen(); }
+  const textui::Screen& screen() { return console.Screen(); }
 
   ProbeConsole console;
   cardsim::EmulatedCard card;

@@ -9,13 +9,13 @@ namespace q19::kestrel {
 
 ShellWindow OpenWindow(KestrelContext& ctx, const textui::WindowSpec& spec) {
   if (ctx.ending()) return {};
-  textui::WindowStack& stack = ctx.console.windows();
-  textui::Window* window = stack.open(spec);
+  textui::WindowStack& stack = ctx.console.Windows();
+  textui::Window* window = stack.Open(spec);
   if (window == nullptr) {
     FatalWindowError(ctx);
     return {};
   }
-  return ShellWindow(stack, window->id());
+  return ShellWindow(stack, window->Id());
 }
 
 textui::WindowSpec FramedWindow(textui::Rect outer, std::uint8_t body, std::uint8_t frame,

@@ -32,13 +32,13 @@ class ShellWindow {
   ~ShellWindow() { close(); }
 
   // Null once closed (or when it never opened).
-  textui::Window* get() const { return stack_ ? stack_->find(id_) : nullptr; }
+  textui::Window* get() const { return stack_ ? stack_->Find(id_) : nullptr; }
   textui::Window* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
 
   // Restores what the window covered; the windows above it (if any) stay as they were.
   void close() {
-    if (stack_ && id_ != 0) stack_->close(id_);
+    if (stack_ && id_ != 0) stack_->Close(id_);
     stack_ = nullptr;
     id_ = 0;
   }

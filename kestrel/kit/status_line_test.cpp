@@ -39,7 +39,7 @@ std::string expectedLine(std::string_view chip, std::string_view vpp, std::strin
 TEST(StatusLine, DrawsEveryFieldInItsColumn) {
   TestKestrel k(TestSetup().chip(Chip8751, cardsim::ChipKind::k8751));
   ShowStatusLine(k.ctx);
-  EXPECT_EQ(k.screen().rowText(25), expectedLine("i8751", "12.5v", "BIN", "?"));
+  EXPECT_EQ(k.screen().RowText(25), expectedLine("i8751", "12.5v", "BIN", "?"));
 
   k.ctx.settings.ChipIndex = Chip271001;
   k.ctx.VppIndex = 2;
@@ -47,19 +47,19 @@ TEST(StatusLine, DrawsEveryFieldInItsColumn) {
   const std::string longName = "/home/user/eproms/firmware-version-3.bin";
   k.ctx.settings.setDataFileName(longName);
   ShowStatusLine(k.ctx);
-  EXPECT_EQ(k.screen().rowText(25), expectedLine("i271001", "25v", "HEX", longName));
+  EXPECT_EQ(k.screen().RowText(25), expectedLine("i271001", "25v", "HEX", longName));
 }
 
 TEST(StatusLine, UsesTheShellsColours) {
   TestKestrel k;
   ShowStatusLine(k.ctx);
   const auto& s = k.screen();
-  EXPECT_EQ(s.cell(25, 1).attr, 0x71);   // label
-  EXPECT_EQ(s.cell(25, 9).attr, 0x70);   // separator
-  EXPECT_EQ(s.cell(25, 15).attr, 0x74);  // value
-  EXPECT_EQ(s.cell(25, 22 - 1).attr, 0x74);
-  EXPECT_EQ(s.cell(25, 50), (textui::Cell{0xB2, 0x77}));  // fill
-  EXPECT_EQ(s.cell(25, 80).attr, 0x74);
+  EXPECT_EQ(s.Cell(25, 1).attr, 0x71);   // label
+  EXPECT_EQ(s.Cell(25, 9).attr, 0x70);   // separator
+  EXPECT_EQ(s.Cell(25, 15).attr, 0x74);  // value
+  EXPECT_EQ(s.Cell(25, 22 - 1).attr, 0x74);
+  EXPECT_EQ(s.Cell(25, 50), (textui::Cell{0xB2, 0x77}));  // fill
+  EXPECT_EQ(s.Cell(25, 80).attr, 0x74);
 }
 
 }  // namespace

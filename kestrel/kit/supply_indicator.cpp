@@ -19,11 +19,11 @@ constexpr std::uint8_t kDesktopAttr = 0x13;
 
 void SupplyIndicator::SupplyChanged(int volts) {
   if (volts == 0) {
-    screen_.fill(kIndicatorRow, kIndicatorColumn, kIndicatorWidth, kDesktopCharacter, kDesktopAttr);
+    screen_.Fill(kIndicatorRow, kIndicatorColumn, kIndicatorWidth, kDesktopCharacter, kDesktopAttr);
     return;
   }
   const std::string indicator = " +" + std::to_string(volts) + "v ON ";
-  screen_.write(kIndicatorRow, kIndicatorColumn, indicator, kIndicatorAttr);
+  screen_.Write(kIndicatorRow, kIndicatorColumn, indicator, kIndicatorAttr);
 }
 
 }  // namespace q19::kestrel

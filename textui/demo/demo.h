@@ -9,6 +9,6 @@ namespace q19::textui::demo {
 
 // Runs until the user quits (Q, or Esc at the top level) or the console is asked to end.
 // Returns the exit status: 0, or 1 when a window could not be shown.
-int runDemo(Console& console);
+int RunDemo(Console& console);
 
 }  // namespace q19::textui::demo

@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  auto console = q19::textui::TerminalConsole::create(options, error);
+  auto console = q19::textui::TerminalConsole::Create(options, error);
   if (!console) {
     std::fprintf(stderr, "textui_demo: %s\n", error.c_str());
     return 1;
   }
-  return q19::textui::demo::runDemo(*console);
+  return q19::textui::demo::RunDemo(*console);
 }
