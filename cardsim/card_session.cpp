@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cardsim/image_name.h"
 #include "portio/hardware_bus.h"
@@ -80,7 +82,7 @@ CardOpen OpenCard(const CardOptions& options, portio::Clock& clock, FirstChip fi
   return SessionBuilder::Open(options, clock, first);
 }
 
-std::uint64_t chipSeed(std::uint64_t seed, unsigned number) {
+std::uint64_t ChipSeed(std::uint64_t seed, unsigned number) {
   if (number == 1) return seed;
   // splitmix64 of the pair: neighbouring numbers and seeds give unrelated chips.
   std::uint64_t x = seed ^ (std::uint64_t{number} * 0xD1B54A32D192ED03ull);
@@ -121,7 +123,7 @@ std::string CardSession::PutChipIn(unsigned number) {
     imagePath_ = path;
     imageCreated_ = open.created;
   }
-  Chip chip(*socketKind_, std::move(image), chipSeed(seed_, number));
+  Chip chip(*socketKind_, std::move(image), ChipSeed(seed_, number));
   if (ChipImageFile* file = image_.get())
     chip.SetCellWriter([file](std::uint32_t cell, std::uint8_t value) { file->WriteCell(cell, value); });
   emulator_->PutChipIn(std::move(chip));
@@ -148,14 +150,25 @@ std::string CardSession::Close() {
   if (clock_) clock_->SetDelayHook(std::move(previousDelayHook_));
   clock_ = nullptr;
   if (traceFile_.is_open()) {
+    const bool failedBefore = traceErrno_ != 0 || !traceFile_;
+    if (!failedBefore) traceFile_.flush();
+    if (!traceFile_ && traceErrno_ == 0) traceErrno_ = errno != 0 ? errno : EIO;
     traceFile_.close();
-    if (!traceFile_) add("trace file " + tracePath_ + ": write failed");
+    if (!traceFile_ && traceErrno_ == 0) traceErrno_ = errno != 0 ? errno : EIO;
+    if (traceErrno_ != 0) add("trace file " + tracePath_ + ": write failed: " + std::strerror(traceErrno_));
   }
   return errors;
 }
 
 void CardSession::FlushTrace() {
   if (recorder_) recorder_->Flush();
+}
+
+std::string CardSession::TraceError() {
+  if (!traceFile_.is_open()) return {};
+  if (traceErrno_ == 0 && traceFile_.good()) return {};
+  if (traceErrno_ == 0) traceErrno_ = errno != 0 ? errno : EIO;
+  return "trace file " + tracePath_ + ": write failed: " + std::strerror(traceErrno_);
 }
 
 std::unique_ptr<portio::Clock> MakeRunClock(const CardOptions& options) {

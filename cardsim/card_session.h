@@ -33,7 +33,7 @@ class CardSession {
 
   // Between the chips of a run: the chip taken out (its image closed) and the socket
   // left empty, then chip `number` put in, its image named by the --socket IMAGE and
-  // created erased when missing, with the faults of the options and its chipSeed. On the real card
+  // created erased when missing, with the faults of the options and its ChipSeed. On the real card
   // the user changes the chip; these only count. Return "" or an error line.
   std::string TakeChipOut();
   std::string PutChipIn(unsigned number);
@@ -42,6 +42,10 @@ class CardSession {
   // Sends the trace lines held in memory to the trace file. The session does so itself at
   // every delay of the program's clock; the program calls it when it waits for a key.
   void FlushTrace();
+  // "" while the trace file takes what is written to it; once a write failed (its reader
+  // left a FIFO or a pipe, the disk is full), the line that names it. The program then
+  // ends its job as a file error, with the card idled.
+  std::string TraceError();
 
   // The end of the run: the emulator's last warnings, the chip image closed (it holds
   // every programmed byte already), the trace file closed. Returns "" or an error line
@@ -63,6 +67,7 @@ class CardSession {
   unsigned chipNumber_ = 0;
   std::string tracePath_;
   std::ofstream traceFile_;
+  int traceErrno_ = 0;                      // why the trace file failed; 0 = it has not
   std::unique_ptr<portio::RecordingPortBus> recorder_;
   portio::Clock* clock_ = nullptr;          // the program's, while our delay hook is on it
   std::function<void()> previousDelayHook_;
@@ -78,7 +83,7 @@ enum class FirstChip : std::uint8_t { InSocket, Later };
 // chip and a run's first chip are the same chip; every other number has one of its own,
 // so the chips of a run need different pulses, and a run (or one resumed at chip N)
 // repeats exactly.
-std::uint64_t chipSeed(std::uint64_t seed, unsigned number);
+std::uint64_t ChipSeed(std::uint64_t seed, unsigned number);
 
 struct CardOpen {
   std::unique_ptr<CardSession> session;  // null on failure

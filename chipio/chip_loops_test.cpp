@@ -207,6 +207,51 @@ TEST(VerifyPass, CountsBytesAndBitsBothWaysAndStopsBetweenBytes) {
   EXPECT_EQ(stopped.same + stopped.different, 4u);
 }
 
+TEST(ProgramRange, TheOverprogramPulsesOfThe2716AreCountedApart) {
+  CardRig rig(SocketKind::k2716);
+  for (int i = 0; i < 6; ++i) rig.buffer->PutBufferByte(i, static_cast<std::uint8_t>(0xA0 + i));
+  RecordingObserver watch;
+  rig.ports.PowerUp(5);
+  const WriteResult result = ProgramRange(rig.ports, {0, 0, 6}, *rig.buffer, false, watch);
+  ASSERT_EQ(result.end, WriteEnd::Done);
+  std::uint64_t shortPulses = 0;
+  std::uint64_t longMicros = 0;
+  for (const cardsim::PulseRecord& pulse : rig.card.Pulses()) {
+    if (pulse.widthMicros < 2000) {
+      ++shortPulses;
+    } else {
+      longMicros += static_cast<std::uint64_t>(pulse.widthMicros);
+    }
+  }
+  EXPECT_EQ(result.pulses.total, shortPulses);
+  EXPECT_EQ(result.pulses.overprogram, 6u) << "one after each byte's series";
+  EXPECT_EQ(result.pulses.total + result.pulses.overprogram, rig.card.Pulses().size());
+  EXPECT_EQ(result.pulses.overprogramMs * 1000, longMicros);
+  EXPECT_EQ(result.pulses.overprogramMs, 3 * result.pulses.total);
+}
+
+TEST(PulseStats, AddsALaterStretchAsIfCountedInOne) {
+  PulseStats one;
+  PulseStats first;
+  PulseStats later;
+  for (std::int32_t address = 0; address < 20; ++address) {
+    const unsigned pulses = address % 7 == 3 ? 9 : 1;
+    one.Count(address, pulses, 3 * pulses, 1);
+    (address < 8 ? first : later).Count(address, pulses, 3 * pulses, 1);
+  }
+  PulseStats none;
+  none.Add(first);
+  none.Add(later);
+  none.Add(PulseStats{});
+  EXPECT_EQ(none.histogram, one.histogram);
+  EXPECT_EQ(none.total, one.total);
+  EXPECT_EQ(none.overprogram, 20u);
+  EXPECT_EQ(none.overprogramMs, one.overprogramMs);
+  EXPECT_EQ(none.bytes, one.bytes);
+  EXPECT_EQ(none.most, one.most);
+  EXPECT_EQ(none.mostAt, one.mostAt);
+}
+
 TEST(PulseStats, KeepsTheMostAndWhere) {
   PulseStats stats;
   for (std::int32_t address = 0; address < 20; ++address) stats.Count(address, address % 7 == 3 ? 9 : 1);

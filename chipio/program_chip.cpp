@@ -35,7 +35,7 @@ ProgramResult ProgramPulseSeries(CardPorts& card, const ChipTypeEntry& chip,
       if (cut()) continue;
       readBack = card.ReadBackByte();
     }
-    report = {pulses, readBack};
+    report = {pulses, readBack, chip.overprogram ? OverprogramFactor * pulses : 0};
     return Judge(value, readBack);
   }
 }

@@ -28,6 +28,7 @@ constexpr bool BitsBlocked(std::uint8_t value, std::uint8_t chipByte) {
 struct ByteProgramming {
   unsigned pulses = 0;       // 1 ms pulses of the series (the 8755A: its one cycle, or none)
   std::uint8_t chipByte = 0;  // the last read-back
+  unsigned overprogramMs = 0;  // the 2716 and 2732: the overprogram pulse after the series
 };
 
 // Pre: the chip is powered (PowerUp) and the programming voltage chosen.

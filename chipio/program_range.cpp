@@ -9,7 +9,8 @@ namespace {
 
 // One byte, tried again as long as the observer asks; `pulses` adds up every try.
 WriteEnd ProgramOneByte(CardPorts& card, std::int32_t address, std::uint8_t value, bool quick,
-                        CardObserver& observer, WriteResult& result, unsigned& pulses) {
+                        CardObserver& observer, WriteResult& result, unsigned& pulses,
+                        unsigned& overprogramMs, unsigned& overprograms) {
   const ChipTypeEntry& chip = ChipTypeAt(card.ChipType());
   for (;;) {
     if (observer.StopRequested()) return WriteEnd::Stopped;
@@ -17,6 +18,8 @@ WriteEnd ProgramOneByte(CardPorts& card, std::int32_t address, std::uint8_t valu
     ByteProgramming report;
     const ProgramResult programmed = ProgramChipByte(card, chip, address, value, &report);
     pulses += report.pulses;
+    overprogramMs += report.overprogramMs;
+    overprograms += report.overprogramMs > 0 ? 1 : 0;
     if (programmed == ProgramResult::ProgramOk) return WriteEnd::Done;
     result.address = address;
     result.value = value;
@@ -38,8 +41,10 @@ WriteResult ProgramRange(CardPorts& card, const ChipRange& range, const datafile
     const std::int32_t address = range.ChipStart + count - 1;
     const std::uint8_t value = buffer.GetBufferByte(range.BufferStart + count - 1);
     unsigned pulses = 0;
-    result.end = ProgramOneByte(card, address, value, quick, observer, result, pulses);
-    if (result.end != WriteEnd::Stopped || pulses > 0) result.pulses.Count(address, pulses);
+    unsigned overprogramMs = 0;
+    unsigned overprograms = 0;
+    result.end = ProgramOneByte(card, address, value, quick, observer, result, pulses, overprogramMs, overprograms);
+    if (result.end != WriteEnd::Stopped || pulses > 0) result.pulses.Count(address, pulses, overprogramMs, overprograms);
     if (result.end != WriteEnd::Done) return result;
     result.programmed = count;
     observer.Progress(count, range.RangeLength);

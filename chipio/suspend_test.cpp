@@ -46,6 +46,7 @@ struct WriteRun {
 WriteRun Write(SocketKind kind, int stopAtDelay) {
   portio::VirtualClock clock;
   cardsim::EmulatedCard emulator(clock, cardsim::Chip(kind, {}, 7));
+  emulator.KeepPulses();
   portio::RecordingPortBus bus(emulator, clock);
   CardObserver none;
   CardPorts card(bus, clock, none);
@@ -61,7 +62,7 @@ WriteRun Write(SocketKind kind, int stopAtDelay) {
   clock.SetDelayHook([&] {
     if (delays++ == stopAtDelay) requested = SIGTSTP;
   });
-  clock.setSuspendCheck(&requested, [&] {
+  clock.SetSuspendCheck(&requested, [&] {
     card.Suspend([&] {
       requested = 0;
       run.stops.push_back({emulator.Lines(), bus.AccessCount(), 0, clock.NowMicros()});

@@ -37,6 +37,11 @@ struct StartAddress {
   bool operator==(const StartAddress&) const = default;
 };
 
+// The address a start address means: HEX 03's CS:IP is CS x 16 + IP.
+constexpr std::uint32_t LinearAddress(const StartAddress& start) {
+  return start.kind == StartAddress::Segmented ? (start.value >> 16) * 16 + (start.value & 0xFFFF) : start.value;
+}
+
 struct LoadOptions {
   OverlapPolicy overlap = OverlapPolicy::Refuse;
 };

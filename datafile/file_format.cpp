@@ -85,6 +85,56 @@ ImageFormat DetectImageFormat(std::string_view content) {
   return ImageFormat::Binary;
 }
 
+namespace {
+
+bool IsText(std::string_view content) {
+  if (!content.empty() && content.back() == '\x1A') content.remove_suffix(1);
+  if (content.find_first_of("\n\r") == std::string_view::npos) return false;
+  for (std::size_t i = 0; i < content.size();) {
+    const auto c = static_cast<unsigned char>(content[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    // A UTF-8 lead byte and its continuation bytes; anything else is not text.
+    const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (length == 0 || content.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(content[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The shortest records: an Intel HEX end record (":00000001FF"), an S-record of a 16-bit
+// address and its checksum ("S9030000FC").
+ContentKind RecordLineKind(std::string_view line) {
+  if (line.size() >= 11 && line.front() == ':' && AllHexDigits(line.substr(1))) return ContentKind::IntelHex;
+  if (line.size() >= 10 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9' && AllHexDigits(line.substr(2))) {
+    return ContentKind::Srecord;
+  }
+  return ContentKind::Text;
+}
+
+}  // namespace
+
+ContentKind ClassifyContent(std::string_view content) {
+  switch (DetectImageFormat(content)) {
+    case ImageFormat::IntelHex: return ContentKind::IntelHex;
+    case ImageFormat::Srecord: return ContentKind::Srecord;
+    case ImageFormat::Binary: break;
+  }
+  content = WithoutByteOrderMark(content);
+  if (!IsText(content)) return ContentKind::Binary;
+  RecordLines lines(content);
+  for (std::string_view line; lines.Next(line);) {
+    if (const ContentKind kind = RecordLineKind(line); kind != ContentKind::Text) return kind;
+  }
+  return ContentKind::Text;
+}
+
 LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& image,
                      const LoadOptions& options) {
   switch (format) {

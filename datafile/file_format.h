@@ -33,6 +33,19 @@ ImageFormat ImageFormatByExtension(std::string_view fileName);
 // damaged record file is still told as records, so that its reader names the fault.
 ImageFormat DetectImageFormat(std::string_view content);
 
+// What a file's bytes are, for a reader that must not take text for data.
+enum class ContentKind {
+  Binary,    // not text: bytes to take as they stand
+  IntelHex,  // as DetectImageFormat tells it, or text with a line of Intel HEX records in it
+  Srecord,   // the same for S-records
+  Text,      // text with no record line: a source file, a listing, a note
+};
+
+// Text is UTF-8 with line ends, tabs and form feeds as its only control characters (and a
+// Ctrl-Z at the end, as old editors write it). A text with a record line anywhere is that
+// format's, so that a line of junk before the records is named by the reader, not taken as data.
+ContentKind ClassifyContent(std::string_view content);
+
 // Loads `content` in `format` into `image`. Binary content loads at address 0; it has no
 // records and no errors (beyond the 4 GiB that addresses reach).
 LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& image,

@@ -20,10 +20,11 @@ std::uint64_t FirstTaken(std::uint32_t fileStart, Split split) {
 // where a split leaves it no place.
 std::optional<StartAddress> MovedStart(const std::optional<StartAddress>& start,
                                        const ConvertOptions& options, std::uint64_t first, std::uint32_t to) {
+  if (options.start) return StartAddress{StartAddress::Linear, *options.start};
   if (!start) return std::nullopt;
   if (first == to) return start;
-  if (options.split != Split::None || start->kind == StartAddress::Segmented) return std::nullopt;
-  return StartAddress{StartAddress::Linear, static_cast<std::uint32_t>(start->value + (to - first))};
+  if (options.split != Split::None) return std::nullopt;
+  return StartAddress{StartAddress::Linear, static_cast<std::uint32_t>(LinearAddress(*start) + (to - first))};
 }
 
 WriteOutcome WriteOutput(const DataImage& image, const ConvertOptions& options, const ConvertResult& result,
@@ -45,7 +46,8 @@ WriteOutcome WriteOutput(const DataImage& image, const ConvertOptions& options, 
       if (options.recordSize != 0) srec.recordSize = options.recordSize;
       srec.crlf = options.crlf;
       srec.header = result.load.header.empty() ? options.header : result.load.header;
-      srec.start = start ? start->value : 0;
+      srec.start = start ? LinearAddress(*start) : 0;  // S-records have no CS:IP
+      srec.leastType = options.leastSrecordType;
       return WriteSrecords(image, srec, out);
     }
   }

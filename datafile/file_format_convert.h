@@ -38,6 +38,9 @@ struct ConvertOptions {
   bool segments = false;                // Intel HEX 02 records in place of 04
   bool crlf = false;
   std::string header;  // the S0 header when the input brings none
+  int leastSrecordType = 1;             // S-records out: the data type at least (S1, S2, S3)
+  std::optional<std::uint32_t> start;   // the start address written; none: the input's, moved
+                                        // with the data
   // A checksum of the output's range written into it; gaps count as the fill, FF when
   // none is given, as an erased chip holds them.
   std::optional<SumField> insertSum;

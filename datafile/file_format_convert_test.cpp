@@ -61,6 +61,38 @@ TEST(FileFormatConvert, AHighLinkedHexFileBecomesS3RecordsAtTheSameAddresses) {
   EXPECT_EQ(c.result.highest, 0x0800040Fu);
 }
 
+TEST(FileFormatConvert, AStartAddressKeepsWhatItMeansInTheOtherFormat) {
+  const DataImage file = ImageOf({{0xFFF0, Pattern(0x10)}});
+  // CS:IP F000:FFF0 is the linear 0x000FFFF0 (CS x 16 + IP); S-records carry only that.
+  const Converted segmented =
+      Convert(HexOf(file, StartAddress{StartAddress::Segmented, 0xF000FFF0}), To(ImageFormat::Srecord));
+  ASSERT_EQ(segmented.result.outcome, ConvertResult::Converted);
+  EXPECT_EQ(segmented.text.substr(segmented.text.rfind("\nS") + 1), "S8040FFFF0FD\n");
+  // Moved with the data, it moves as the linear address it means, no longer dropped.
+  ConvertOptions moved = To(ImageFormat::IntelHex);
+  moved.offset = 0x10000;
+  const Converted hex = Convert(HexOf(file, StartAddress{StartAddress::Segmented, 0xF000FFF0}), moved);
+  ASSERT_EQ(hex.result.outcome, ConvertResult::Converted);
+  EXPECT_NE(hex.text.find(":0400000500100000E7\n"), std::string::npos) << hex.text;
+  // Unmoved into Intel HEX again, it stays the 03 record it was.
+  EXPECT_NE(Convert(HexOf(file, StartAddress{StartAddress::Segmented, 0xF000FFF0}), To(ImageFormat::IntelHex))
+                .text.find(":04000003F000FFF01A\n"),
+            std::string::npos);
+  // An S-record start above 1 MiB comes into Intel HEX as 05, with 02 records as well.
+  const std::string srec = "S3090000010001020304EB\nS70508000001F1\n";
+  for (const bool segments : {false, true}) {
+    ConvertOptions toHex = To(ImageFormat::IntelHex);
+    toHex.segments = segments;
+    const Converted c = Convert(srec, toHex);
+    ASSERT_EQ(c.result.outcome, ConvertResult::Converted) << segments;
+    EXPECT_NE(c.text.find(":0400000508000001EE\n"), std::string::npos) << c.text;
+  }
+  // A start address given replaces the input's.
+  ConvertOptions given = To(ImageFormat::Srecord);
+  given.start = 0x1234;
+  EXPECT_EQ(Convert(srec, given).text.substr(Convert(srec, given).text.rfind("\nS") + 1), "S9031234B6\n");
+}
+
 TEST(FileFormatConvert, HexToSrecordsAndBackGivesTheSameImage) {
   const DataImage file = ImageOf({{0xFFF0, Pattern(0x20000)}});
   const Converted srec = Convert(HexOf(file), To(ImageFormat::Srecord));

@@ -40,6 +40,30 @@ TEST(FileFormat, ToldByTheContent) {
   for (const Case& c : cases) EXPECT_EQ(DetectImageFormat(c.content), c.format) << c.content;
 }
 
+TEST(FileFormat, TextIsNeverTakenForData) {
+  struct Case {
+    std::string content;
+    ContentKind kind;
+  };
+  const Case cases[] = {
+      {":00000001FF\n", ContentKind::IntelHex},
+      {"S9030000FC\n", ContentKind::Srecord},
+      // A line of junk (a listing's title, a shell's message) before the records.
+      {"junk\n:0100100005EA\n:00000001FF\n", ContentKind::IntelHex},
+      {"\xEF\xBB\xBF; as31 output\r\nS104001005E6\r\n", ContentKind::Srecord},
+      {"#include <8051.h>\nvoid main(void) { P1 = 0; }\n", ContentKind::Text},
+      {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n\x1A", ContentKind::Text},  // UTF-8, a Ctrl-Z
+      {"a:1\nS1\n:0000\n", ContentKind::Text},  // too short to be records
+      {"no line end", ContentKind::Binary},
+      {std::string("text\n\0", 6), ContentKind::Binary},
+      {"caf\xE9\n", ContentKind::Binary},  // not UTF-8
+      {"\x1B[0m\n", ContentKind::Binary},
+      {"", ContentKind::Binary},
+      {std::string("\x02\x00\x30\x75\x90\xFF\n:00000001FF\n", 19), ContentKind::Binary},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyContent(c.content), c.kind) << c.content;
+}
+
 TEST(FileFormat, ToldByNameAndByExtension) {
   EXPECT_EQ(ImageFormatByName("bin"), ImageFormat::Binary);
   EXPECT_EQ(ImageFormatByName("ihex"), ImageFormat::IntelHex);

@@ -43,7 +43,7 @@ int SrecordType(const DataImage& image, std::uint32_t start) {
 std::size_t MaxSrecordSize(int type) { return 255 - AddressBytes(type) - 1; }
 
 WriteOutcome WriteSrecords(const DataImage& image, const SrecordWriteOptions& options, ImageSink& out) {
-  const int type = SrecordType(image, options.start);
+  const int type = std::max(std::clamp(options.leastType, 1, 3), SrecordType(image, options.start));
   if (options.recordSize < 1 || options.recordSize > MaxSrecordSize(type)) return WriteOutcome::BadRecordSize;
   SrecordLines lines(options.crlf, out);
   const auto* header = reinterpret_cast<const std::uint8_t*>(options.header.data());

@@ -19,6 +19,7 @@ struct SrecordWriteOptions {
   bool crlf = false;
   std::string header;       // the S0 data; only its first 252 bytes fit
   std::uint32_t start = 0;  // the end record's address
+  int leastType = 1;        // the data record type at least (a .s28 name asks for S2)
 };
 
 // The data record type (1, 2 or 3) for an image and start address: the smallest whose

@@ -65,6 +65,25 @@ TEST(SrecordWriter, OneDataTypeChosenByTheHighestAddress) {
   }
 }
 
+TEST(SrecordWriter, ALeastTypeWidensTheRecordsButNeverNarrowsThem) {
+  const DataImage low = ImageOf({{0x100, {1, 2}}});
+  const DataImage high = ImageOf({{0x123456, {1, 2}}});
+  struct Case {
+    const DataImage* image;
+    int least;
+    std::string_view data;
+    std::string_view end;
+  };
+  for (const Case& c : {Case{&low, 1, "\nS1", "\nS9"}, Case{&low, 2, "\nS2", "\nS8"}, Case{&low, 3, "\nS3", "\nS7"},
+                        Case{&high, 1, "\nS2", "\nS8"}}) {
+    SrecordWriteOptions options;
+    options.leastType = c.least;
+    const std::string text = Written(*c.image, options);
+    EXPECT_NE(text.find(c.data), std::string::npos) << c.least << text;
+    EXPECT_NE(text.find(c.end), std::string::npos) << c.least << text;
+  }
+}
+
 TEST(SrecordWriter, ThirtyTwoBytesARecordByDefault) {
   const Bytes data = Pattern(40);
   EXPECT_EQ(Written(ImageOf({{0x08000000, data}})),

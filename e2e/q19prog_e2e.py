@@ -70,7 +70,7 @@ def test_exit_statuses():
         for args, status, line in rows:
             code, out, err = run(args, tmp)
             check(code == status, "%s: status %d, not %d: %s" % (args, code, status, err))
-            on_stdout = args[0] == "kinds" or "--help" in args
+            on_stdout = args[0] in ("kinds", "sum") or "--help" in args
             where = out.decode() if on_stdout else err
             check(line in where, "%s: %r not in %r" % (args, line, where))
             if not on_stdout:
@@ -85,7 +85,7 @@ def test_json_is_one_object_for_scripts():
         check(code == 0, err)
         report = json.loads(out)
         check(report["subcommand"] == "write" and report["result"] == "done" and report["status"] == 0, out)
-        check(report["kind"] == "27128A" and report["vpp"] == "12.5", out)
+        check(report["kind"] == "27128A" and report["vpp"] == 12.5, out)
         check(report["range"] == {"start": 0, "length": 0x4000}, out)
         check(report["checksums"]["crc32"] == zlib.crc32(data), out)
         check(report["checksums"]["sum16"] == sum(data) & 0xFFFF, out)
@@ -107,7 +107,7 @@ def test_json_is_one_object_for_scripts():
         first = [i for i, b in enumerate(data) if b != 0][:3]
         check([d["address"] for d in report["verify"]["first"]] == first, out)
         check(report["load"] == {"format": "bin", "bytes": 0x4000, "left_out": 0,
-                                 "ranges": [{"first": 0, "last": 0x3FFF}]}, out)
+                                 "ranges": [{"start": 0, "length": 0x4000}]}, out)
 
         with open(os.path.join(tmp, "fw.hex"), "w") as f:  # 4 bytes at 0x08000010, start 0x08000011
             f.write(":020000040800F2\n:0400100001020304E2\n:0400000508000011DE\n:00000001FF\n")
@@ -115,13 +115,13 @@ def test_json_is_one_object_for_scripts():
         check(code == 0, err)
         report = json.loads(out)
         check(report["subcommand"] == "convert" and report["result"] == "done", out)
-        check(report["load"]["ranges"] == [{"first": 0x08000010, "last": 0x08000013}], out)
+        check(report["load"]["ranges"] == [{"start": 0x08000010, "length": 4}], out)
         check(report["load"]["start_address"] == 0x08000011, out)
         check(report["converted"] == {"format": "srec", "start": 0x08000010, "length": 4}, out)
 
         code, out, err = run(["kinds", "--json"], tmp)
         kinds = json.loads(out)["kinds"]
-        check(len(kinds) == 11 and kinds[3] == {"kind": "2764A", "size": 8192, "vpp": "12.5", "pulse": "PGM low",
+        check(len(kinds) == 11 and kinds[3] == {"kind": "2764A", "size": 8192, "vpp": 12.5, "pulse": "PGM low",
                                                   "algorithm": "1 ms pulses (up to 25)"}, out)
 
         # A report that cannot be written is no success: the script would find nothing.

@@ -13,7 +13,7 @@ namespace q19::portio {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Busy-waits `ms` milliseconds (virtual clocks only advance).
+  // Waits `ms` milliseconds (virtual clocks only advance).
   virtual void Delay(unsigned ms) = 0;
   // Microseconds since the clock was made; never goes back.
   virtual std::int64_t NowMicros() const = 0;
@@ -30,22 +30,22 @@ class Clock {
   // stops the process and powers the card up again), and the delay then waits its whole
   // time again from the continue, so a settle time is never cut short. `requested` is the
   // flag a signal handler sets; null: none. Delays inside `serve` are not broken off.
-  void setSuspendCheck(const volatile std::sig_atomic_t* requested, std::function<void()> serve) {
+  void SetSuspendCheck(const volatile std::sig_atomic_t* requested, std::function<void()> serve) {
     suspendRequested_ = requested;
     serve_ = std::move(serve);
   }
   // Stops served inside delays so far: a caller that sees it change across a delay knows
   // the card was idled meanwhile.
-  std::uint64_t suspensions() const { return suspensions_; }
+  std::uint64_t Suspensions() const { return suspensions_; }
 
  protected:
   void RunDelayHook() {
     if (delayHook_) delayHook_();
   }
-  bool suspendRequested() const {
+  bool SuspendRequested() const {
     return suspendRequested_ != nullptr && *suspendRequested_ != 0 && serve_ && !serving_;
   }
-  void serveSuspension() {
+  void ServeSuspensionNow() {
     serving_ = true;
     ++suspensions_;
     serve_();
@@ -60,7 +60,8 @@ class Clock {
   std::uint64_t suspensions_ = 0;
 };
 
-// Real time: a busy wait on the steady clock, accurate to a few microseconds.
+// Real time on the steady clock, accurate to a few microseconds: a sleep for most of each
+// delay and a busy wait for its end.
 class SteadyClock final : public Clock {
  public:
   SteadyClock();

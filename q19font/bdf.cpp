@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19font/bdf.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 
 namespace q19::font {
 
 namespace {
 
 constexpr int kMaxSide = 256;  // beyond any bitmap font; bounds what a header can ask
-constexpr std::size_t kMaxGlyphs = 65536 * 2;
+constexpr std::size_t kMaxUnicodeItems = 256;  // code points in one glyph's comment
 
 // The first words of one line, split at blanks and tabs, without allocating: a BDF line that
 // matters has at most five.
@@ -93,31 +95,76 @@ bool HexRow(std::string_view word, std::size_t bytes, std::uint8_t* out) {
   return true;
 }
 
+// "U+0041", or "U+0041+U+030A" for a sequence.
+bool UnicodeItem(std::string_view word, std::u32string& out) {
+  out.clear();
+  for (;;) {
+    if (!word.starts_with("U+")) return false;
+    word.remove_prefix(2);
+    const std::size_t end = std::min(word.find('+'), word.size());
+    unsigned long v = 0;
+    const auto [at, error] = std::from_chars(word.data(), word.data() + end, v, 16);
+    if (error != std::errc{} || at != word.data() + end || end == 0 || end > 6 || v > 0x10FFFF) return false;
+    out.push_back(static_cast<char32_t>(v));
+    if (end == word.size()) return true;
+    word.remove_prefix(end + 1);
+  }
+}
+
+// "COMMENT Unicode U+0041 U+0410 U+0041+U+030A": the characters of one glyph; empty when the
+// comment is another one.
+std::optional<GlyphUnicode> UnicodeComment(std::string_view line) {
+  std::size_t at = line.find("COMMENT");
+  if (at == std::string_view::npos) return std::nullopt;
+  line.remove_prefix(at + 7);
+  GlyphUnicode unicode;
+  bool first = true;
+  std::size_t items = 0;
+  for (;;) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty()) break;
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    const std::string_view word = line.substr(0, end);
+    line.remove_prefix(end);
+    if (first) {
+      if (word != "Unicode") return std::nullopt;
+      first = false;
+      continue;
+    }
+    std::u32string item;
+    if (!UnicodeItem(word, item) || ++items > kMaxUnicodeItems) return std::nullopt;
+    if (item.size() == 1)
+      unicode.singles.push_back(item[0]);
+    else
+      unicode.sequences.push_back(std::move(item));
+  }
+  if (first) return std::nullopt;
+  return unicode;
+}
+
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
-  BdfParse Run();
+  Parser(LineSource& lines, BdfHeader& header, const BdfGlyphSink& sink) : lines_(lines), font_(header), sink_(sink) {}
+  std::string Run();
 
  private:
   bool NextLine(std::string_view& line) {
-    if (at_ >= text_.size()) return false;
-    std::size_t end = text_.find('\n', at_);
-    if (end == std::string_view::npos) end = text_.size();
-    line = text_.substr(at_, end - at_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    at_ = end + 1;
+    if (!lines_.Next(line)) return false;
     ++number_;
     return true;
   }
-  BdfParse Fail(const std::string& why) const {
-    return {std::nullopt, "line " + std::to_string(number_) + ": " + why};
+  std::string Fail(const std::string& why) const {
+    const std::string read = lines_.Error();
+    if (!read.empty()) return read;
+    return "line " + std::to_string(number_) + ": " + why;
   }
   std::optional<std::string> Glyph(std::string_view startLine, BdfGlyph& g);
 
-  std::string_view text_;
-  std::size_t at_ = 0;
+  LineSource& lines_;
   long number_ = 0;
-  BdfFont font_;
+  BdfHeader& font_;
+  const BdfGlyphSink& sink_;
 };
 
 // From STARTCHAR to ENDCHAR; the error when the glyph breaks the form.
@@ -126,7 +173,10 @@ std::optional<std::string> Parser::Glyph(std::string_view startLine, BdfGlyph& g
   g.name = start.size() > 1 ? std::string(start[1]) : std::string();
   g.box = font_.box;
   g.advance = font_.box.width;
-  bool boxSeen = false;
+  g.encoding = g.other = -1;
+  g.rows.clear();
+  g.unicode.reset();
+  bool boxSeen = false, bitmapSeen = false;
   std::string_view line;
   while (NextLine(line)) {
     const Words words(line);
@@ -136,7 +186,9 @@ std::optional<std::string> Parser::Glyph(std::string_view startLine, BdfGlyph& g
     if (key == "ENCODING") {
       if (!Numbers(words, 1, v)) return "a bad ENCODING";
       g.encoding = v[0] >= 0 ? v[0] : -1;
-      if (v[0] == -1 && words.size() > 2 && Number(words[2], v[1]) && v[1] >= 0) g.encoding = v[1];
+      if (v[0] == -1 && words.size() > 2 && Number(words[2], v[1]) && v[1] >= 0) g.other = v[1];
+    } else if (key == "COMMENT") {
+      if (auto unicode = UnicodeComment(line)) g.unicode = std::move(unicode);
     } else if (key == "DWIDTH") {
       if (!Numbers(words, 1, v) || v[0] < -kMaxSide || v[0] > kMaxSide) return "a bad DWIDTH";
       g.advance = static_cast<int>(v[0]);
@@ -147,6 +199,7 @@ std::optional<std::string> Parser::Glyph(std::string_view startLine, BdfGlyph& g
       if (!boxSeen) return "a BITMAP before BBX";
       const std::size_t rowBytes = (static_cast<std::size_t>(g.box.width) + 7) / 8;
       g.rows.assign(rowBytes * static_cast<std::size_t>(g.box.height), 0);
+      bitmapSeen = true;
       for (int y = 0; y < g.box.height; ++y) {
         if (!NextLine(line)) return "the font ends inside a BITMAP";
         const Words row(line);
@@ -155,7 +208,8 @@ std::optional<std::string> Parser::Glyph(std::string_view startLine, BdfGlyph& g
       }
     } else if (key == "ENDCHAR") {
       if (!boxSeen) return "a glyph without BBX";
-      if (g.rows.size() != (static_cast<std::size_t>(g.box.width) + 7) / 8 * static_cast<std::size_t>(g.box.height))
+      if (!bitmapSeen ||
+          g.rows.size() != (static_cast<std::size_t>(g.box.width) + 7) / 8 * static_cast<std::size_t>(g.box.height))
         return "a glyph without BITMAP";
       return std::nullopt;
     } else if (key == "STARTCHAR" || key == "ENDFONT") {
@@ -165,12 +219,14 @@ std::optional<std::string> Parser::Glyph(std::string_view startLine, BdfGlyph& g
   return "the font ends inside a glyph";
 }
 
-BdfParse Parser::Run() {
+std::string Parser::Run() {
   std::string_view line;
   bool more = NextLine(line);
   while (more && (Words(line).empty() || Words(line)[0] == "COMMENT")) more = NextLine(line);
   if (!more || Words(line)[0] != "STARTFONT") return Fail("not a BDF font");
   bool boxSeen = false, ascentSeen = false, descentSeen = false;
+  std::size_t glyphs = 0;
+  BdfGlyph g;  // one glyph's buffers, used again for the next
   while (NextLine(line)) {
     const Words words(line);
     if (words.empty()) continue;
@@ -194,15 +250,20 @@ BdfParse Parser::Run() {
       font_.encoding = PropertyValue(line, key);
     } else if (key == "STARTCHAR") {
       if (!boxSeen) return Fail("a glyph before FONTBOUNDINGBOX");
-      if (font_.glyphs.size() >= kMaxGlyphs) return Fail("more glyphs than any font holds");
-      BdfGlyph g;
+      if (++glyphs > kMaxGlyphs) return Fail("more glyphs than any font holds");
+      if (glyphs == 1) {
+        // The header is complete: what the glyphs are measured against.
+        if (!ascentSeen) font_.ascent = font_.box.height + font_.box.y;
+        if (!descentSeen) font_.descent = -font_.box.y;
+        ascentSeen = descentSeen = true;
+      }
       if (const auto error = Glyph(line, g)) return Fail(*error);
-      font_.glyphs.push_back(std::move(g));
+      if (std::string error = sink_(font_, g); !error.empty()) return error;
     } else if (key == "ENDFONT") {
       if (!boxSeen) return Fail("no FONTBOUNDINGBOX");
       if (!ascentSeen) font_.ascent = font_.box.height + font_.box.y;
       if (!descentSeen) font_.descent = -font_.box.y;
-      return {std::move(font_), {}};
+      return {};
     }
   }
   return Fail("the font ends without ENDFONT");
@@ -219,6 +280,28 @@ std::string Quoted(std::string_view s) {
   return out + "\"";
 }
 
+void AppendCodePoint(std::string& out, char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  out += text;
+}
+
+std::string UnicodeCommentLine(const GlyphUnicode& unicode) {
+  std::string out = "COMMENT Unicode";
+  for (char32_t c : unicode.singles) {
+    out += ' ';
+    AppendCodePoint(out, c);
+  }
+  for (const std::u32string& sequence : unicode.sequences) {
+    out += ' ';
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+      if (i > 0) out += '+';
+      AppendCodePoint(out, sequence[i]);
+    }
+  }
+  return out + "\n";
+}
+
 // What follows the COMMENT and blank lines that some fonts put before STARTFONT.
 std::string_view AfterLeadingComments(std::string_view bytes) {
   for (;;) {
@@ -233,7 +316,21 @@ std::string_view AfterLeadingComments(std::string_view bytes) {
 
 }  // namespace
 
-bool BdfFont::Unicode() const {
+bool TextLines::Next(std::string_view& line) {
+  if (at_ >= text_.size()) return false;
+  std::size_t end = text_.find('\n', at_);
+  if (end == std::string_view::npos) end = text_.size();
+  line = text_.substr(at_, end - at_);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  at_ = end + 1;
+  return true;
+}
+
+std::string ReadBdf(LineSource& lines, BdfHeader& header, const BdfGlyphSink& sink) {
+  return Parser(lines, header, sink).Run();
+}
+
+bool BdfHeader::Unicode() const {
   std::string r;
   for (char c : registry) r.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   return r == "ISO10646";
@@ -241,7 +338,16 @@ bool BdfFont::Unicode() const {
 
 bool LooksLikeBdf(std::string_view bytes) { return AfterLeadingComments(bytes).starts_with("STARTFONT"); }
 
-BdfParse ParseBdf(std::string_view bytes) { return Parser(bytes).Run(); }
+BdfParse ParseBdf(std::string_view bytes) {
+  BdfFont font;
+  TextLines Lines(bytes);
+  std::string error = ReadBdf(Lines, font, [&font](const BdfHeader&, BdfGlyph& g) {
+    font.glyphs.push_back(std::move(g));
+    return std::string();
+  });
+  if (!error.empty()) return {std::nullopt, std::move(error)};
+  return {std::move(font), {}};
+}
 
 std::string EncodeBdf(const BdfFont& f) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -257,7 +363,10 @@ std::string EncodeBdf(const BdfFont& f) {
   out += "SPACING \"C\"\nCHARSET_REGISTRY " + Quoted(f.registry) + "\nCHARSET_ENCODING " + Quoted(f.encoding) + "\n";
   out += "ENDPROPERTIES\nCHARS " + std::to_string(f.glyphs.size()) + "\n";
   for (const BdfGlyph& g : f.glyphs) {
-    out += "STARTCHAR " + g.name + "\nENCODING " + std::to_string(g.encoding) + "\n";
+    out += "STARTCHAR " + g.name + "\nENCODING " + std::to_string(g.encoding);
+    if (g.encoding < 0 && g.other >= 0) out += " " + std::to_string(g.other);
+    out += "\n";
+    if (g.unicode) out += UnicodeCommentLine(*g.unicode);
     out += "SWIDTH " + std::to_string(f.box.height > 0 ? g.advance * 1000 / f.box.height : 0) + " 0\n";
     out += "DWIDTH " + std::to_string(g.advance) + " 0\n";
     AppendBox(out, "BBX", g.box);

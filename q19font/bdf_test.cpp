@@ -58,7 +58,8 @@ TEST(Bdf, ReadsTheBoxPropertiesAndGlyphs) {
   EXPECT_EQ(f.glyphs[0].encoding, 65);
   EXPECT_EQ(f.glyphs[0].box.x, 1);
   EXPECT_EQ(f.glyphs[0].rows, (std::vector<std::uint8_t>{0x40, 0xE0}));
-  EXPECT_EQ(f.glyphs[1].encoding, 200);  // the second number of ENCODING -1 n
+  EXPECT_EQ(f.glyphs[1].encoding, -1);
+  EXPECT_EQ(f.glyphs[1].other, 200);     // the second number of ENCODING -1 n
   EXPECT_EQ(f.glyphs[1].advance, 6);     // the box's width without DWIDTH
   EXPECT_EQ(f.glyphs[1].rows, (std::vector<std::uint8_t>{0xFF, 0x80}));
 }

@@ -25,9 +25,11 @@ struct LoadResult {
   std::string error;
   Font font;
   std::vector<SourceInfo> sources;  // one per input read, in order
+  std::size_t layoutMissing = 0;    // --layout: characters of the page no source has a glyph for
 };
 
-// Reads every input in order into one font, merged as the converter merges its sources.
+// Reads every input in order into one font, merged as the converter merges its sources. A
+// conversion to one of the converter's formats keeps only its glyphs of codes 0 to 255.
 LoadResult LoadSources(const Options& options);
 
 struct ConvertResult {
@@ -50,6 +52,13 @@ std::vector<std::string> DescribeLoadFailure(const LoadResult& load);
 // with half blocks two pixel rows to a line, else a line of "#" and "." per pixel row.
 std::string RenderShow(const Font& font, const Options& options, bool utf8);
 
-std::string RenderInfo(const std::string& path, const Font& font, const SourceInfo& source);
+// `codePage`: the page a source of codes only takes its characters from.
+std::string RenderInfo(const std::string& path, const Font& font, const SourceInfo& source, const std::string& codePage);
+
+// The glyphs `show` draws: those of the range, in the font's order.
+std::vector<const Glyph*> ShownGlyphs(const Font& font, const Options& options);
+
+// The cell `show` draws the glyphs in.
+Cell ShowCell(const Font& font, const Options& options);
 
 }  // namespace q19::font

@@ -10,6 +10,8 @@ std::string_view FormatName(Format format) {
     case Format::Screen: return "screen";
     case Format::Psf: return "PSF";
     case Format::Bdf: return "BDF";
+    case Format::Pcf: return "PCF";
+    case Format::Outline: return "outline";
   }
   return "?";
 }

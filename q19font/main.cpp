@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "q19font/commands.h"
+#include "q19font/files.h"
 #include "q19font/options.h"
+#include "q19font/picture.h"
 
 namespace {
 
@@ -25,8 +28,34 @@ bool Utf8Locale() {
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+// Standard output, or a line on standard error why it took not all: a report that cannot be
+// read is a failure, never a silent one.
 bool WriteOut(const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+  std::fprintf(stderr, "q19font: standard output: %s\n", errno != 0 ? std::strerror(errno) : "cannot be written");
+  return false;
+}
+
+// show --png: the picture, written whole as every target is.
+int WritePicture(const q19::font::Font& font, const q19::font::Options& options) {
+  using namespace q19::font;
+  const Cell cell = ShowCell(font, options);
+  const std::vector<const Glyph*> glyphs = ShownGlyphs(font, options);
+  const Picture picture = DrawPicture(glyphs, cell, options.scale.value_or(DefaultScale(cell)));
+  const std::string target = options.png == "-" ? "standard output" : options.png;
+  if (!picture.error.empty()) {
+    std::fprintf(stderr, "q19font: %s: %s; nothing written\n", target.c_str(), picture.error.c_str());
+    return 1;
+  }
+  const WriteResult written = WriteWhole(options.png, picture.png, true);
+  if (written.status != WriteStatus::Written) {
+    std::fprintf(stderr, "q19font: %s: %s; nothing written\n", target.c_str(), written.error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "q19font: %s: PNG, %zu glyphs in %d x %d cells\n", target.c_str(), glyphs.size(), cell.width,
+               cell.height);
+  return 0;
 }
 
 }  // namespace
@@ -55,12 +84,15 @@ int main(int argc, char** argv) {
         Lines(DescribeLoadFailure(load));
         return ExitStatus(load.status);
       }
+      if (options.command == Command::Show && ShownGlyphs(load.font, options).empty()) {
+        std::fprintf(stderr, "q19font: %s: no glyph with a code from %u to %u\n", options.inputs[0].c_str(),
+                     static_cast<unsigned>(options.range.first), static_cast<unsigned>(options.range.second));
+        return 0;
+      }
+      if (options.command == Command::Show && !options.png.empty()) return WritePicture(load.font, options);
       const std::string text = options.command == Command::Show
                                    ? RenderShow(load.font, options, Utf8Locale())
-                                   : RenderInfo(options.inputs[0], load.font, load.sources[0]);
-      if (text.empty())
-        std::fprintf(stderr, "q19font: %s: no glyph with a code from %d to %d\n", options.inputs[0].c_str(),
-                     options.range.first, options.range.second);
+                                   : RenderInfo(options.inputs[0], load.font, load.sources[0], options.codePage);
       return WriteOut(text) ? 0 : 1;
     }
   }

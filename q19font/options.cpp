@@ -7,6 +7,7 @@
 
 #include "cli/number.h"
 #include "cli/option_parser.h"
+#include "q19font/codepage.h"
 
 namespace q19::font {
 
@@ -27,26 +28,49 @@ std::optional<Command> CommandOf(const std::string& word) {
   return std::nullopt;
 }
 
-std::optional<std::pair<int, int>> ParseRange(const std::string& text) {
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ParseRange(const std::string& text) {
   const std::size_t dash = text.find('-');
   const auto first = cli::ParseNumber(text.substr(0, dash));
   const auto last = dash == std::string::npos ? first : cli::ParseNumber(text.substr(dash + 1));
-  if (!first || !last || *last > 255 || *first > *last) return std::nullopt;
-  return std::pair<int, int>(static_cast<int>(*first), static_cast<int>(*last));
+  if (!first || !last || *last > 0x10FFFF || *first > *last) return std::nullopt;
+  return std::pair<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(*first), static_cast<std::uint32_t>(*last));
 }
 
-enum Id : std::uint8_t { kOutput, kTo, kHeight, kPsf2, kUnicode, kForce, kRange, kHelp };
+// "8x16": a cell of 1 to 256 pixels each way.
+std::optional<Cell> ParseSize(const std::string& text) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return std::nullopt;
+  const auto width = cli::ParseNumber(text.substr(0, x));
+  const auto height = cli::ParseNumber(text.substr(x + 1));
+  if (!width || !height || *width < 1 || *height < 1 || *width > 256 || *height > 256) return std::nullopt;
+  return ConsoleCell(static_cast<int>(*width), static_cast<int>(*height));
+}
+
+bool KnownPage(const std::string& name) {
+  const auto page = CodePage::Open(name);
+  return page && page->UpperHalf();
+}
+
+enum Id : std::uint8_t {
+  kOutput, kTo, kHeight, kSize, kPsf2, kCodePage, kUnicode, kLayout, kForce, kRange, kPng, kScale, kHelp
+};
 // Where an option applies, as bits.
 constexpr std::uint32_t kConvert = 1, kShow = 2, kInfo = 4;
 
-constexpr std::array<cli::Option, 8> kTable = {{
+constexpr std::array<cli::Option, 13> kTable = {{
     {kOutput, "output", 'o', "OUT", kConvert, "the target; - is standard output"},
     {kTo, "to", 0, "FORMAT", kConvert, "the target's format, whatever its name says"},
     {kHeight, "height", 0, "N", kConvert | kShow, "the cell's height (16, 14 or 8); larger glyphs are cut to it"},
+    {kSize, "size", 0, "WxH", kConvert | kShow | kInfo, "the cell an outline font is drawn into (8x16 unless given)"},
     {kPsf2, "psf2", 0, "", kConvert, "PSF 2 even for 256 glyphs of 8 pixels' width"},
-    {kUnicode, "unicode", 0, "cp866", kConvert, "a Unicode table of code page 866 in the PSF target"},
+    {kCodePage, "codepage", 0, "PAGE", kConvert | kShow | kInfo,
+     "the characters of a source of codes only: cp866 unless given; cp437, cp850, koi8-r, iso8859-5, ..."},
+    {kUnicode, "unicode", 0, "PAGE", kConvert, "as --codepage, and a Unicode table in the PSF target"},
+    {kLayout, "layout", 0, "PAGE", kConvert, "a PSF or BDF target of the page's characters, in its order"},
     {kForce, "force", 'f', "", kConvert, "replace an existing target"},
     {kRange, "range", 0, "A-B", kShow, "the codes to show (decimal or 0x)"},
+    {kPng, "png", 0, "OUT", kShow, "draw the glyphs into a PNG picture, not the terminal"},
+    {kScale, "scale", 0, "N", kShow, "the picture's pixels per glyph pixel (1 to 16)"},
     {kHelp, "help", 'h', "", kConvert | kShow | kInfo, "show this help and end"},
 }};
 
@@ -61,7 +85,7 @@ class Parser {
 
   std::span<const std::string> args_;
   Options o_;
-  bool outputSeen_ = false, toSeen_ = false, rangeSeen_ = false;
+  bool outputSeen_ = false, toSeen_ = false, rangeSeen_ = false, unicodeSeen_ = false;
 };
 
 std::string Parser::Option(const cli::Option& option, const std::string& v) {
@@ -87,12 +111,38 @@ std::string Parser::Option(const cli::Option& option, const std::string& v) {
       break;
     }
     case kUnicode:
-      if (Lower(v) != "cp866") return "--unicode takes cp866";
-      o_.unicodeCp866 = true;
+    case kCodePage:
+    case kLayout: {
+      const std::string name = "--" + std::string(option.name);
+      if (!KnownPage(v)) return name + " takes a single-byte code page iconv knows (cp866, cp437, koi8-r, iso8859-5, ...)";
+      if (option.id == kLayout) {
+        o_.layout = v;
+      } else {
+        o_.codePage = v;
+        o_.unicodeTable = o_.unicodeTable || option.id == kUnicode;
+        unicodeSeen_ = unicodeSeen_ || option.id == kUnicode;
+      }
       break;
+    }
+    case kSize: {
+      const auto c = ParseSize(v);
+      if (!c) return "--size takes WxH, 1 to 256 pixels each, as 8x16";
+      o_.size = *c;
+      break;
+    }
+    case kPng:
+      if (v.empty()) return "--png needs a file name";
+      o_.png = v;
+      break;
+    case kScale: {
+      const auto n = cli::ParseNumber(v);
+      if (!n || *n < 1 || *n > 16) return "--scale takes 1 to 16";
+      o_.scale = static_cast<int>(*n);
+      break;
+    }
     case kRange: {
       const auto r = ParseRange(v);
-      if (!r) return "--range takes A-B, codes from 0 to 255 with A not above B";
+      if (!r) return "--range takes A-B, codes from 0 to 0x10FFFF with A not above B";
       o_.range = *r;
       rangeSeen_ = true;
       break;
@@ -128,20 +178,25 @@ std::string Parser::Check() {
   if (o_.inputs.empty()) return "no font given";
   if (o_.command != Command::Convert) {
     if (o_.inputs.size() > 1) return "one font at a time";
-    if (outputSeen_ || toSeen_ || o_.psf2 || o_.unicodeCp866 || o_.force) return "-o, --to, --psf2, --unicode and --force are convert's";
-    if (o_.command == Command::Info && (rangeSeen_ || o_.height)) return "--range and --height are show's and convert's";
+    if (outputSeen_ || toSeen_ || o_.psf2 || unicodeSeen_ || o_.force || o_.layout)
+      return "-o, --to, --psf2, --unicode, --layout and --force are convert's";
+    if (o_.command == Command::Info && (rangeSeen_ || o_.height || !o_.png.empty() || o_.scale))
+      return "--range, --height, --png and --scale are show's";
+    if (o_.scale && o_.png.empty()) return "--scale is for --png";
     return {};
   }
-  if (rangeSeen_) return "--range is show's";
+  if (rangeSeen_ || !o_.png.empty() || o_.scale) return "--range, --png and --scale are show's";
   if (!outputSeen_) return "convert needs -o OUT";
-  bool gzip = false;
-  const auto named = o_.output == "-" ? std::nullopt : FormatOfName(o_.output, gzip);
+  bool gzip = false, table = false;
+  const auto named = o_.output == "-" ? std::nullopt : FormatOfName(o_.output, gzip, table);
   if (!toSeen_) {
     if (!named) return "cannot tell the format of '" + o_.output + "': give --to";
     o_.to = *named;
   }
   o_.gzip = gzip;
-  if ((o_.psf2 || o_.unicodeCp866) && o_.to != Format::Psf) return "--psf2 and --unicode are for PSF targets";
+  o_.unicodeTable = o_.unicodeTable || (table && o_.to == Format::Psf);
+  if ((o_.psf2 || unicodeSeen_) && o_.to != Format::Psf) return "--psf2 and --unicode are for PSF targets";
+  if (o_.layout && o_.to != Format::Psf && o_.to != Format::Bdf) return "--layout is for PSF and BDF targets";
   return {};
 }
 
@@ -150,15 +205,16 @@ std::string Parser::Check() {
 ParsedOptions ParseOptions(std::span<const std::string> args) { return Parser(args).Run(); }
 
 std::string HelpText() {
-  return "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--psf2]\n"
-         "                       [--unicode=cp866] [--force]\n"
-         "       q19font show FILE [--range=A-B] [--height=16|14|8]\n"
-         "       q19font info FILE\n"
+  return "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--size=WxH]\n"
+         "                       [--psf2] [--unicode=PAGE] [--codepage=PAGE] [--layout=PAGE] [--force]\n"
+         "       q19font show FILE [--range=A-B] [--height=16|14|8] [--png=OUT.png [--scale=N]]\n"
+         "       q19font info FILE [--codepage=PAGE]\n"
          "\n"
-         "Fonts: PSF 1 and 2 (also gzip compressed), BDF, and the converter's LaserJet soft\n"
-         "fonts, text fonts and raw 8 x 16, 8 x 14 and 8 x 8 screen fonts; a source's format is\n"
-         "told by its content, a target's by --to (psf, bdf, laserjet, text, screen) or its\n"
-         "extension (.psf, .bdf, .lj, .txt, .fnt; .gz compresses).\n"
+         "Fonts: PSF 1 and 2 (also gzip compressed), BDF, PCF (.pcf, .pcf.gz), TrueType and\n"
+         "OpenType, and the converter's LaserJet soft fonts, text fonts and raw 8 x 16, 8 x 14\n"
+         "and 8 x 8 screen fonts; a source's format is told by its content, a target's by --to\n"
+         "(psf, bdf, laserjet, text, screen) or its extension (.psf, .psfu, .bdf, .lj, .txt,\n"
+         ".fnt; .gz compresses; a .psfu target has a Unicode table).\n"
          "\n"
          "  convert        read every IN in order into one font (later glyphs replace earlier\n"
          "                 ones, as gx_vga16 merges its sources) and write OUT whole\n"
@@ -184,9 +240,10 @@ std::optional<Format> FormatOfWord(const std::string& word) {
   return std::nullopt;
 }
 
-std::optional<Format> FormatOfName(const std::string& name, bool& gzip) {
+std::optional<Format> FormatOfName(const std::string& name, bool& gzip, bool& table) {
   std::string n = Lower(name);
   gzip = n.ends_with(".gz");
+  table = n.ends_with(".psfu") || n.ends_with(".psfu.gz");
   if (gzip) n.resize(n.size() - 3);
   const std::size_t dot = n.rfind('.');
   const std::size_t slash = n.rfind('/');

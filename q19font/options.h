@@ -4,6 +4,7 @@
 // a number takes decimal or 0x.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,10 +24,15 @@ struct Options {
   Format to = Format::Psf;          // convert: the target's format
   bool gzip = false;                // convert: the target compressed (its name ends in .gz)
   std::optional<int> height;        // --height=16|14|8
+  std::optional<Cell> size;         // --size=WxH: the cell of an outline font
   bool psf2 = false;                // --psf2
-  bool unicodeCp866 = false;        // --unicode=cp866
+  bool unicodeTable = false;        // --unicode=PAGE, or a .psfu target: a PSF with a table
+  std::string codePage = "cp866";   // --codepage=PAGE (or --unicode=PAGE)
+  std::optional<std::string> layout;  // --layout=PAGE
   bool force = false;               // --force
-  std::pair<int, int> range{0, 255};  // show --range=A-B
+  std::pair<std::uint32_t, std::uint32_t> range{0, 0x10FFFF};  // show --range=A-B
+  std::string png;                  // show --png=OUT
+  std::optional<int> scale;         // show --scale=N
 };
 
 struct ParsedOptions {
@@ -36,8 +42,9 @@ struct ParsedOptions {
 
 ParsedOptions ParseOptions(std::span<const std::string> args);
 
-// The format a target's name tells by its extension (after a .gz, which sets `gzip`).
-std::optional<Format> FormatOfName(const std::string& name, bool& gzip);
+// The format a target's name tells by its extension (after a .gz, which sets `gzip`; .psfu
+// sets `table`).
+std::optional<Format> FormatOfName(const std::string& name, bool& gzip, bool& table);
 
 // "psf", "bdf", "laserjet" (or "lj"), "text" (or "txt"), "screen" (or "raw").
 std::optional<Format> FormatOfWord(const std::string& word);

@@ -23,7 +23,7 @@ TEST(ParseOptions, Convert) {
   const auto r = Parse({"convert", "-ofont.psf.gz", "--to", "psf", "--psf2", "--unicode=CP866", "--", "-a", "-"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->inputs, (std::vector<std::string>{"-a", "-"}));
-  EXPECT_TRUE(r.options->gzip && r.options->psf2 && r.options->unicodeCp866);
+  EXPECT_TRUE(r.options->gzip && r.options->psf2 && r.options->unicodeTable);
   const auto s = Parse({"convert", "x", "--output=-", "--to=text"});
   ASSERT_TRUE(s.options) << s.error;
   EXPECT_EQ(s.options->output, "-");
@@ -33,7 +33,7 @@ TEST(ParseOptions, Convert) {
 TEST(ParseOptions, BundlesAndShortenedNames) {
   const auto p = Parse({"convert", "a.psf", "-fo", "out.psf", "--hei", "8", "--uni=cp866", "--ps"});
   ASSERT_TRUE(p.options) << p.error;
-  EXPECT_TRUE(p.options->force && p.options->psf2 && p.options->unicodeCp866);
+  EXPECT_TRUE(p.options->force && p.options->psf2 && p.options->unicodeTable);
   EXPECT_EQ(p.options->output, "out.psf");
   EXPECT_EQ(p.options->height, 8);
   EXPECT_EQ(p.options->inputs, (std::vector<std::string>{"a.psf"}));
@@ -48,14 +48,15 @@ TEST(ParseOptions, TargetFormatsByName) {
     const auto p = Parse({"convert", "in", "-o", name});
     ASSERT_TRUE(p.options) << name << ": " << p.error;
     EXPECT_EQ(p.options->to, format) << name;
+    EXPECT_EQ(p.options->unicodeTable, name == "A.PSFU") << name;  // a .psfu target has a table
   }
 }
 
 TEST(ParseOptions, ShowAndInfo) {
   const auto p = Parse({"show", "--range=0x41-90", "f.psf"});
   ASSERT_TRUE(p.options) << p.error;
-  EXPECT_EQ(p.options->range, (std::pair<int, int>{65, 90}));
-  EXPECT_EQ(Parse({"show", "f", "--range", "7"}).options->range, (std::pair<int, int>{7, 7}));
+  EXPECT_EQ(p.options->range, (std::pair<std::uint32_t, std::uint32_t>{65, 90}));
+  EXPECT_EQ(Parse({"show", "f", "--range", "7"}).options->range, (std::pair<std::uint32_t, std::uint32_t>{7, 7}));
   EXPECT_EQ(Parse({"info", "f"}).options->command, Command::Info);
   EXPECT_EQ(Parse({"info", "f", "--help"}).options->command, Command::Help);
   EXPECT_EQ(Parse({"--help"}).options->command, Command::Help);
@@ -80,15 +81,24 @@ TEST(ParseOptions, UsageErrors) {
       {{"convert", "a", "-o", "-"}, "cannot tell the format of '-': give --to"},
       {{"convert", "a", "-o", "x.psf", "--to=png"}, "--to takes psf, bdf, laserjet, text or screen"},
       {{"convert", "a", "-o", "x.psf", "--height=12"}, "--height takes 16, 14 or 8"},
-      {{"convert", "a", "-o", "x.psf", "--unicode=koi8"}, "--unicode takes cp866"},
+      {{"convert", "a", "-o", "x.psf", "--unicode=klingon"},
+       "--unicode takes a single-byte code page iconv knows (cp866, cp437, koi8-r, iso8859-5, ...)"},
+      {{"convert", "a", "-o", "x.psf", "--codepage=utf-8"},
+       "--codepage takes a single-byte code page iconv knows (cp866, cp437, koi8-r, iso8859-5, ...)"},
+      {{"convert", "a", "-o", "x.psf", "--size=8"}, "--size takes WxH, 1 to 256 pixels each, as 8x16"},
+      {{"convert", "a", "-o", "x.psf", "--size=0x16"}, "--size takes WxH, 1 to 256 pixels each, as 8x16"},
+      {{"convert", "a", "-o", "x.fnt", "--layout=cp437"}, "--layout is for PSF and BDF targets"},
+      {{"convert", "a", "-o", "x.psf", "--png=x.png"}, "--range, --png and --scale are show's"},
+      {{"show", "a", "--scale=2"}, "--scale is for --png"},
+      {{"show", "a", "--png=x.png", "--scale=17"}, "--scale takes 1 to 16"},
       {{"convert", "a", "-o", "x.bdf", "--psf2"}, "--psf2 and --unicode are for PSF targets"},
-      {{"convert", "a", "-o", "x.psf", "--range=1-2"}, "--range is show's"},
+      {{"convert", "a", "-o", "x.psf", "--range=1-2"}, "--range, --png and --scale are show's"},
       {{"convert", "a", "-o", "x.psf", "--fast"}, "unknown option '--fast'"},
       {{"show", "a", "b"}, "one font at a time"},
-      {{"show", "a", "--range=9-8"}, "--range takes A-B, codes from 0 to 255 with A not above B"},
-      {{"show", "a", "--range=0-256"}, "--range takes A-B, codes from 0 to 255 with A not above B"},
-      {{"show", "a", "-o", "x"}, "-o, --to, --psf2, --unicode and --force are convert's"},
-      {{"info", "a", "--height=8"}, "--range and --height are show's and convert's"},
+      {{"show", "a", "--range=9-8"}, "--range takes A-B, codes from 0 to 0x10FFFF with A not above B"},
+      {{"show", "a", "--range=0-0x110000"}, "--range takes A-B, codes from 0 to 0x10FFFF with A not above B"},
+      {{"show", "a", "-o", "x"}, "-o, --to, --psf2, --unicode, --layout and --force are convert's"},
+      {{"info", "a", "--height=8"}, "--range, --height, --png and --scale are show's"},
   };
   for (const auto& [args, error] : cases) {
     const auto p = Parse(args);

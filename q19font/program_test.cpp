@@ -60,7 +60,8 @@ TEST_F(Q19font, ExitStatuses) {
        "q19font: cut.fnt: screen, 256 glyphs in 8 x 8 cells, 256 larger than the cell cut to it\n"},
       {{"info", "missing.psf"}, 1, "q19font: missing.psf: No such file or directory\n"},
       {{"convert", "-", "-o", "none.psf"}, 1,
-       "q19font: standard input: not a font q19font knows (a raw screen font is 4096, 3584 or 2048 bytes); "
+       "q19font: standard input: not a font q19font knows (PSF, BDF, PCF, TrueType or OpenType, the converter's "
+       "LaserJet or text fonts, or a raw screen font of 4096, 3584 or 2048 bytes); "
        "nothing written\n"},
       // bdftopcf refuses a BDF font of no glyph.
       {{"convert", "empty.txt", "-o", "none.bdf"}, 1,
@@ -189,7 +190,7 @@ TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.starts_with("file:        font.psf.gz\n"
                                 "format:      PSF1, gzip compressed, no Unicode table\n"
-                                "cell:        8 x 8, baseline 6 rows down\n"
+                                "cell:        8 x 8, baseline under row 5\n"
                                 "glyphs:      256\n"
                                 "codes:       0-255\n"))
       << r.out;
@@ -202,14 +203,14 @@ TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
                                   "format:      BDF\n"
                                   "name:        -Q19-Fixed-Medium-R-Normal--8-80-75-75-C-80-ISO10646-1\n"
                                   "encoding:    ISO10646-1\n"
-                                  "cell:        8 x 8, baseline 6 rows down\n"
+                                  "cell:        8 x 8, baseline under row 5\n"
                                   "glyphs:      256\n"))
       << bdf.out;
 
   WriteFile(File("font.lj"), "");
   ASSERT_EQ(Run({"convert", "font.bdf", "-o", "font.lj", "--force"}).status, 0);
   const auto lj = Run({"info", "font.lj"});
-  EXPECT_NE(lj.out.find("format:      LaserJet soft font\ncell:        8 x 8, baseline 6 rows down\n"), std::string::npos)
+  EXPECT_NE(lj.out.find("format:      LaserJet soft font\ncell:        8 x 8, baseline under row 5\n"), std::string::npos)
       << lj.out;
   EXPECT_NE(lj.out.find("CellHeight:  8\n"), std::string::npos) << lj.out;
 }

@@ -14,7 +14,6 @@ constexpr std::uint32_t kPsf2HasTable = 0x01;
 constexpr std::size_t kPsf2HeaderSize = 32;
 // Bounds far beyond any console font, so that a hostile header cannot ask for gigabytes.
 constexpr std::size_t kMaxSide = 256;
-constexpr std::size_t kMaxGlyphs = 65536;
 // Code points and sequences of a whole Unicode table: real fonts hold a few thousand, and a
 // bomb of marks that compresses to kilobytes must not take gigabytes.
 constexpr std::size_t kMaxTableItems = 1u << 20;

@@ -15,14 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace q19::font {
+#include "q19font/font.h"
 
-// The code points one glyph stands for: single ones, and sequences (a letter and its accents).
-struct GlyphUnicode {
-  std::u32string singles;
-  std::vector<std::u32string> sequences;
-  bool operator==(const GlyphUnicode&) const = default;
-};
+namespace q19::font {
 
 struct PsfFont {
   int version = 2;              // 1 or 2

@@ -14,11 +14,21 @@ using testing::Psf1;
 
 std::string Raster(const fontconv::GlyphRecord& r) { return std::string(r.begin() + 16, r.end()); }
 
+// A source read as q19font reads it by default: characters of codes from code page 866.
+SourceResult Read(Font& font, std::string_view bytes, std::optional<int> height = std::nullopt,
+                  const char* page = "cp866") {
+  const std::optional<CodePage> codePage = CodePage::Open(page);
+  ReadOptions options;
+  options.height = height;
+  options.codePage = &*codePage;
+  return ReadSource(font, bytes, options);
+}
+
 TEST(ReadSource, PsfGlyphsGoToTheirPositionsPlainOrCompressed) {
   const std::string cells = Cells(16);
   for (const std::string& bytes : {Psf1(16, cells), Gzip(Psf1(16, cells))}) {
     Font font;
-    const SourceResult r = ReadSource(font, bytes, std::nullopt);
+    const SourceResult r = Read(font, bytes);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.info.format, Format::Psf);
     EXPECT_EQ(r.info.compressed, bytes[0] != 0x36);
@@ -29,13 +39,19 @@ TEST(ReadSource, PsfGlyphsGoToTheirPositionsPlainOrCompressed) {
   }
 }
 
-TEST(ReadSource, GlyphsBeyond255AreCountedAndLeftOut) {
+TEST(ReadSource, GlyphsBeyond255AreKeptAndCountedOutsideTheConvertersCodes) {
   Font font;
-  const SourceResult r = ReadSource(font, std::string("\x36\x04\x01\x08", 4) + Cells(8) + Cells(8), std::nullopt);
+  const std::string second = Cells(8).substr(8) + std::string(8, '\x5A');  // unlike the first 256
+  const SourceResult r = Read(font, std::string("\x36\x04\x01\x08", 4) + Cells(8) + second);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.info.inFile, 512u);
-  EXPECT_EQ(r.info.stored, 256u);
+  EXPECT_EQ(r.info.stored, 512u);
   EXPECT_EQ(r.info.outside, 256u);
+  ASSERT_EQ(font.glyphs.size(), 512u);
+  EXPECT_EQ(font.glyphs[511].code, 511u);
+  EXPECT_EQ(std::string(font.glyphs[511].rows.begin(), font.glyphs[511].rows.end()), std::string(8, '\x5A'));
+  EXPECT_TRUE(font.glyphs[511].unicode.empty());  // no table, and no place in the code page
+  EXPECT_EQ(font.glyphs[0x80].unicode.singles, U"\u0410");
 }
 
 std::string Bdf(const std::string& registry, const std::string& glyphs) {
@@ -51,12 +67,15 @@ std::string BdfGlyph(int encoding, const std::string& bbx, const std::string& ro
 TEST(ReadSource, BdfGlyphsArePlacedInTheFontsBoxByTheirOffsets) {
   // U+0410 (CYRILLIC A) is 0x80 in the code page; U+00C8 has no place in it.
   Font font;
-  const SourceResult r = ReadSource(
-      font, Bdf("ISO10646", BdfGlyph(0x410, "3 2 1 0", "40\nE0\n") + BdfGlyph(0xC8, "1 1 0 0", "80\n")), std::nullopt);
+  const SourceResult r = Read(
+      font, Bdf("ISO10646", BdfGlyph(0x410, "3 2 1 0", "40\nE0\n") + BdfGlyph(0xC8, "1 1 0 0", "80\n")));
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.info.stored, 1u);
+  EXPECT_EQ(r.info.stored, 2u);
   EXPECT_EQ(r.info.outside, 1u);
   EXPECT_EQ(font.cell, (Cell{6, 8, 6}));
+  ASSERT_EQ(font.glyphs.size(), 2u);
+  EXPECT_EQ(font.glyphs[1].unicode.singles, U"\u00C8");
+  EXPECT_FALSE(font.glyphs[1].byPosition);
   // The box's baseline is 6 rows down; the glyph's two rows sit just above it, from column 1.
   const auto& g = *font.store.slots[0x80];
   EXPECT_EQ(Raster(g), std::string("\0\0\0\0\x20\x70\0\0", 8));
@@ -66,8 +85,8 @@ TEST(ReadSource, BdfGlyphsArePlacedInTheFontsBoxByTheirOffsets) {
 
 TEST(ReadSource, BdfInAnotherEncodingTakesTheCodesAsTheyStandAndCutsWhatLeavesTheBox) {
   Font font;
-  const SourceResult r = ReadSource(
-      font, Bdf("KOI8", BdfGlyph(200, "8 1 0 0", "FF\n") + BdfGlyph(300, "1 1 0 0", "80\n")), std::nullopt);
+  const SourceResult r = Read(
+      font, Bdf("KOI8", BdfGlyph(200, "8 1 0 0", "FF\n") + BdfGlyph(300, "1 1 0 0", "80\n")));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.info.outside, 1u);
   EXPECT_EQ(r.info.cut, 1u);
@@ -78,26 +97,29 @@ TEST(ReadSource, BdfCodePointsBeyondUnicodeHaveNoCode) {
   // 0x100000041 is no code point: it must not wrap round to U+0041.
   const std::string glyph = "STARTCHAR g\nENCODING 4294967361\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n";
   Font font;
-  const SourceResult r = ReadSource(font, Bdf("ISO10646", glyph), std::nullopt);
+  const SourceResult r = Read(font, Bdf("ISO10646", glyph));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.info.stored, 0u);
-  EXPECT_EQ(r.info.outside, 1u);
+  EXPECT_EQ(r.info.uncoded, 1u);
   EXPECT_FALSE(font.store.slots['A']);
+  EXPECT_TRUE(font.glyphs.empty());
 }
 
 TEST(ReadSource, RawScreenFontsAreToldByTheirSize) {
   for (const int height : {16, 14, 8}) {
     Font font;
-    const SourceResult r = ReadSource(font, Cells(height), std::nullopt);
+    const SourceResult r = Read(font, Cells(height));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.info.format, Format::Screen);
     EXPECT_EQ(font.cell->height, height);
     EXPECT_EQ(r.info.report.Stored().size(), 256u);
   }
   Font font;
-  const SourceResult r = ReadSource(font, std::string(3000, 'x'), 16);
+  const SourceResult r = Read(font, std::string(3000, 'x'), 16);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "not a font q19font knows (a raw screen font is 4096, 3584 or 2048 bytes)");
+  EXPECT_EQ(r.error,
+            "not a font q19font knows (PSF, BDF, PCF, TrueType or OpenType, the converter's LaserJet or text "
+            "fonts, or a raw screen font of 4096, 3584 or 2048 bytes)");
   EXPECT_EQ(font.sources, 0u);
 }
 
@@ -120,8 +142,8 @@ std::string LaserJetCharacter(int code, int width, int height) {
 
 TEST(ReadSource, SourcesMergeInOrderAsTheConverterMergesThem) {
   Font font;
-  ASSERT_TRUE(ReadSource(font, Psf1(16, Cells(16)), std::nullopt).ok);
-  const SourceResult lj = ReadSource(font, LaserJet(LaserJetCharacter(65, 20, 30) + "\x1b*c300E"), std::nullopt);
+  ASSERT_TRUE(Read(font, Psf1(16, Cells(16))).ok);
+  const SourceResult lj = Read(font, LaserJet(LaserJetCharacter(65, 20, 30) + "\x1b*c300E"));
   ASSERT_TRUE(lj.ok) << lj.error;
   EXPECT_EQ(lj.info.format, Format::LaserJet);
   EXPECT_EQ(lj.info.report.Rejected(), 1u);
@@ -142,12 +164,12 @@ TEST(ReadSource, ALaserJetOrTextFontsCellIsItsDescriptors) {
   d[9] = 10;   // CellWidth
   d[11] = 12;  // CellHeight
   Font font;
-  const SourceResult r = ReadSource(font, "\x1b)s26W" + d + LaserJetCharacter(65, 10, 12), std::nullopt);
+  const SourceResult r = Read(font, "\x1b)s26W" + d + LaserJetCharacter(65, 10, 12));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.info.cell, (Cell{10, 12, 10}));
   EXPECT_EQ(font.cell, r.info.cell);
   Font text;
-  ASSERT_TRUE(ReadSource(text, "CellHeight = 14\r\n---------- ASCII=65\r\n..*..\r\n", std::nullopt).ok);
+  ASSERT_TRUE(Read(text, "CellHeight = 14\r\n---------- ASCII=65\r\n..*..\r\n").ok);
   EXPECT_EQ(text.cell, (Cell{5, 14, 1}));  // the width computed from the glyph, the height named
 }
 
@@ -162,7 +184,7 @@ TEST(ReadSource, ASourceThatCannotBeReadSaysWhy) {
   };
   for (const auto& [bytes, why] : cases) {
     Font font;
-    const SourceResult r = ReadSource(font, bytes, std::nullopt);
+    const SourceResult r = Read(font, bytes);
     EXPECT_FALSE(r.ok) << why;
     EXPECT_EQ(r.error, why);
   }

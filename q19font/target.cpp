@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19font/target.h"
 
-#include "charset/cp866.h"
+#include <algorithm>
+#include <cstdio>
+
 #include "fontconv/file_io.h"
-#include "fontconv/glyph.h"
 #include "fontconv/laserjet.h"
 #include "fontconv/screen_font.h"
 #include "fontconv/text_font.h"
@@ -16,12 +17,6 @@ namespace q19::font {
 namespace {
 
 const fontconv::CodeSet kAllCodes = fontconv::CodeSet().set();
-
-std::size_t GlyphCount(const fontconv::FontStore& store) {
-  std::size_t n = 0;
-  for (const auto& slot : store.slots) n += slot.has_value();
-  return n;
-}
 
 Target Converter(const Font& font, const TargetOptions& options, const Cell& cell) {
   Target t;
@@ -43,38 +38,59 @@ Target Converter(const Font& font, const TargetOptions& options, const Cell& cel
   return t;
 }
 
-PsfFont ToPsf(const Font& font, const TargetOptions& options, const Cell& cell) {
+// A glyph's rows in the cell.
+void DrawInCell(const Glyph& g, const Cell& cell, std::uint8_t* rows) {
+  const std::size_t rowBytes = (static_cast<std::size_t>(cell.width) + 7) / 8;
+  const int height = std::min(g.height, cell.height), width = std::min(g.width, cell.width);
+  if (width == g.width && width % 8 == 0 && rowBytes == g.RowBytes()) {
+    std::copy_n(g.rows.data(), rowBytes * static_cast<std::size_t>(height), rows);
+    return;
+  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (g.Pixel(x, y))
+        rows[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) / 8] |=
+            static_cast<std::uint8_t>(0x80u >> (x % 8));
+}
+
+bool LargerThan(const Glyph& g, const Cell& cell) { return g.width > cell.width || g.height > cell.height; }
+
+PsfFont ToPsf(const std::vector<const Glyph*>& order, const TargetOptions& options, const Cell& cell) {
   PsfFont psf;
-  psf.version = options.psf2 || cell.width != 8 || cell.height > 255 ? 2 : 1;
+  bool wideChars = false;
+  if (options.unicodeTable)
+    for (const Glyph* g : order) {
+      if (!g) continue;
+      for (char32_t c : g->unicode.singles) wideChars = wideChars || c > 0xFFFF;
+      for (const auto& s : g->unicode.sequences)
+        for (char32_t c : s) wideChars = wideChars || c > 0xFFFF;
+    }
+  psf.count = std::max<std::size_t>(order.size(), 256);
+  psf.version = options.psf2 || cell.width != 8 || cell.height > 255 || psf.count > 512 || wideChars ? 2 : 1;
+  if (psf.version == 1) psf.count = psf.count > 256 ? 512 : 256;
   psf.width = static_cast<std::size_t>(cell.width);
   psf.height = static_cast<std::size_t>(cell.height);
-  psf.count = 256;
   psf.bitmaps.assign(psf.count * psf.BytesPerGlyph(), 0);
-  for (int code = 0; code < 256; ++code) {
-    std::uint8_t* rows = psf.bitmaps.data() + static_cast<std::size_t>(code) * psf.BytesPerGlyph();
-    for (int y = 0; y < cell.height; ++y)
-      for (int x = 0; x < cell.width; ++x)
-        if (CellPixel(font.store, code, x, y, cell))
-          rows[static_cast<std::size_t>(y) * psf.RowBytes() + static_cast<std::size_t>(x) / 8] |=
-              static_cast<std::uint8_t>(0x80u >> (x % 8));
-  }
-  if (options.unicodeCp866) {
-    std::vector<GlyphUnicode> table(256);
-    for (int code = 0; code < 256; ++code)
-      table[static_cast<std::size_t>(code)].singles.assign(1, charset::ToUnicode(static_cast<std::uint8_t>(code)));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i]) DrawInCell(*order[i], cell, psf.bitmaps.data() + i * psf.BytesPerGlyph());
+  if (options.unicodeTable) {
+    std::vector<GlyphUnicode> table(psf.count);
+    for (std::size_t i = 0; i < order.size(); ++i)
+      if (order[i]) table[i] = order[i]->unicode;
     psf.table = std::move(table);
   }
   return psf;
 }
 
-std::string Hex4(char32_t c) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string s;
-  for (int shift = 12; shift >= 0; shift -= 4) s += kHex[(c >> shift) & 15];
-  return s;
+std::string CharName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, c > 0xFFFF ? "u%05X" : "uni%04X", static_cast<unsigned>(c));
+  return name;
 }
 
-// A character-cell font in Unicode, the form X11's tools and bdf2psf expect.
+// A character-cell font in Unicode, the form X11's tools and bdf2psf expect: each glyph's
+// ENCODING its first code point that is no control (a glyph of none keeps its code as
+// "ENCODING -1 N"), all of its characters in its comment when it has more.
 BdfFont ToBdf(const Font& font, const Cell& cell) {
   BdfFont bdf;
   const int descent = cell.height - cell.ascent;
@@ -85,21 +101,26 @@ BdfFont ToBdf(const Font& font, const Cell& cell) {
   bdf.encoding = "1";
   bdf.name = "-Q19-Fixed-Medium-R-Normal--" + std::to_string(cell.height) + "-" + std::to_string(cell.height * 10) +
              "-75-75-C-" + std::to_string(cell.width * 10) + "-ISO10646-1";
-  const std::size_t rowBytes = fontconv::RowBytes(static_cast<std::size_t>(cell.width));
-  for (int code = 0; code < 256; ++code) {
-    if (!font.store.slots[static_cast<std::size_t>(code)]) continue;
+  const std::size_t rowBytes = (static_cast<std::size_t>(cell.width) + 7) / 8;
+  bdf.glyphs.reserve(font.glyphs.size());
+  for (const Glyph& glyph : font.glyphs) {
     BdfGlyph g;
-    const char32_t u = charset::ToUnicode(static_cast<std::uint8_t>(code));
-    g.name = "uni" + Hex4(u);
-    g.encoding = static_cast<long>(u);
+    const GlyphUnicode& u = glyph.unicode;
+    // The ENCODING a tool looks a character up by: a control code stands for no glyph there.
+    const auto primary = std::find_if(u.singles.begin(), u.singles.end(), [](char32_t c) { return c >= 0x20 && (c < 0x7F || c >= 0xA0); });
+    if (!u.singles.empty()) {
+      const char32_t c = primary != u.singles.end() ? *primary : u.singles[0];
+      g.encoding = static_cast<long>(c);
+      g.name = CharName(c);
+    } else {
+      g.other = glyph.code;
+      g.name = "glyph" + std::to_string(glyph.code);
+    }
+    if (u.singles.size() > 1 || !u.sequences.empty()) g.unicode = u;
     g.advance = cell.width;
     g.box = bdf.box;
     g.rows.assign(rowBytes * static_cast<std::size_t>(cell.height), 0);
-    for (int y = 0; y < cell.height; ++y)
-      for (int x = 0; x < cell.width; ++x)
-        if (CellPixel(font.store, code, x, y, cell))
-          g.rows[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) / 8] |=
-              static_cast<std::uint8_t>(0x80u >> (x % 8));
+    DrawInCell(glyph, cell, g.rows.data());
     bdf.glyphs.push_back(std::move(g));
   }
   return bdf;
@@ -107,21 +128,19 @@ BdfFont ToBdf(const Font& font, const Cell& cell) {
 
 }  // namespace
 
-bool CellPixel(const fontconv::FontStore& store, int code, int x, int y, const Cell& cell) {
-  if (code < 0 || code > 255 || x < 0 || y < 0 || x >= cell.width || y >= cell.height) return false;
-  const auto& slot = store.slots[static_cast<std::size_t>(code)];
-  return slot && fontconv::GlyphPixel(*slot, static_cast<std::size_t>(x), static_cast<std::size_t>(y));
-}
-
-std::size_t GlyphsLargerThan(const fontconv::FontStore& store, const Cell& cell) {
-  std::size_t n = 0;
-  for (const auto& slot : store.slots) {
-    if (!slot || slot->size() < fontconv::kCharacterDescriptorSize) continue;
-    const int width = fontconv::GlyphU16(*slot, fontconv::glyph::kWidth);
-    const int height = width == 0 ? 0 : fontconv::GlyphU16(*slot, fontconv::glyph::kHeight);
-    n += width > cell.width || height > cell.height;
+std::vector<const Glyph*> PsfOrder(const Font& font) {
+  const bool byCode = std::all_of(font.glyphs.begin(), font.glyphs.end(),
+                                  [](const Glyph& g) { return g.byPosition && g.code < 512; });
+  std::vector<const Glyph*> order;
+  if (!byCode) {
+    for (const Glyph& g : font.glyphs) order.push_back(&g);
+    return order;
   }
-  return n;
+  for (const Glyph& g : font.glyphs) {
+    if (order.size() <= g.code) order.resize(g.code + 1, nullptr);
+    order[g.code] = &g;
+  }
+  return order;
 }
 
 Cell TargetCell(const Font& font, const TargetOptions& options) {
@@ -140,11 +159,13 @@ Target EncodeTarget(const Font& font, const TargetOptions& options) {
   if (options.format == Format::Psf || options.format == Format::Bdf) {
     t.format = options.format;
     t.cell = cell;
-    t.glyphs = GlyphCount(font.store);
-    t.cut = GlyphsLargerThan(font.store, cell);
+    t.glyphs = font.glyphs.size();
+    t.cut = static_cast<std::size_t>(
+        std::count_if(font.glyphs.begin(), font.glyphs.end(), [&](const Glyph& g) { return LargerThan(g, cell); }));
     if (options.format == Format::Psf) {
-      const PsfFont psf = ToPsf(font, options, cell);
+      const PsfFont psf = ToPsf(PsfOrder(font), options, cell);
       t.psfVersion = psf.version;
+      t.table = psf.table.has_value();
       t.bytes = EncodePsf(psf);
     } else {
       t.bytes = EncodeBdf(ToBdf(font, cell));

@@ -21,14 +21,17 @@ TargetOptions Options(Format format, std::optional<int> height = std::nullopt, b
   o.format = format;
   o.height = height;
   o.psf2 = psf2;
-  o.unicodeCp866 = unicode;
+  o.unicodeTable = unicode;
   o.gzip = gzip;
   return o;
 }
 
 Font Loaded(const std::string& bytes) {
   Font font;
-  EXPECT_TRUE(ReadSource(font, bytes, std::nullopt).ok);
+  const std::optional<CodePage> cp866 = CodePage::Open("cp866");
+  ReadOptions options;
+  options.codePage = &*cp866;
+  EXPECT_TRUE(ReadSource(font, bytes, options).ok);
   return font;
 }
 

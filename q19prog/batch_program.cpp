@@ -46,7 +46,7 @@ class CardStation final : public BatchStation {
     card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
     ServeStops(watch_, card_, session_, clock_);
   }
-  ~CardStation() override { clock_.setSuspendCheck(nullptr, nullptr); }
+  ~CardStation() override { clock_.SetSuspendCheck(nullptr, nullptr); }
 
   // The probe before anything else is sent to the ports; it leaves the card idle.
   bool CardAnswers() { return card_.DetectCard(); }
@@ -166,12 +166,12 @@ int RunBatchProgram(const Options& options, const ProgramIo& io) {
 namespace {
 
 // A run that ends before its first chip, with the status and the line that say why.
-int EndsBeforeTheFirstChip(const Options& options, const ProgramIo& io, int status, BatchEnd end,
-                           const std::string& error, bool printError = true) {
+int EndsBeforeTheFirstChip(const Options& options, const ProgramIo& io, int status, const std::string& error,
+                           bool printError = true) {
   if (printError) std::fprintf(io.err, "q19prog: %s\n", Printable(error).c_str());
   if (!options.json) return status;
   BatchOutcome outcome;
-  outcome.end = end;
+  outcome.end = BatchEnd::NotStarted;
   outcome.error = error;
   outcome.asked = options.count;
   std::fprintf(io.out, "%s\n", JsonSummary(outcome, options, status, 0).c_str());
@@ -194,27 +194,23 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
   const WriteData data = LoadWriteData(options, {io.stdinFd, io.stdoutFd});
   for (const std::string& line : ReportLines(data.loaded, options))
     std::fprintf(io.err, "%s\n", line.c_str());
-  if (!data.data) {
-    const BatchEnd end = data.loaded.status == kCardError ? BatchEnd::CardError : BatchEnd::FileError;
-    return EndsBeforeTheFirstChip(options, io, data.loaded.status, end, data.loaded.error, false);
-  }
+  if (!data.data) return EndsBeforeTheFirstChip(options, io, data.loaded.status, data.loaded.error, false);
   AppendLog log;
   AppendLog jsonLog;
   if (std::string error = OpenLogs(options, log, jsonLog); !error.empty())
-    return EndsBeforeTheFirstChip(options, io, kFileError, BatchEnd::FileError, error);
+    return EndsBeforeTheFirstChip(options, io, kFileError, error);
   StopSignals signals;  // before the card and its files are opened, until they are closed
   // The socket stays empty until the first chip goes in: a run stopped at its first
   // prompt leaves no image behind.
   cardsim::CardOpen open = cardsim::OpenCard(options.card, clock, cardsim::FirstChip::Later);
-  if (!open.session) return EndsBeforeTheFirstChip(options, io, kCardError, BatchEnd::CardError, open.error);
+  if (!open.session) return EndsBeforeTheFirstChip(options, io, kCardError, open.error);
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
   CardStation station(options, io, data, *open.session, clock, watch, log, jsonLog);
   if (!station.CardAnswers()) {
-    return EndsBeforeTheFirstChip(options, io, kCardError, BatchEnd::CardError,
-                                  "no card answers on ports 0x340-0x343");
+    return EndsBeforeTheFirstChip(options, io, kCardError, "no card answers on ports 0x340-0x343");
   }
   if (std::string error = SayWhereItStarts(options, io, log); !error.empty())
-    return EndsBeforeTheFirstChip(options, io, kFileError, BatchEnd::FileError, error);
+    return EndsBeforeTheFirstChip(options, io, kFileError, error);
   const BatchOutcome outcome =
       RunBatch({options.count, options.stopOnFail, options.first, LastNumberedChip(options)}, station);
   const int signal = outcome.end == BatchEnd::Interrupted ? *StopSignals::Flag() : 0;

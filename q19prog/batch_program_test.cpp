@@ -213,8 +213,9 @@ TEST_F(BatchProgramTest, FailedChipsSayWhyAndTheRunGoesOn) {
     std::vector<std::string> results;  // the start of each chip's line
     int status;
   };
+  // 01, not 00: a chip of all 00 reads as one without its supply, which gets a note of its own.
   const auto chip2Programmed = [](const fs::path& dir) {
-    std::ofstream(dir / "chip-002.bin", std::ios::binary) << std::string(0x2000, '\0');
+    std::ofstream(dir / "chip-002.bin", std::ios::binary) << std::string(0x2000, '\x01');
   };
   const auto none = [](const fs::path&) {};
   const Case cases[] = {
@@ -222,7 +223,7 @@ TEST_F(BatchProgramTest, FailedChipsSayWhyAndTheRunGoesOn) {
        {},
        chip2Programmed,
        {"chip 1: passed;",
-        "chip 2: failed, not erased: 64 bytes need a 0 bit set to 1, first at 0x0000: chip 00, file 0B;",
+        "chip 2: failed, not erased: 64 bytes need a 0 bit set to 1, first at 0x0000: chip 01, file 0B;",
         "chip 3: passed;"},
        1},
       {"a weak cell in every chip",
@@ -236,15 +237,14 @@ TEST_F(BatchProgramTest, FailedChipsSayWhyAndTheRunGoesOn) {
        {"--force"},
        chip2Programmed,
        {"chip 1: passed;",
-        "chip 2: failed, write stopped at 0x0000: the chip holds 00 where the file has 0B, a 0 bit only "
-        "erasing sets;",
+        "chip 2: failed, verify failed: 64 of 64 bytes differ, first at 0x0000: chip 01, file 0B;",
         "chip 3: passed;"},
        1},
       {"stop on fail",
        {"--stop-on-fail"},
        chip2Programmed,
        {"chip 1: passed;",
-        "chip 2: failed, not erased: 64 bytes need a 0 bit set to 1, first at 0x0000: chip 00, file 0B;"},
+        "chip 2: failed, not erased: 64 bytes need a 0 bit set to 1, first at 0x0000: chip 01, file 0B;"},
        1},
   };
   for (const Case& c : cases) {
@@ -274,7 +274,7 @@ TEST_F(BatchProgramTest, FailedChipsSayWhyAndTheRunGoesOn) {
       EXPECT_FALSE(fs::exists(dir_ / "chip-003.bin"));
     }
     if (std::string(c.name) == "a chip not erased") {
-      EXPECT_EQ(ChipData(2), std::string(kDataBytes, '\0'));  // untouched
+      EXPECT_EQ(ChipData(2), std::string(kDataBytes, '\x01'));  // untouched
     }
   }
 }
@@ -531,7 +531,7 @@ TEST_F(BatchProgramTest, TheJsonSummaryNamesEachFailedChipAndHowTheRunEnded) {
   fs::remove(dir_ / "fw.bin");
   const BatchRun missing = Batch({"--json"}, "\n");
   EXPECT_EQ(missing.status, 3);
-  EXPECT_NE(missing.out.find(R"("result":"file error","status":3,"end":"file error",)"), std::string::npos)
+  EXPECT_NE(missing.out.find(R"("result":"file error","status":3,"end":"not started",)"), std::string::npos)
       << missing.out;
   EXPECT_NE(missing.out.find(R"("chips":0,)"), std::string::npos) << missing.out;
 }

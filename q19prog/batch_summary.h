@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "q19prog/batch_run.h"
 #include "q19prog/options.h"
@@ -15,7 +16,7 @@ namespace q19::q19prog {
 std::string SummaryText(const BatchOutcome& outcome);
 
 // "count reached", "stopped", "end of input", "failed chip", "interrupted", "card error",
-// "file error", "no serial number left".
+// "file error", "no serial number left", "not started".
 std::string_view EndName(BatchEnd end);
 
 // The run as one JSON object, without a line end; `status` is the exit status, `signal`

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +84,64 @@ std::string NothingTaken(const LoadRequest& request, std::size_t size, const Dat
          "; the file's data lies at " + AddressSpan(file.Lowest(), file.Highest()) + " (see --file-start)";
 }
 
+// Where the bytes of `file` outside the window lie, as "0x2000-0x7FFF" (three ranges at most).
+std::string LeftOutText(const DataImage& file, const datafile::ImageWindow& window) {
+  const std::uint64_t first = window.fileStart;
+  const std::uint64_t span = *window.length * (window.split == datafile::Split::None ? 1 : 2);
+  const std::uint64_t last = std::min(first + span, datafile::AddressSpace) - 1;
+  std::vector<datafile::AddressRange> out;
+  for (const datafile::AddressRange& r : file.Ranges()) {
+    if (r.first < first) out.push_back({r.first, static_cast<std::uint32_t>(std::min<std::uint64_t>(r.last, first - 1))});
+    if (r.last > last) out.push_back({static_cast<std::uint32_t>(std::max<std::uint64_t>(r.first, last + 1)), r.last});
+  }
+  std::string text;
+  for (std::size_t i = 0; i < out.size() && i < 3; ++i) {
+    text += (i > 0 ? ", " : "") + AddressSpan(out[i].first, out[i].last);
+  }
+  if (out.size() > 3) text += ", ...";
+  return text;
+}
+
+std::string TooMuchData(const LoadRequest& request, const DataImage& file, const datafile::ImageWindow& window,
+                        std::uint64_t leftOut) {
+  return Named(request.path) + ": " + std::to_string(leftOut) + " bytes at " + LeftOutText(file, window) +
+         " do not fit the " + std::to_string(*window.length) + " bytes from chip address " +
+         Format("0x%04X", static_cast<unsigned>(request.chipStart)) + " (--truncate leaves them out; --file-start, --chip-start or --length " +
+         "takes another part)";
+}
+
+// The chip ranges of the bytes taken, adjacent runs joined.
+std::vector<chipio::ChipRange> ChipRangesOf(const DataImage& image) {
+  std::vector<chipio::ChipRange> ranges;
+  for (const datafile::AddressRange& r : image.Ranges()) {
+    const auto start = static_cast<std::int32_t>(r.first);
+    const auto length = static_cast<std::int32_t>(r.last - r.first + 1);
+    if (!ranges.empty() && ranges.back().ChipStart + ranges.back().RangeLength == start) {
+      ranges.back().RangeLength += length;
+    } else {
+      ranges.push_back({start, start, length});
+    }
+  }
+  return ranges;
+}
+
 }  // namespace
+
+std::optional<ImageFormat> LoadFormat(const std::string& path, std::string_view bytes, FileFormat asked,
+                                      std::string& error) {
+  if (asked != FileFormat::Auto) return ImageFormatOf(asked);
+  const datafile::ContentKind kind = datafile::ClassifyContent(bytes);
+  if (kind == datafile::ContentKind::IntelHex) return ImageFormat::IntelHex;
+  if (kind == datafile::ContentKind::Srecord) return ImageFormat::Srecord;
+  if (path != "-") {
+    const ImageFormat byName = ImageFormatOf(FormatForName(path));
+    if (byName != ImageFormat::Binary) return byName;
+  }
+  if (kind == datafile::ContentKind::Binary) return ImageFormat::Binary;
+  error = Named(path) + ": not a data file: text with no Intel HEX or S-record line in it " +
+          "(--format=bin takes its bytes as data)";
+  return std::nullopt;
+}
 
 std::string AddressSpan(std::uint32_t first, std::uint32_t last) {
   return last > 0xFFFF ? Format("0x%08X-0x%08X", first, last) : Format("0x%04X-0x%04X", first, last);
@@ -147,8 +205,9 @@ LoadedData LoadData(const LoadRequest& request) {
   if (!ReadInput(request.path, request.stdinFd, bytes, error, request.stopped))
     return Failed(LoadStatus::FileError, error);
   LoadedData data;
-  const ImageFormat format =
-      request.format == FileFormat::Auto ? datafile::DetectImageFormat(bytes) : ImageFormatOf(request.format);
+  const std::optional<ImageFormat> chosen = LoadFormat(request.path, bytes, request.format, error);
+  if (!chosen) return Failed(LoadStatus::FileError, error);
+  const ImageFormat format = *chosen;
   data.format = FileFormatOf(format);
   if (format == ImageFormat::Binary) {
     if (std::string bad = BinaryStartError(request, bytes.size()); !bad.empty()) {
@@ -169,6 +228,8 @@ LoadedData LoadData(const LoadRequest& request) {
       datafile::TakeWindow(file, window, static_cast<std::uint32_t>(request.chipStart));
   if (taken.report.takenBytes == 0)
     return Failed(LoadStatus::FileError, NothingTaken(request, bytes.size(), file, window));
+  if (taken.report.leftOut > 0 && !request.takePart && !request.length)
+    return Failed(LoadStatus::FileError, TooMuchData(request, file, window, taken.report.leftOut));
   data.buffer = DataBuffer::AllocateBuffer();
   if (!data.buffer) return Failed(LoadStatus::FileError, "not enough memory");
   std::fill(data.buffer->Bytes().begin(), data.buffer->Bytes().end(), request.fill);
@@ -177,6 +238,8 @@ LoadedData LoadData(const LoadRequest& request) {
   }
   data.length = request.length ? static_cast<std::int32_t>(*request.length)
                                : static_cast<std::int32_t>(taken.image.Highest()) - request.chipStart + 1;
+  data.ranges = request.filled ? std::vector<chipio::ChipRange>{{request.chipStart, request.chipStart, data.length}}
+                               : ChipRangesOf(taken.image);
   data.report = {taken.report.taken, taken.report.takenBytes, taken.report.leftOut, loaded.start};
   return data;
 }
@@ -185,6 +248,14 @@ FileFormat FormatForName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return FileFormatOf(
       datafile::ImageFormatByExtension(slash == std::string::npos ? path : path.substr(slash + 1)));
+}
+
+int LeastSrecordType(const std::string& path) {
+  std::string lower = path.substr(std::min(path.size(), path.size() >= 4 ? path.size() - 4 : 0));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == ".s28") return 2;
+  if (lower == ".s37") return 3;
+  return 1;
 }
 
 datafile::ImageFormat ImageFormatOf(FileFormat format) {
@@ -273,6 +344,7 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
       options.recordSize = request.recordSize.value_or(options.recordSize);
       options.segments = request.hexSegments;
       options.crlf = request.crlf;
+      if (request.start) options.start = datafile::StartAddress{datafile::StartAddress::Linear, *request.start};
       outcome = datafile::WriteIntelHex(image, options, sink);
       break;
     }
@@ -281,6 +353,10 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
       options.recordSize = request.recordSize.value_or(options.recordSize);
       options.crlf = request.crlf;
       options.header = SrecordHeader(request.path);
+      // S-records always end with one: the window's first load address, where the data
+      // goes back to, unless one is given.
+      options.start = request.start.value_or(request.window.fileStart.value_or(0));
+      options.leastType = LeastSrecordType(request.path);
       outcome = datafile::WriteSrecords(image, options, sink);
       break;
     }

@@ -43,7 +43,10 @@ struct LoadRequest {
   int stdinFd = 0;
   std::function<bool()> stopped;  // asked when a signal breaks a wait for input
   std::uint8_t fill = 0xFF;       // bytes of the range that the file does not give
+  bool filled = false;            // --fill: the gaps are part of the data, as the fill
   bool allowOverlap = false;
+  bool takePart = false;  // the options chose a part of the file: data outside it is left out
+                          // (else such data is a file error)
 };
 
 enum class LoadStatus : std::uint8_t {
@@ -66,10 +69,19 @@ struct LoadedData {
   std::unique_ptr<datafile::DataBuffer> buffer;  // the data at chip addresses, the fill elsewhere
   FileFormat format = FileFormat::Binary;        // as read
   std::int32_t length = 0;                       // the range's bytes from chipStart
+  std::vector<chipio::ChipRange> ranges;         // the chip addresses the file gives (with --fill:
+                                                 // the whole range), lowest first
   LoadReport report;
 };
 
 LoadedData LoadData(const LoadRequest& request);
+
+// The format a load reads `bytes` of `path` in: the one asked for; else the content's when
+// it is records, the name's when the name says HEX or S-records (so a damaged file is named
+// by its reader, never taken as binary), binary when it is not text. Text that is neither
+// is no data file: "" then, with `error` set.
+std::optional<datafile::ImageFormat> LoadFormat(const std::string& path, std::string_view bytes,
+                                                FileFormat asked, std::string& error);
 
 // The whole of a file or of standard input ("-"), at most 64 MiB; false with `error` set
 // when it cannot be read, or when a signal breaks the wait and `stopped` says so.
@@ -101,6 +113,8 @@ struct SaveRequest {
   std::optional<std::uint32_t> recordSize;
   bool hexSegments = false;
   bool crlf = false;
+  std::optional<std::uint32_t> start;  // the start address HEX and S-records carry (S-records:
+                                       // else the window's --file-start)
 };
 
 struct SaveResult {
@@ -113,6 +127,9 @@ struct SaveResult {
 // The format a name asks for: .hex, .ihx Intel HEX; .srec, .s19, .s28, .s37, .mot
 // S-records; anything else binary.
 FileFormat FormatForName(const std::string& path);
+
+// The S-record data type a name asks for at least: .s28 2, .s37 3, else 1.
+int LeastSrecordType(const std::string& path);
 
 datafile::ImageFormat ImageFormatOf(FileFormat format);  // Pre: not Auto
 FileFormat FileFormatOf(datafile::ImageFormat format);

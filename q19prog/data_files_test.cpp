@@ -172,7 +172,7 @@ TEST(DataFiles, ReadWritesTheFormatOfTheNameAtTheFileStart) {
   const std::string text = datafile::testing::ReadFile(srec);
   EXPECT_TRUE(text.starts_with("S00B00006368697"));  // the file's name
   EXPECT_NE(text.find("\r\nS31508000000"), std::string::npos) << "S3 records of 16 bytes";
-  EXPECT_TRUE(text.ends_with("S50300807C\r\nS70500000000FA\r\n"));
+  EXPECT_TRUE(text.ends_with("S50300807C\r\nS70508000000F2\r\n")) << "the window's start, where the data goes";
   EXPECT_EQ(Read(srec), ImageOf({{0x08000000, data}}));
 
   const std::string hex = rig.dir / "chip.hex";

@@ -31,6 +31,73 @@ std::span<const std::uint8_t> RangeBytes(const DataBuffer& buffer, const ChipRan
                                 static_cast<std::size_t>(std::max(range.RangeLength, 0)));
 }
 
+// The checksums of the ranges' bytes taken one after the other.
+datafile::Checksums SumsOf(const DataBuffer& buffer, const std::vector<ChipRange>& ranges) {
+  datafile::Checksums sums;
+  for (const ChipRange& range : ranges) {
+    const auto bytes = RangeBytes(buffer, range);
+    sums.sum16 = static_cast<std::uint16_t>(sums.sum16 + datafile::Sum16(bytes));
+    sums.crc32 = datafile::Crc32(bytes, sums.crc32);
+  }
+  return sums;
+}
+
+std::int32_t BytesOf(const std::vector<ChipRange>& ranges) {
+  std::int32_t total = 0;
+  for (const ChipRange& range : ranges) total += std::max(range.RangeLength, 0);
+  return total;
+}
+
+// A later range's pass added to the passes before it.
+void AddPass(chipio::PassResult& all, const chipio::PassResult& part, std::size_t listLimit) {
+  all.complete = all.complete && part.complete;
+  all.same += part.same;
+  all.different += part.different;
+  all.bitsNotProgrammed += part.bitsNotProgrammed;
+  all.bitsNotErased += part.bitsNotErased;
+  for (const chipio::Difference& d : part.first) {
+    if (all.first.size() < listLimit) all.first.push_back(d);
+  }
+}
+
+// What a chip without its supply reads: every byte 00. Fewer bytes than this say nothing.
+constexpr std::int32_t kDeadSupplyBytes = 16;
+
+bool AllZero(const DataBuffer& buffer, const std::vector<ChipRange>& ranges) {
+  if (BytesOf(ranges) < kDeadSupplyBytes) return false;
+  for (const ChipRange& range : ranges) {
+    for (std::uint8_t byte : RangeBytes(buffer, range)) {
+      if (byte != 0) return false;
+    }
+  }
+  return true;
+}
+
+constexpr std::string_view kDeadSupplyNote =
+    "every byte read 00, as a chip without its supply reads: unless it was programmed so, check the card "
+    "with cardchk";
+
+// The progress of range after range as one phase.
+class RangesWatch final : public chipio::CardObserver {
+ public:
+  RangesWatch(JobWatch& watch, std::int32_t total) : watch_(watch), total_(total) {}
+  void SupplyChanged(int volts) override { watch_.SupplyChanged(volts); }
+  void Progress(std::int32_t done, std::int32_t /*total*/) override { watch_.Progress(before_ + done, total_); }
+  bool StopRequested() override { return watch_.StopRequested(); }
+  void Differs(std::int32_t address, std::uint8_t wanted, std::uint8_t chipByte) override {
+    watch_.Differs(address, wanted, chipByte);
+  }
+  bool RetryByte(std::int32_t address, std::uint8_t value, std::uint8_t chipByte) override {
+    return watch_.RetryByte(address, value, chipByte);
+  }
+  void Done(std::int32_t bytes) { before_ += bytes; }
+
+ private:
+  JobWatch& watch_;
+  std::int32_t total_;
+  std::int32_t before_ = 0;
+};
+
 // The state of one job on its way: the options, the card, the result taking shape.
 class Job {
  public:
@@ -52,9 +119,14 @@ class Job {
  private:
   bool Stopped() {
     watch_.ServeSuspension();
-    if (watch_.Signal() == 0) return false;
-    result_.signal = watch_.Signal();
-    result_.status = 128 + result_.signal;
+    if (watch_.Signal() != 0) {
+      result_.signal = watch_.Signal();
+      result_.status = 128 + result_.signal;
+      return true;
+    }
+    std::string outputError = watch_.OutputError();
+    if (outputError.empty()) return false;
+    Fail(kFileError, std::move(outputError));
     return true;
   }
   double Elapsed(std::chrono::steady_clock::time_point start, double stoppedBefore) const;
@@ -65,7 +137,9 @@ class Job {
   bool PrepareCard();
   bool LoadFile(std::int32_t chipStart, std::int32_t room);
   ChipRange ChipRangeAsked() const;
-  bool ReadChip(const ChipRange& range, DataBuffer& into, std::string_view phase = "reading");
+  bool ReadChip(const std::vector<ChipRange>& ranges, DataBuffer& into, std::string_view phase = "reading");
+  void NoteDeadSupply(const DataBuffer& chip, const std::vector<ChipRange>& ranges);
+  chipio::WriteResult ProgramRanges();
   bool ReadAsked();
   void Read();
   void SumOfFile();
@@ -159,7 +233,9 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   request.stdinFd = io_.stdinFd;
   request.stopped = [this] { return watch_.StopRequested(); };
   request.fill = options_.fill.value_or(0xFF);
+  request.filled = options_.fill.has_value();
   request.allowOverlap = options_.allowOverlap;
+  request.takePart = options_.truncate || options_.chipStart || options_.fileStart;
   LoadedData loaded = LoadData(request);
   if (Stopped()) return false;
   if (loaded.status != LoadStatus::Loaded) {
@@ -169,25 +245,40 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
   result_.format = loaded.format;
   result_.load = loaded.report;
   result_.range = {chipStart, chipStart, loaded.length};
+  result_.ranges = std::move(loaded.ranges);
+  // A serial number or a sum may lie in a gap, and the sum counts the gaps as the fill: the
+  // whole range is then programmed, as with --fill.
+  if (options_.serial || options_.insertSum) result_.ranges = {result_.range};
   data_ = std::move(loaded.buffer);
   file_ = data_.get();
   return true;
 }
 
 // Pre: powered. In pieces, so that a signal idles the card within a few milliseconds.
-bool Job::ReadChip(const ChipRange& range, DataBuffer& into, std::string_view phase) {
-  watch_.BeginPhase(phase, range.RangeLength);
+bool Job::ReadChip(const std::vector<ChipRange>& ranges, DataBuffer& into, std::string_view phase) {
+  const std::int32_t total = BytesOf(ranges);
+  watch_.BeginPhase(phase, total);
   const std::span<std::uint8_t> bytes = into.Bytes();
-  for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
-    if (Stopped()) return false;
-    const std::int32_t piece = std::min(kReadPiece, range.RangeLength - done);
-    card_->ReadChipBytes(
-        range.ChipStart + done,
-        bytes.subspan(static_cast<std::size_t>(range.BufferStart + done), static_cast<std::size_t>(piece)));
-    watch_.Progress(done + piece, range.RangeLength);
+  std::int32_t before = 0;
+  for (const ChipRange& range : ranges) {
+    for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
+      if (Stopped()) return false;
+      const std::int32_t piece = std::min(kReadPiece, range.RangeLength - done);
+      card_->ReadChipBytes(range.ChipStart + done,
+                           bytes.subspan(static_cast<std::size_t>(range.BufferStart + done),
+                                         static_cast<std::size_t>(piece)));
+      watch_.Progress(before + done + piece, total);
+    }
+    before += std::max(range.RangeLength, 0);
   }
   watch_.EndPhase();
   return !Stopped();
+}
+
+void Job::NoteDeadSupply(const DataBuffer& chip, const std::vector<ChipRange>& ranges) {
+  if (!AllZero(chip, ranges)) return;
+  if (std::find(result_.notes.begin(), result_.notes.end(), kDeadSupplyNote) != result_.notes.end()) return;
+  result_.notes.emplace_back(kDeadSupplyNote);
 }
 
 // The range asked of the chip into data_, with its checksums; false when it did not get there.
@@ -198,8 +289,9 @@ bool Job::ReadAsked() {
   {
     CardIdleGuard idle(*card_);
     card_->PowerUp(5);
-    if (!ReadChip(result_.range, *data_)) return false;
+    if (!ReadChip({result_.range}, *data_)) return false;
   }
+  NoteDeadSupply(*data_, {result_.range});
   result_.sums = ChecksumsOf(RangeBytes(*data_, result_.range));
   return true;
 }
@@ -215,39 +307,110 @@ void Job::Read() {
   request.recordSize = options_.recordSize;
   request.hexSegments = options_.hexSegments;
   request.crlf = options_.crlf;
+  request.start = options_.startAddress;
   const SaveResult saved = SaveData(request, *data_, result_.range, [this] { return Stopped(); });
   result_.format = saved.format;
-  if (result_.signal != 0) return;
+  if (result_.signal != 0 || result_.status != kDone) return;  // stopped: a signal, or the trace failed
   if (!saved.saved) Fail(saved.usage ? kUsage : kFileError, saved.error);
 }
 
+// The file's own data, range after range wherever it lies; a window asked for (--file-start,
+// --length, ...) is taken as a chip would take it, and --length's range whole, gaps as fill.
 void Job::SumOfFile() {
-  if (!LoadFile(0, size_ > 0 ? size_ : datafile::BufferSize)) return;
-  result_.sums = ChecksumsOf(RangeBytes(*data_, result_.range));
+  const bool window = options_.fileStart || options_.chipStart || options_.length ||
+                      options_.split != datafile::Split::None || options_.swap;
+  if (window) {
+    const auto start = static_cast<std::int32_t>(options_.chipStart.value_or(0));
+    if (!LoadFile(start, (size_ > 0 ? size_ : datafile::BufferSize) - start)) return;
+    if (options_.length) result_.ranges = {result_.range};
+    result_.sums = SumsOf(*data_, result_.ranges);
+    return;
+  }
+  std::string bytes;
+  std::string error;
+  const bool read = ReadInput(options_.file, io_.stdinFd, bytes, error, [this] { return watch_.Signal() != 0; });
+  if (Stopped()) return;
+  if (!read) return Fail(kFileError, error);
+  const std::optional<datafile::ImageFormat> format = LoadFormat(options_.file, bytes, options_.format, error);
+  if (!format) return Fail(kFileError, error);
+  const std::string named = options_.file == "-" ? std::string("standard input") : options_.file;
+  datafile::DataImage image;
+  datafile::LoadOptions load;
+  if (options_.allowOverlap) load.overlap = datafile::OverlapPolicy::TakeLater;
+  const datafile::LoadResult loaded = datafile::LoadImage(bytes, *format, image, load);
+  if (!loaded.Ok()) return Fail(kFileError, named + ": " + LoadErrorText(loaded, *format));
+  if (image.empty()) return Fail(kFileError, named + (bytes.empty() ? ": no data (an empty file)" : ": the file holds no data"));
+  datafile::Checksums sums;
+  image.ForEachPiece(image.Lowest(), image.Highest(), [&](std::uint32_t, std::span<const std::uint8_t> piece) {
+    sums.sum16 = static_cast<std::uint16_t>(sums.sum16 + datafile::Sum16(piece));
+    sums.crc32 = datafile::Crc32(piece, sums.crc32);
+  });
+  result_.format = FileFormatOf(*format);
+  result_.load = LoadReport{image.Ranges(), image.size(), 0, loaded.start};
+  result_.sums = sums;
 }
 
-// Every byte that needs a 0 bit turned into a 1 refuses the write before any pulse.
+// Every byte of the file that needs a 0 bit turned into a 1 refuses the write before any
+// pulse; the bytes between the file's ranges keep what the chip holds and are not looked at.
 void Job::CheckErased() {
   const auto chip = DataBuffer::AllocateBuffer();
   {
     CardIdleGuard idle(*card_);
     card_->PowerUp(5);
-    if (!ReadChip(result_.range, *chip)) return;
+    if (!ReadChip(result_.ranges, *chip)) return;
   }
-  result_.sums = ChecksumsOf(RangeBytes(*chip, result_.range));  // what the chip holds, if it is refused
+  NoteDeadSupply(*chip, result_.ranges);
+  result_.sums = SumsOf(*chip, result_.ranges);  // what the chip holds, if it is refused
   NotErased found;
-  for (std::int32_t a = result_.range.ChipStart; a < result_.range.ChipStart + result_.range.RangeLength;
-       ++a) {
-    const std::uint8_t want = file_->GetBufferByte(a);
-    const std::uint8_t have = chip->GetBufferByte(a);
-    if (!chipio::BitsBlocked(want, have)) continue;
-    if (++found.count == 1) {
-      found.first = a;
-      found.chipByte = have;
-      found.fileByte = want;
+  for (const ChipRange& range : result_.ranges) {
+    for (std::int32_t a = range.ChipStart; a < range.ChipStart + range.RangeLength; ++a) {
+      const std::uint8_t want = file_->GetBufferByte(a);
+      const std::uint8_t have = chip->GetBufferByte(a);
+      if (!chipio::BitsBlocked(want, have)) continue;
+      if (++found.count == 1) {
+        found.first = a;
+        found.chipByte = have;
+        found.fileByte = want;
+      }
     }
   }
   if (found.count > 0) result_.notErased = found;
+}
+
+// Pre: powered for programming. Range after range; with --force a byte that does not
+// program is passed over and the write goes on after it (the verify then lists it).
+chipio::WriteResult Job::ProgramRanges() {
+  chipio::WriteResult all;
+  RangesWatch watch(watch_, BytesOf(result_.ranges));
+  for (const ChipRange& range : result_.ranges) {
+    ChipRange rest = range;
+    while (rest.RangeLength > 0) {
+      const chipio::WriteResult part = ProgramRange(*card_, rest, *file_, options_.quick, watch);
+      all.pulses.Add(part.pulses);
+      all.programmed += part.programmed;
+      if (part.programmed > 0) result_.lastProgrammed = rest.ChipStart + part.programmed - 1;
+      watch.Done(part.programmed);
+      if (part.end == chipio::WriteEnd::Done) break;
+      if (part.end == chipio::WriteEnd::Stopped || !options_.force) {
+        const chipio::PulseStats pulses = std::move(all.pulses);
+        const std::int32_t programmed = all.programmed;
+        all = part;
+        all.pulses = pulses;
+        all.programmed = programmed;
+        return all;
+      }
+      if (++result_.passedOver == 1) {  // the first one is kept, as a write without --force gives it
+        all.address = part.address;
+        all.chipByte = part.chipByte;
+        all.value = part.value;
+      }
+      const std::int32_t past = part.programmed + 1;
+      watch.Done(1);
+      rest = {rest.ChipStart + past, rest.BufferStart + past, rest.RangeLength - past};
+    }
+  }
+  all.end = chipio::WriteEnd::Done;
+  return all;
 }
 
 // The serial number and the sum lie inside the range the load gave.
@@ -298,7 +461,7 @@ void Job::Write() {
 // Pre: file_ holds the data of result_.range.
 void Job::WriteChip() {
   if (!PrepareCard()) return;
-  result_.fileSums = ChecksumsOf(RangeBytes(*file_, result_.range));
+  result_.fileSums = SumsOf(*file_, result_.ranges);
   CheckErased();
   if (Stopped()) return;
   if (result_.notErased && !options_.force) {
@@ -308,13 +471,13 @@ void Job::WriteChip() {
   {
     CardIdleGuard idle(*card_);
     card_->PowerUp(options_.vcc6 ? 6 : 5);
-    watch_.BeginPhase("writing", result_.range.RangeLength);
-    result_.write = ProgramRange(*card_, result_.range, *file_, options_.quick, watch_);
+    watch_.BeginPhase("writing", BytesOf(result_.ranges));
+    result_.write = ProgramRanges();
     watch_.EndPhase();
   }
   if (Stopped()) return;
   VerifyAfter(*file_);
-  if (result_.write->end != chipio::WriteEnd::Done) result_.status = kChipNotAsAsked;
+  if (result_.write->end != chipio::WriteEnd::Done || result_.passedOver > 0) result_.status = kChipNotAsAsked;
 }
 
 WriteData Job::LoadForWrite() {
@@ -334,6 +497,7 @@ JobResult Job::WriteInto(const WriteData& data, std::optional<std::uint64_t> ser
   const double stoppedBefore = watch_.StoppedSeconds();
   result_.format = data.loaded.format;
   result_.range = data.loaded.range;
+  result_.ranges = data.loaded.ranges;
   file_ = data.data.get();
   if (options_.serial && serial) {
     data_ = DataBuffer::AllocateBuffer();
@@ -348,16 +512,19 @@ JobResult Job::WriteInto(const WriteData& data, std::optional<std::uint64_t> ser
   return std::move(result_);
 }
 
-// The chip read and compared with `file` over the range; the checksums of what it holds.
+// The chip read and compared with `file` over the file's ranges; the checksums of what it holds there.
 void Job::VerifyAfter(const DataBuffer& file) {
   const auto chip = DataBuffer::AllocateBuffer();
   {
     CardIdleGuard idle(*card_);
     card_->PowerUp(5);
-    if (!ReadChip(result_.range, *chip, "verifying")) return;
+    if (!ReadChip(result_.ranges, *chip, "verifying")) return;
   }
-  result_.pass = CompareImages(result_.range, file, *chip, options_.list);
-  result_.sums = ChecksumsOf(RangeBytes(*chip, result_.range));
+  NoteDeadSupply(*chip, result_.ranges);
+  chipio::PassResult pass;
+  for (const ChipRange& range : result_.ranges) AddPass(pass, CompareImages(range, file, *chip, options_.list), options_.list);
+  result_.pass = std::move(pass);
+  result_.sums = SumsOf(*chip, result_.ranges);
   if (!result_.pass->Ok()) result_.status = kChipNotAsAsked;
 }
 
@@ -365,7 +532,7 @@ void Job::Verify() {
   const auto start = static_cast<std::int32_t>(options_.chipStart.value_or(0));
   if (!LoadFile(start, size_ - start)) return;
   if (!PrepareCard()) return;
-  result_.fileSums = ChecksumsOf(RangeBytes(*data_, result_.range));
+  result_.fileSums = SumsOf(*data_, result_.ranges);
   VerifyAfter(*data_);
 }
 
@@ -380,6 +547,9 @@ void Job::Blank() {
     watch_.EndPhase();
   }
   if (Stopped()) return;
+  if (result_.pass->bitsNotErased == 8u * static_cast<std::uint32_t>(size_) && size_ >= kDeadSupplyBytes) {
+    result_.notes.emplace_back(kDeadSupplyNote);
+  }
   if (!result_.pass->Ok()) result_.status = kChipNotAsAsked;
 }
 
@@ -455,7 +625,10 @@ void Job::Convert() {
   const bool read = ReadInput(options_.file, io_.stdinFd, in, error, [this] { return watch_.StopRequested(); });
   if (Stopped()) return;
   if (!read) return Fail(kFileError, error);
+  const std::optional<datafile::ImageFormat> from = LoadFormat(options_.file, in, FileFormat::Auto, error);  // --format is OUT's
+  if (!from) return Fail(kFileError, error);
   datafile::ConvertOptions convert;
+  convert.from = from;
   convert.to =
       ImageFormatOf(options_.format == FileFormat::Auto ? FormatForName(options_.output) : options_.format);
   if (options_.allowOverlap) convert.load.overlap = datafile::OverlapPolicy::TakeLater;
@@ -469,6 +642,8 @@ void Job::Convert() {
   convert.segments = options_.hexSegments;
   convert.crlf = options_.crlf;
   convert.header = SrecordHeader(options_.output);
+  convert.leastSrecordType = LeastSrecordType(options_.output);
+  convert.start = options_.startAddress;
   convert.insertSum = options_.insertSum;
   OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
   if (!out.IsOpen()) return Fail(kFileError, error);

@@ -44,6 +44,8 @@ struct JobResult {
   std::vector<std::string> notes;  // remarks that do not change the status
   const chipio::ChipKind* kind = nullptr;
   chipio::ChipRange range;  // chip addresses (BufferStart is ChipStart)
+  std::vector<chipio::ChipRange> ranges;  // write, verify: the addresses the file gives, which
+                                          // alone are checked, programmed and compared
   std::uint8_t vpp = 0;     // the VppIndex programmed with
   bool vcc6 = false;
   FileFormat format = FileFormat::Binary;        // of the file read or written (convert: of IN)
@@ -52,7 +54,9 @@ struct JobResult {
   std::uint32_t outputStart = 0;                 // convert: OUT's address of the first byte
   std::uint64_t outputBytes = 0;                 // convert: the positions written, gaps included
   std::optional<NotErased> notErased;
-  std::optional<chipio::WriteResult> write;
+  std::optional<chipio::WriteResult> write;  // with --force: to the end, past what did not program
+  std::uint32_t passedOver = 0;              // --force: bytes that would not program
+  std::optional<std::int32_t> lastProgrammed;  // the last chip address programmed
   std::optional<chipio::PassResult> pass;       // the verify, or the blank check
   std::optional<datafile::Checksums> sums;      // of what the chip holds (of the file for sum FILE)
   std::optional<datafile::Checksums> fileSums;  // write, verify: of the file's data

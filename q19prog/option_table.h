@@ -43,6 +43,10 @@ enum class OptionId : std::uint8_t {
   Split,
   Swap,
   Offset,
+  Truncate,
+  Crc32,
+  Sum16,
+  StartAddress,
 };
 
 // The subcommands an option applies to, as bits of (1 << Subcommand).

@@ -207,6 +207,10 @@ bool Parser::Set(const cli::Option& spec, std::string_view value) {
       return true;
     case OptionId::Swap: options_.swap = true; return true;
     case OptionId::Offset: return SetNumber(spec, value, options_.offset);
+    case OptionId::Truncate: options_.truncate = true; return true;
+    case OptionId::Crc32: options_.crc32Only = true; return true;
+    case OptionId::Sum16: options_.sum16Only = true; return true;
+    case OptionId::StartAddress: return SetNumber(spec, value, options_.startAddress);
   }
   return Fail("unknown option");
 }

@@ -49,6 +49,10 @@ struct Options {
   bool vcc6 = false;
   bool quick = false;
   bool force = false;
+  bool truncate = false;                      // data past the chip or the range is left out
+  bool crc32Only = false;                     // sum: the CRC-32 alone
+  bool sum16Only = false;                     // sum: the 16-bit sum alone
+  std::optional<std::uint32_t> startAddress;  // read, convert: the start address written
   std::uint32_t list = 10;  // differences listed
   bool json = false;
   bool quiet = false;

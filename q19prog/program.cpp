@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19prog/program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@ namespace {
 
 void Print(const JobResult& result, const Options& options, const ProgramIo& io) {
   for (const std::string& line : ReportLines(result, options)) std::fprintf(io.err, "%s\n", line.c_str());
+  std::fputs(AnswerText(result, options).c_str(), io.out);
   if (options.json) std::fprintf(io.out, "%s\n", JsonReport(result, options).c_str());
   std::fflush(io.out);
   std::fflush(io.err);
@@ -41,7 +43,7 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
   chipio::CardPorts card(open.session->Bus(), *clock, watch);
   ServeStops(watch, card, *open.session, *clock);
   JobResult result = RunJob(options, &card, watch, {io.stdinFd, io.stdoutFd});
-  if (const std::string error = open.session->Close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty() && error != result.error) {
     result.notes.push_back(error);
     if (result.status == kDone) result.status = kFileError;
   }
@@ -65,7 +67,8 @@ void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSessi
       });
     });
   });
-  clock.setSuspendCheck(portio::ProcessSignals::SuspendFlag(), [&watch] { watch.ServeSuspension(); });
+  clock.SetSuspendCheck(portio::ProcessSignals::SuspendFlag(), [&watch] { watch.ServeSuspension(); });
+  watch.SetOutputCheck([&session] { return session.TraceError(); });
 }
 
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
@@ -73,7 +76,16 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
   const Options& options = parsed.options;
   if (!parsed.error.empty()) {
     std::fprintf(io.err, "q19prog: %s\n%s\n", parsed.error.c_str(), std::string(kHelpHint).c_str());
-    return kUsage;
+    // A script that asked for JSON reads the error as it reads any other result.
+    if (std::find(args.begin(), args.end(), "--json") != args.end()) {
+      JobResult failed;
+      failed.command = options.command;
+      failed.kind = options.kind;
+      failed.status = kUsage;
+      failed.error = parsed.error;
+      std::fprintf(io.out, "%s\n", JsonReport(failed, Options{}).c_str());
+    }
+    return OutputWritten(io, kUsage);
   }
   if (options.help || options.version) {
     std::fputs((options.help ? HelpText(options.command) : VersionText()).c_str(), io.out);

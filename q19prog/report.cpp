@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -33,6 +34,23 @@ std::string Span(const chipio::ChipRange& range) {
          std::to_string(range.RangeLength) + " bytes)";
 }
 
+// "0x0000-0x00FF, 0x0400-0x0416 (279 bytes)": the ranges a write or a verify worked on.
+std::string Spans(const std::vector<chipio::ChipRange>& ranges, const chipio::ChipRange& whole) {
+  if (ranges.size() <= 1) return Span(ranges.empty() ? whole : ranges.front());
+  constexpr std::size_t kListed = 8;
+  std::string text;
+  std::int64_t bytes = 0;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    bytes += ranges[i].RangeLength;
+    if (i < kListed) {
+      text += (i > 0 ? ", " : "") + Address(ranges[i].ChipStart) + "-" +
+              Address(ranges[i].ChipStart + ranges[i].RangeLength - 1);
+    }
+  }
+  if (ranges.size() > kListed) text += Format(", ... (%zu ranges)", ranges.size());
+  return text + " (" + std::to_string(bytes) + " bytes)";
+}
+
 std::string NotErasedText(const NotErased& n) {
   return Format("not erased: %u bytes need a 0 bit set to 1, first at %s: chip %02X, file %02X", n.count,
                 Address(n.first).c_str(), n.chipByte, n.fileByte);
@@ -55,7 +73,9 @@ std::string WriteStopText(const chipio::WriteResult& w) {
 }
 
 std::string VerifyFailedText(const JobResult& r) {
-  return Format("verify failed: %u of %d bytes differ", r.pass->different, r.range.RangeLength);
+  std::int64_t bytes = r.ranges.empty() ? r.range.RangeLength : 0;
+  for (const chipio::ChipRange& range : r.ranges) bytes += range.RangeLength;
+  return Format("verify failed: %u of %lld bytes differ", r.pass->different, static_cast<long long>(bytes));
 }
 
 std::string Vpp(std::uint8_t vpp) { return std::string(chipio::VppAt(vpp).label) + " V"; }
@@ -67,6 +87,11 @@ void PulseLines(const chipio::PulseStats& pulses, std::vector<std::string>& line
   lines.push_back(Format("pulses: %llu in all, %.2f per byte on average, at most %u",
                          static_cast<unsigned long long>(pulses.total), pulses.Average(), pulses.most) +
                   (pulses.bytes > 0 ? " (at " + at + ")" : std::string()));
+  if (pulses.overprogram > 0) {
+    lines.push_back(Format("overprogram pulses: %llu, one after each byte's 1 ms pulses, %llu ms in all",
+                           static_cast<unsigned long long>(pulses.overprogram),
+                           static_cast<unsigned long long>(pulses.overprogramMs)));
+  }
 }
 
 void DifferenceLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
@@ -91,7 +116,8 @@ void DifferenceLines(const JobResult& r, const Options& options, std::vector<std
 void VerifyLines(const JobResult& r, const Options& options, std::vector<std::string>& lines) {
   if (!r.pass) return;
   if (r.pass->Ok()) {
-    lines.push_back("verified: " + std::to_string(r.pass->same) + " bytes as the file; " +
+    lines.push_back("verified: " + std::to_string(r.pass->same) + " bytes as the file" +
+                    (r.ranges.size() > 1 ? " at " + Spans(r.ranges, r.range) : std::string()) + "; " +
                     ChecksumText(*r.sums));
     return;
   }
@@ -113,8 +139,13 @@ void WriteLines(const JobResult& r, const Options& options, std::vector<std::str
   const chipio::WriteResult& w = *r.write;
   switch (w.end) {
     case WriteEnd::Done:
-      lines.push_back("wrote the " + KindName(r) + " at " + Span(r.range) + ", Vpp " + Vpp(r.vpp) +
+      lines.push_back("wrote the " + KindName(r) + " at " + Spans(r.ranges, r.range) + ", Vpp " + Vpp(r.vpp) +
                       (r.vcc6 ? ", Vcc 6 V" : ""));
+      if (r.passedOver > 0) {
+        lines.push_back(Format("%u bytes would not program, first at %s: chip %02X, file %02X; "
+                               "--force went on past them",
+                               r.passedOver, Address(w.address).c_str(), w.chipByte, w.value));
+      }
       break;
     case WriteEnd::BitsBlocked:
     case WriteEnd::NotVerified: lines.push_back(WriteStopText(w)); break;
@@ -166,7 +197,8 @@ void LoadLines(const JobResult& r, const Options& options, std::vector<std::stri
   if (load.start && load.start->value != 0) {  // 0 is what tools write for none
     const std::uint32_t v = load.start->value;
     lines.push_back(load.start->kind == datafile::StartAddress::Segmented
-                        ? Format("start address %04X:%04X", v >> 16, v & 0xFFFF)
+                        ? Format("start address %04X:%04X (0x%08X)", v >> 16, v & 0xFFFF,
+                                 datafile::LinearAddress(*load.start))
                         : Format("start address 0x%08X", v));
   }
 }
@@ -245,8 +277,14 @@ std::vector<std::string> ResultLines(const JobResult& r, const Options& options)
   if (r.signal != 0) {
     const bool card = r.kind != nullptr && r.command != Subcommand::Convert;
     const bool output = r.command == Subcommand::Read || r.command == Subcommand::Convert;
+    std::string got;
+    if (r.command == Subcommand::Write && r.load) {
+      got = r.lastProgrammed && r.write ? "; programmed up to " + Address(*r.lastProgrammed) + " (" +
+                                              std::to_string(r.write->programmed) + " bytes)"
+                                        : "; nothing programmed";
+    }
     lines.push_back("q19prog: stopped by " + SignalName(r.signal) + (card ? "; the card is idle" : "") +
-                    (output ? (card ? ", no output written" : "; no output written") : ""));
+                    (output ? (card ? ", no output written" : "; no output written") : "") + got);
     return lines;
   }
   if (!r.error.empty()) {
@@ -261,12 +299,7 @@ std::vector<std::string> ResultLines(const JobResult& r, const Options& options)
                       (options.output == "-" ? std::string("standard output") : options.output) + " (" +
                       std::string(FormatName(r.format)) + "): " + ChecksumText(*r.sums));
       break;
-    case Subcommand::Sum:
-      lines.push_back(options.file.empty()
-                          ? "sum of the " + KindName(r) + " " + Span(r.range) + ": " + ChecksumText(*r.sums)
-                          : "sum of " + (options.file == "-" ? std::string("standard input") : options.file) +
-                                " " + Span(r.range) + ": " + ChecksumText(*r.sums));
-      break;
+    case Subcommand::Sum: break;  // the answer, on standard output (AnswerText)
     case Subcommand::Write: WriteLines(r, options, lines); break;
     case Subcommand::Verify: VerifyLines(r, options, lines); break;
     case Subcommand::Blank: BlankLines(r, options, lines); break;
@@ -290,6 +323,32 @@ std::vector<std::string> ResultLines(const JobResult& r, const Options& options)
 
 }  // namespace
 
+std::string AnswerText(const JobResult& r, const Options& options) {
+  if (r.command != Subcommand::Sum || r.status != kDone || !r.sums || options.json) return {};
+  if (options.crc32Only || options.sum16Only) {
+    std::string text = options.sum16Only ? Format("0x%04X", static_cast<unsigned>(r.sums->sum16)) : "";
+    if (options.crc32Only) text += (text.empty() ? "" : " ") + Format("0x%08X", static_cast<unsigned>(r.sums->crc32));
+    return text + "\n";
+  }
+  std::string where;
+  if (options.file.empty()) {
+    where = "the " + KindName(r) + " " + Span(r.range);
+  } else if (!r.ranges.empty()) {
+    where = Named(options.file, "standard input") + " " + Spans(r.ranges, r.range);
+  } else {  // the file's own addresses
+    constexpr std::size_t kListed = 8;
+    const bool wide = std::any_of(r.load->taken.begin(), r.load->taken.end(), [](const auto& t) { return t.last > 0xFFFF; });
+    where = Named(options.file, "standard input") + " ";
+    for (std::size_t i = 0; i < std::min(r.load->taken.size(), kListed); ++i) {
+      where += (i > 0 ? ", " : "") + Format(wide ? "0x%08X" : "0x%04X", r.load->taken[i].first) + "-" +
+               Format(wide ? "0x%08X" : "0x%04X", r.load->taken[i].last);
+    }
+    if (r.load->taken.size() > kListed) where += Format(", ... (%zu ranges)", r.load->taken.size());
+    where += Format(" (%llu bytes)", static_cast<unsigned long long>(r.load->takenBytes));
+  }
+  return Printable("sum of " + where + ": " + ChecksumText(*r.sums)) + "\n";
+}
+
 std::vector<std::string> ReportLines(const JobResult& r, const Options& options) {
   std::vector<std::string> lines = ResultLines(r, options);
   for (std::string& line : lines) line = Printable(std::move(line));
@@ -306,7 +365,22 @@ void JsonSums(JsonWriter& json, std::string_view key, const std::optional<datafi
       .Close();
 }
 
-void JsonPass(JsonWriter& json, const chipio::PassResult& pass, const Options& options) {
+void JsonSpan(JsonWriter& json, std::string_view key, std::int64_t start, std::int64_t length) {
+  json.Open(key).Member("start", start).Member("length", length).Close();
+}
+
+double VppVolts(std::uint8_t vpp) {
+  const std::string_view label = chipio::VppAt(vpp).label;
+  return std::strtod(std::string(label).c_str(), nullptr);
+}
+
+// CS:IP of a HEX 03 record as the address it means, CS x 16 + IP.
+std::int64_t LinearStart(const datafile::StartAddress& start) {
+  if (start.kind != datafile::StartAddress::Segmented) return start.value;
+  return std::int64_t{start.value >> 16} * 16 + (start.value & 0xFFFF);
+}
+
+void JsonPass(JsonWriter& json, const chipio::PassResult& pass, const JobResult& r, const Options& options) {
   json.Open("verify")
       .Member("ok", pass.Ok())
       .Member("same", std::int64_t{pass.same})
@@ -317,32 +391,39 @@ void JsonPass(JsonWriter& json, const chipio::PassResult& pass, const Options& o
   const std::size_t listed = std::min<std::size_t>(pass.first.size(), options.list);
   for (std::size_t i = 0; i < listed; ++i) {
     const chipio::Difference& d = pass.first[i];
-    json.Open()
-        .Member("address", std::int64_t{d.address})
-        .Member("chip", std::int64_t{d.chipByte})
-        .Member("wanted", std::int64_t{d.wanted})
-        .Close();
+    json.Open().Member("address", std::int64_t{d.address}).Member("chip", std::int64_t{d.chipByte});
+    if (r.command != Subcommand::Blank) json.Member("file", std::int64_t{d.wanted});
+    json.Close();
   }
   json.CloseArray().Close();
 }
 
-void JsonWrite(JsonWriter& json, const chipio::WriteResult& w) {
+void JsonWrite(JsonWriter& json, const JobResult& r) {
+  const chipio::WriteResult& w = *r.write;
   static constexpr std::string_view kEnds[] = {"done", "stopped", "bits blocked", "not programmed"};
   static_assert(std::size(kEnds) == static_cast<std::size_t>(WriteEnd::NotVerified) + 1, "a name for every end");
   json.Open("write")
       .Member("end", kEnds[static_cast<int>(w.end)])
       .Member("programmed", std::int64_t{w.programmed});
-  if (w.end == WriteEnd::BitsBlocked || w.end == WriteEnd::NotVerified) {
+  if (r.lastProgrammed) {
+    json.Member("last_programmed", std::int64_t{*r.lastProgrammed});
+  } else {
+    json.Null("last_programmed");
+  }
+  json.Member("passed_over", std::int64_t{r.passedOver});
+  if (w.end == WriteEnd::BitsBlocked || w.end == WriteEnd::NotVerified || r.passedOver > 0) {
     json.Member("address", std::int64_t{w.address})
         .Member("chip", std::int64_t{w.chipByte})
-        .Member("wanted", std::int64_t{w.value});
+        .Member("file", std::int64_t{w.value});
   }
   json.Close();
   json.Open("pulses")
       .Member("total", static_cast<std::int64_t>(w.pulses.total))
       .Member("bytes", std::int64_t{w.pulses.bytes})
       .Member("average", w.pulses.Average())
-      .Member("most", std::int64_t{w.pulses.most});
+      .Member("most", std::int64_t{w.pulses.most})
+      .Member("overprogram", static_cast<std::int64_t>(w.pulses.overprogram))
+      .Member("overprogram_ms", static_cast<std::int64_t>(w.pulses.overprogramMs));
   json.OpenArray("most_at");
   for (std::int32_t address : w.pulses.mostAt) json.Value(std::int64_t{address});
   json.CloseArray().OpenArray("histogram");
@@ -368,10 +449,10 @@ std::string JsonReport(const JobResult& r, const Options& options) {
         .Member("left_out", static_cast<std::int64_t>(r.load->leftOut));
     json.OpenArray("ranges");
     for (const datafile::AddressRange& range : r.load->taken) {
-      json.Open().Member("first", std::int64_t{range.first}).Member("last", std::int64_t{range.last}).Close();
+      JsonSpan(json, {}, range.first, std::int64_t{range.last} - range.first + 1);
     }
     json.CloseArray();
-    if (r.load->start) json.Member("start_address", std::int64_t{r.load->start->value});
+    if (r.load->start) json.Member("start_address", LinearStart(*r.load->start));
     json.Close();
   }
   if (r.command == Subcommand::Convert) {
@@ -380,14 +461,16 @@ std::string JsonReport(const JobResult& r, const Options& options) {
         .Member("start", std::int64_t{r.outputStart})
         .Member("length", static_cast<std::int64_t>(r.outputBytes))
         .Close();
-  } else if (r.command != Subcommand::Kinds) {
-    json.Open("range")
-        .Member("start", std::int64_t{r.range.ChipStart})
-        .Member("length", std::int64_t{r.range.RangeLength})
-        .Close();
+  } else if (r.command != Subcommand::Kinds && r.status != kUsage && (r.kind != nullptr || r.ranges.size() > 0)) {
+    JsonSpan(json, "range", r.range.ChipStart, r.range.RangeLength);
   }
-  if (r.command == Subcommand::Write || r.command == Subcommand::Protect) {
-    json.Member("vpp", chipio::VppAt(r.vpp).label).Member("vcc6", r.vcc6);
+  if (!r.ranges.empty()) {
+    json.OpenArray("ranges");
+    for (const chipio::ChipRange& range : r.ranges) JsonSpan(json, {}, range.ChipStart, range.RangeLength);
+    json.CloseArray();
+  }
+  if ((r.command == Subcommand::Write || r.command == Subcommand::Protect) && r.kind != nullptr) {
+    json.Member("vpp", VppVolts(r.vpp)).Member("vcc6", r.vcc6);
   }
   if (!r.error.empty()) json.Member("error", r.error);
   json.OpenArray("notes");
@@ -396,13 +479,13 @@ std::string JsonReport(const JobResult& r, const Options& options) {
   if (r.notErased) {
     json.Open("not_erased")
         .Member("count", std::int64_t{r.notErased->count})
-        .Member("first", std::int64_t{r.notErased->first})
+        .Member("address", std::int64_t{r.notErased->first})
         .Member("chip", std::int64_t{r.notErased->chipByte})
         .Member("file", std::int64_t{r.notErased->fileByte})
         .Close();
   }
-  if (r.write) JsonWrite(json, *r.write);
-  if (r.pass) JsonPass(json, *r.pass, options);
+  if (r.write) JsonWrite(json, r);
+  if (r.pass) JsonPass(json, *r.pass, r, options);
   JsonSums(json, "checksums", r.sums);
   JsonSums(json, "file_checksums", r.fileSums);
   if (r.insertedSum && options.insertSum) {
@@ -457,7 +540,7 @@ std::string KindsJson() {
     json.Open()
         .Member("kind", kind.name)
         .Member("size", std::int64_t{type.size})
-        .Member("vpp", chipio::VppAt(kind.vpp).label)
+        .Member("vpp", VppVolts(kind.vpp))
         .Member("pulse", PulseName(type.pulse))
         .Member("algorithm", Algorithm(type))
         .Close();

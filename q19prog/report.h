@@ -32,6 +32,10 @@ std::vector<std::string> ReportLines(const JobResult& result, const Options& opt
 // escape sequence) must neither break the line nor reach the terminal.
 std::string Printable(std::string line);
 
+// What a script captures with $(...): sum's answer, a line with its line end; "" for the
+// other subcommands, for a failure and with --json.
+std::string AnswerText(const JobResult& result, const Options& options);
+
 // One JSON object, without a line end.
 std::string JsonReport(const JobResult& result, const Options& options);
 

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A single-byte code page's characters, taken from the C library's converters (iconv), not
+// from tables of our own: cp866 (the converter's fonts), cp437, cp850, koi8-r, iso8859-N, ...
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace q19::font {
+
+class CodePage {
+ public:
+  // The page iconv knows by `name` ("cp866", "KOI8-R", "iso8859-5", "ISO-8859-1", ...), or
+  // none. The controls 0x01-0x1F and 0x7F stand for the PC's glyphs there (a console font
+  // draws them); 0x00 and the C1 controls stand for no character.
+  static std::optional<CodePage> Open(std::string_view name);
+
+  const std::string& name() const { return name_; }
+  // Whether codes 0x80 to 0xFF hold characters: false for ASCII and for a multi-byte
+  // charset such as UTF-8, whose single bytes there stand for nothing.
+  bool UpperHalf() const;
+  // The character of a code, or 0 when it has none.
+  char32_t CharOf(unsigned code) const { return code < 256 ? chars_[code] : 0; }
+  // The code of a character, the lowest one when several share it.
+  std::optional<unsigned> CodeOf(char32_t c) const;
+
+ private:
+  std::string name_;
+  std::array<char32_t, 256> chars_{};
+  std::vector<std::pair<char32_t, unsigned>> byChar_;  // sorted
+};
+
+// The iconv name of a BDF or PCF font's CHARSET_REGISTRY and CHARSET_ENCODING ("ISO8859" "1"
+// is ISO-8859-1, "KOI8" "R" is KOI8-R, "microsoft" "cp1251" is CP1251), or empty when the
+// pair names none that a single-byte page could hold.
+std::string RegistryCharset(std::string_view registry, std::string_view encoding);
+
+}  // namespace q19::font
