@@ -139,7 +139,6 @@ void RunMainLoop(KestrelContext& ctx, textui::Menu& menu) {
       menu.Redraw();
       ctx.MenuRedrawPending = false;
     }
-    ctx.Cancelled = false;
     FlushKeyboard(ctx);
     ctx.card.CardIdle();
 

@@ -35,7 +35,7 @@ class FileCommandRig {
       k.Press(textui::keys::kEnter);
     }
   }
-  void Load(LoadMode mode = LoadMode::AllBytes) { LoadDataFile(k.ctx, mode); }
+  LoadEnd Load(LoadMode mode = LoadMode::AllBytes) { return LoadDataFile(k.ctx, mode); }
   void Save() { SaveDataFile(k.ctx); }
 
   // True when some screen that the program waited on showed `text` on screen row `row`.

@@ -233,7 +233,7 @@ TEST(WriteChip, EscapeInTheVppMenuEndsBeforeThePowerComes) {
   WatchPower(rig, powered);
   WriteChip(rig.ctx);
   EXPECT_FALSE(powered);
-  EXPECT_TRUE(rig.ctx.Cancelled);
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
   EXPECT_EQ(rig.ctx.VppIndex, 2);
   const textui::Screen* menu = ScreenShowing(rig, 2, " Warning ");
   ASSERT_NE(menu, nullptr);
