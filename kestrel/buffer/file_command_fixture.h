@@ -16,7 +16,14 @@
 
 // The data file tests' scratch folders and patterns serve the file command tests too.
 namespace q19::kestrel::testing {
-using namespace q19::datafile::testing;
+using datafile::testing::BufferBytes;
+using datafile::testing::EndlessReader;
+using datafile::testing::PatternBuffer;
+using datafile::testing::PatternByte;
+using datafile::testing::PatternBytes;
+using datafile::testing::ReadFile;
+using datafile::testing::ScratchDir;
+using datafile::testing::WriteFile;
 }  // namespace q19::kestrel::testing
 
 namespace q19::kestrel::testing {
