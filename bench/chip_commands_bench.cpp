@@ -37,6 +37,7 @@ struct Bench {
       : console(true),
         card(cardClock, cardsim::Chip(KindOf(chipIndex), std::move(image), 1)),
         ctx(console, card, RunOptions{}, &cardClock) {
+    card.KeepPulses();
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
     SetChipIndex(ctx, chipIndex);
     ctx.card.CardIdle();

@@ -7,13 +7,22 @@
 //   q19prog_real_time  4 KiB of a 27512 written by q19prog on the real clock: the write, from
 //                      its first pulse's byte to the card idled, against the sum of the pulse
 //                      widths the emulator saw.
+//   kept_write         the same 271001 written with the chip image kept (--socket=KIND:IMAGE,
+//                      a new image each time) against the write without one; CPU time.
+//   real_time_cpu      the whole job of that 4 KiB write on the real clock: its processor time
+//                      against its wall time (the delays sleep for most of their time).
+//   pulse_error_us     the same write: the pulse whose width is furthest from the whole
+//                      milliseconds it was given, against 20 us.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,6 +114,43 @@ void BM_Q19progWrite271001(benchmark::State& state) {
 }
 BENCHMARK(BM_Q19progWrite271001)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+void BM_KeptAgainstUnkeptWrite271001(benchmark::State& state) {
+  const std::vector<std::uint8_t> data = kestrel::testing::RandomImage(chipio::Chip271001, 3);
+  const DataFile data271001(data, 0x20000);
+  const std::string image = (data271001.folder / "chip.bin").string();
+  const std::string socket = "--socket=271001:" + image;
+  std::FILE* quiet = std::fopen("/dev/null", "w");
+  double keptMs = 0;
+  double unkeptMs = 0;
+  for (auto _ : state) {
+    std::vector<std::string_view> args = {"write", "-c", "271001", data271001.path, "--card=emu", "--fast", "--seed=7"};
+    double start = CpuMs();
+    if (q19prog::RunProgram(args, {0, 1, quiet, quiet, false}) != 0) state.SkipWithError("the unkept write failed");
+    unkeptMs += CpuMs() - start;
+
+    std::filesystem::remove(image);  // an erased chip each time
+    args.push_back(socket);
+    start = CpuMs();
+    if (q19prog::RunProgram(args, {0, 1, quiet, quiet, false}) != 0) state.SkipWithError("the kept write failed");
+    keptMs += CpuMs() - start;
+  }
+  std::fclose(quiet);
+  // What the image holds is what was written.
+  std::ifstream kept(image, std::ios::binary);
+  if (std::vector<char>(std::istreambuf_iterator<char>(kept), {}) != std::vector<char>(data.begin(), data.end()))
+    state.SkipWithError("the kept image differs from the data written");
+  const auto n = static_cast<double>(state.iterations());
+  q19::bench::ReportFigure(state, {.key = "kept_write",
+                                   .what = "CPU time of a 271001 written by q19prog --fast with its image kept, ms",
+                                   .value = keptMs / n,
+                                   .reference = unkeptMs / n,
+                                   .against = "the same write unkept",
+                                   .goal = 1.1});
+  std::printf("kept_write: %.1f ms against %.1f ms, ratio %.3f\n", keptMs / n, unkeptMs / n,
+              unkeptMs > 0 ? keptMs / unkeptMs : 0.0);
+}
+BENCHMARK(BM_KeptAgainstUnkeptWrite271001)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Times the write phase of a job.
 class PhaseTimer final : public q19prog::JobWatch {
  public:
@@ -124,42 +170,96 @@ class PhaseTimer final : public q19prog::JobWatch {
   std::chrono::steady_clock::time_point start_{};
 };
 
-void BM_Q19prog4KiBOf27512InRealTime(benchmark::State& state) {
+// One write of 4 KiB of a 27512 by q19prog's job on the real clock, measured every way the
+// figures below need; it runs once, for all of them.
+struct RealTimeWrite {
+  double writeMs = 0;      // the write phase, elapsed
+  double jobMs = 0;        // the whole job, elapsed
+  double jobCpuMs = 0;     // the whole job, processor time
+  double pulseMs = 0;      // sum of the pulse widths the emulator saw
+  double worstErrorUs = 0; // the pulse furthest from its whole milliseconds
+  std::size_t pulses = 0;
+  bool ok = false;
+};
+
+RealTimeWrite WriteInRealTime() {
   const std::vector<std::uint8_t> data = kestrel::testing::RandomImage(5, 2);
   const DataFile data4KiB(data, 0x1000);
-  const std::string& file = data4KiB.path;
-  double writeMs = 0;
-  double jobMs = 0;
-  double pulseMs = 0;
-  for (auto _ : state) {
-    portio::SteadyClock clock;
-    cardsim::EmulatedCard card(clock, cardsim::Chip(cardsim::ChipKind::k27512, {}, 1));
-    PhaseTimer timer;
-    chipio::CardPorts ports(card, clock, timer);
-    const std::vector<std::string_view> args = {"write", "-c", "27512", file};
-    const q19prog::ParsedOptions parsed = q19prog::ParseOptions(args);
-    const auto start = std::chrono::steady_clock::now();
-    const q19prog::JobResult result = q19prog::RunJob(parsed.options, &ports, timer);
-    jobMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (result.status != 0) state.SkipWithError("the write failed");
-    writeMs += timer.ms;
-    for (const cardsim::PulseRecord& pulse : card.Pulses())
-      pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
+  RealTimeWrite run;
+  portio::SteadyClock clock;
+  cardsim::EmulatedCard card(clock, cardsim::Chip(cardsim::ChipKind::k27512, {}, 1));
+  card.KeepPulses();
+  PhaseTimer timer;
+  chipio::CardPorts ports(card, clock, timer);
+  const std::vector<std::string_view> args = {"write", "-c", "27512", data4KiB.path};
+  const q19prog::ParsedOptions parsed = q19prog::ParseOptions(args);
+  const double cpuStart = CpuMs();
+  const auto start = std::chrono::steady_clock::now();
+  const q19prog::JobResult result = q19prog::RunJob(parsed.options, &ports, timer);
+  run.jobMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.jobCpuMs = CpuMs() - cpuStart;
+  run.ok = result.status == 0;
+  run.writeMs = timer.ms;
+  for (const cardsim::PulseRecord& pulse : card.Pulses()) {
+    run.pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
+    const std::int64_t given = std::max<std::int64_t>(1000, (pulse.widthMicros + 500) / 1000 * 1000);
+    run.worstErrorUs = std::max(run.worstErrorUs, static_cast<double>(std::abs(pulse.widthMicros - given)));
   }
-  const auto n = static_cast<double>(state.iterations());
+  run.pulses = card.Pulses().size();
+  return run;
+}
+
+const RealTimeWrite& TheRealTimeWrite() {
+  static const RealTimeWrite run = WriteInRealTime();
+  return run;
+}
+
+void BM_Q19prog4KiBOf27512InRealTime(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(TheRealTimeWrite());
+  const RealTimeWrite& run = TheRealTimeWrite();
+  if (!run.ok) state.SkipWithError("the write failed");
   q19::bench::ReportFigure(state, {.key = "q19prog_real_time",
                                    .what = "4 KiB of a 27512 written by q19prog in real time, ms",
-                                   .value = writeMs / n,
-                                   .reference = pulseMs / n,
+                                   .value = run.writeMs,
+                                   .reference = run.pulseMs,
                                    .against = "sum of pulse widths",
                                    .goal = 1.01});
   std::printf(
       "q19prog_real_time: the write %.1f ms, the whole job %.1f ms (erased check and verify with it), "
       "against %.1f ms of pulses: ratios %.4f and %.4f\n",
-      writeMs / n, jobMs / n, pulseMs / n, pulseMs > 0 ? writeMs / pulseMs : 0.0,
-      pulseMs > 0 ? jobMs / pulseMs : 0.0);
+      run.writeMs, run.jobMs, run.pulseMs, run.pulseMs > 0 ? run.writeMs / run.pulseMs : 0.0,
+      run.pulseMs > 0 ? run.jobMs / run.pulseMs : 0.0);
 }
 BENCHMARK(BM_Q19prog4KiBOf27512InRealTime)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RealTimeWriteCpu(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(TheRealTimeWrite());
+  const RealTimeWrite& run = TheRealTimeWrite();
+  if (!run.ok) state.SkipWithError("the write failed");
+  q19::bench::ReportFigure(state, {.key = "real_time_cpu",
+                                   .what = "processor time of a 4 KiB real-time write by q19prog, ms",
+                                   .value = run.jobCpuMs,
+                                   .reference = run.jobMs,
+                                   .against = "its wall time",
+                                   .goal = 0.3});
+  std::printf("real_time_cpu: %.1f ms of processor time in %.1f ms, ratio %.3f\n", run.jobCpuMs, run.jobMs,
+              run.jobMs > 0 ? run.jobCpuMs / run.jobMs : 0.0);
+}
+BENCHMARK(BM_RealTimeWriteCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WorstPulseError(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(TheRealTimeWrite());
+  const RealTimeWrite& run = TheRealTimeWrite();
+  if (!run.ok || run.pulses == 0) state.SkipWithError("the write failed");
+  q19::bench::ReportFigure(state, {.key = "pulse_error_us",
+                                   .what = "worst pulse of a 4 KiB real-time write, us from its width",
+                                   .value = run.worstErrorUs,
+                                   .reference = 20,
+                                   .against = "20 us",
+                                   .goal = 1});
+  std::printf("pulse_error_us: %.0f us at worst over %zu pulses\n", run.worstErrorUs, run.pulses);
+}
+BENCHMARK(BM_WorstPulseError)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -29,6 +29,11 @@ EXPECTED = [
     ("q19prog_write_cpu", "CPU time of a 271001 written and verified by q19prog --fast, ms", "kestrel's write", 1.0),
     ("q19prog_real_time", "4 KiB of a 27512 written by q19prog in real time, ms", "sum of pulse widths", 1.01),
     ("convert_hex_srec", "q19prog convert of 128 KiB HEX -> S-records -> HEX, CPU ms", "srec_cat", 0.3),
+    ("kept_write", "CPU time of a 271001 written by q19prog --fast with its image kept, ms", "the same write unkept", 1.1),
+    ("real_time_cpu", "processor time of a 4 KiB real-time write by q19prog, ms", "its wall time", 0.3),
+    ("pulse_error_us", "worst pulse of a 4 KiB real-time write, us from its width", "20 us", 1.0),
+    # The goal is the ratio that 2 MiB above one chip's peak makes; the benchmark sets it.
+    ("batch_memory", "peak memory of a 100-chip batch of 271001s, MiB", "one chip", None),
 ]
 
 

@@ -123,6 +123,24 @@ TEST_F(CardSessionTest, EveryProgrammedByteIsInTheFileAtOnce) {
   EXPECT_EQ(open.session->Close(), "");
 }
 
+TEST_F(CardSessionTest, ASparseImageGetsItsBlocksAtTheOpen) {
+  // A programmed cell is a store into the shared mapping: in a hole of the file, on a full
+  // disk, it would kill the program; so the open claims the blocks, where a full disk is an
+  // error line.
+  { std::ofstream(Path("holes.bin"), std::ios::binary); }
+  std::filesystem::resize_file(Path("holes.bin"), 0x8000);
+  struct stat before {};
+  ASSERT_EQ(::stat(Path("holes.bin").c_str(), &before), 0);
+  if (before.st_blocks * 512 >= before.st_size) GTEST_SKIP() << "this file system keeps no holes";
+  ImageOpen open = OpenChipImage(Path("holes.bin"), ChipKind::k27256);
+  ASSERT_EQ(open.error, "");
+  struct stat after {};
+  ASSERT_EQ(::stat(Path("holes.bin").c_str(), &after), 0);
+  EXPECT_GE(after.st_blocks * 512, after.st_size);
+  EXPECT_EQ(open.bytes, std::vector<std::uint8_t>(0x8000, 0x00));
+  EXPECT_EQ(open.file->Close(), "");
+}
+
 TEST_F(CardSessionTest, AnImageThroughALinkIsWrittenInPlaceKeepingItsMode) {
   namespace fs = std::filesystem;
   { CardOpen open = OpenCard(Emulated({"--socket=2716:" + Path("real.bin")}), clock_); }
@@ -334,6 +352,18 @@ TEST_F(CardSessionTest, AnEmptySocketAtTheStartMakesNoImageUntilAChipGoesIn) {
   EXPECT_TRUE(std::filesystem::exists(Path("chip-041.bin")));
   EXPECT_EQ(open.session->Close(), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(CardSessionTest, ARunsCardKeepsNoPulseList) {
+  // The pulse list is for tests: a run that programs chip after chip must not grow by it.
+  CardOpen open = OpenCard(Emulated({"--socket=2764"}), clock_);
+  ASSERT_TRUE(open.session) << open.error;
+  TestProgrammer programmer = Powered(*open.session, ChipKind::k2764, KindInfo(ChipKind::k2764).vpp);
+  ASSERT_EQ(programmer.ProgramChipByte(0x0010, 0x00), ProgramResult::Ok);
+  programmer.CardIdle();
+  EXPECT_EQ(open.session->Emulator()->SocketChip()->Image()[0x0010], 0x00);
+  EXPECT_DEATH((void)open.session->Emulator()->Pulses(), "keeps no pulses");
+  EXPECT_EQ(open.session->Close(), "");
 }
 
 TEST_F(CardSessionTest, AChipChangedUnderPowerIsWarnedInTheTrace) {

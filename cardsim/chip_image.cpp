@@ -2,6 +2,7 @@
 #include "cardsim/chip_image.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,17 +44,28 @@ bool ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// A file with holes gets its blocks now: a store into a hole of the mapping that finds the
+// disk full would kill the program with the card powered. "" or the error.
+std::string Reserve(int fd, const struct stat& info) {
+  if (static_cast<std::uintmax_t>(info.st_blocks) * 512 >= static_cast<std::uintmax_t>(info.st_size)) return {};
+  const int error = ::posix_fallocate(fd, 0, info.st_size);
+  return error == ENOSPC || error == EDQUOT ? std::strerror(error) : "";
+}
+
 // A new image, erased; the file's mode follows the user's umask.
 ImageOpen CreateErased(const std::string& path, ChipKind kind) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return {{}, nullptr, Describe(path, std::strerror(errno))};
-  if (!WriteAll(fd, std::vector<std::uint8_t>(KindInfo(kind).size, 0xFF))) {
+  const std::uint32_t size = KindInfo(kind).size;
+  if (!WriteAll(fd, std::vector<std::uint8_t>(size, 0xFF))) {
     const int error = errno;
     ::close(fd);
     ::unlink(path.c_str());
     return {{}, nullptr, Describe(path, std::strerror(error))};
   }
-  return {std::vector<std::uint8_t>(ImageSize(kind), 0xFF), std::make_unique<ChipImageFile>(fd, path), {}, true};
+  auto file = std::make_unique<ChipImageFile>(fd, path);
+  file->MapCells(size);
+  return {std::vector<std::uint8_t>(ImageSize(kind), 0xFF), std::move(file), {}, true};
 }
 
 // What the name stands for, when it is no image to open: "" when it is a regular file or
@@ -72,8 +84,19 @@ std::string Refusal(const std::string& path, bool& missing) {
 
 ChipImageFile::~ChipImageFile() { Close(); }
 
+void ChipImageFile::MapCells(std::size_t size) {
+  void* cells = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (cells == MAP_FAILED) return;
+  cells_ = static_cast<std::uint8_t*>(cells);
+  mapped_ = size;
+}
+
 void ChipImageFile::WriteCell(std::uint32_t cell, std::uint8_t value) {
   if (fd_ < 0) return;
+  if (cells_ != nullptr && cell < mapped_) {
+    cells_[cell] = value;
+    return;
+  }
   for (;;) {
     const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(cell));
     if (n == 1) return;
@@ -84,6 +107,9 @@ void ChipImageFile::WriteCell(std::uint32_t cell, std::uint8_t value) {
 }
 
 std::string ChipImageFile::Close() {
+  // The mapping's stores are the file's already: unmapping loses none of them.
+  if (cells_ != nullptr) ::munmap(cells_, mapped_);
+  cells_ = nullptr;
   if (fd_ >= 0 && ::close(fd_) != 0 && error_.empty())
     error_ = Describe(path_, std::string("write failed: ") + std::strerror(errno));
   fd_ = -1;
@@ -111,6 +137,8 @@ ImageOpen OpenChipImage(const std::string& path, ChipKind kind) {
   }
   std::vector<std::uint8_t> bytes(found);
   if (!ReadAll(fd, bytes)) return {{}, nullptr, Describe(path, std::strerror(errno))};
+  if (std::string error = Reserve(fd, info); !error.empty()) return {{}, nullptr, Describe(path, error)};
+  file->MapCells(found);
   bytes.resize(size, 0xFF);  // an unlocked 8751's lock cell
   return {std::move(bytes), std::move(file), {}};
 }

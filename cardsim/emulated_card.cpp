@@ -2,6 +2,7 @@
 #include "cardsim/emulated_card.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace q19::cardsim {
@@ -73,6 +74,14 @@ SocketPins EmulatedCard::PinLevels() const {
                              : faults_.vccWrong ? SupplyState::Wrong
                                                 : SupplyState::Normal;
   return SocketPinLevels(lines_, DataLines(), supply);
+}
+
+const std::vector<PulseRecord>& EmulatedCard::Pulses() const {
+  if (!keepPulses_) {
+    std::fputs("EmulatedCard::Pulses: the card keeps no pulses (KeepPulses was not called)\n", stderr);
+    std::abort();
+  }
+  return pulses_;
 }
 
 void EmulatedCard::Finish() {
@@ -192,7 +201,7 @@ void EmulatedCard::EndPulse() {
   const PulseEffect effect = PulseEffectNow();
   const PulseConditions& at = pulseAtStart_;
   if (effect == PulseEffect::Applied) chip_->ApplyPulse(at.address, at.value, width);
-  pulses_.push_back({pulseStart_, width, at.address, at.value, at.vpp, effect});
+  if (keepPulses_) pulses_.push_back({pulseStart_, width, at.address, at.value, at.vpp, effect});
   if (width > kLongPulseMicros) {
     char text[96];
     std::snprintf(text, sizeof text, "program pulse of %lld ms at %05X, longer than 100 ms",

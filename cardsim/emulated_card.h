@@ -36,7 +36,11 @@ class EmulatedCard final : public portio::PortBus {
   const Chip* SocketChip() const { return chip_ ? &*chip_ : nullptr; }
   Chip* SocketChip() { return chip_ ? &*chip_ : nullptr; }
   const CardFaults& Faults() const { return faults_; }
-  const std::vector<PulseRecord>& Pulses() const { return pulses_; }
+  // Every programming pulse, for the tests that look at them: kept only once asked for, so
+  // that a run's card, which nobody asks, stays flat however many chips it programs. Pre
+  // (Pulses): KeepPulses() was called; a card that keeps none aborts the test that asks.
+  void KeepPulses() { keepPulses_ = true; }
+  const std::vector<PulseRecord>& Pulses() const;
   const std::vector<Warning>& Warnings() const { return warnings_; }
 
   // Called with each warning as it arises (the trace writes it between the accesses).
@@ -91,7 +95,8 @@ class EmulatedCard final : public portio::PortBus {
   bool outputsUnderVpp_ = false;
   bool overVoltage_ = false;
   bool finished_ = false;
-  std::vector<PulseRecord> pulses_;
+  bool keepPulses_ = false;
+  std::vector<PulseRecord> pulses_;   // empty unless keepPulses_
   std::vector<Warning> warnings_;
   std::function<void(const Warning&)> sink_;
 };

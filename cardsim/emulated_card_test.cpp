@@ -77,6 +77,7 @@ TEST(EmulatedCard, EveryKindReadsThroughItsOwnSequence) {
   for (const ChipKindInfo& info : AllChipKinds()) {
     portio::VirtualClock clock;
     EmulatedCard card(clock, Chip(info.kind, Pattern(info.kind), 1));
+    card.KeepPulses();
     TestProgrammer programmer(card, clock, info.kind);
     programmer.CardIdle();
     ASSERT_TRUE(programmer.DetectCard()) << info.name;

@@ -21,6 +21,7 @@ struct Bench {
                  std::uint64_t seed = 1)
       : card(clock, Chip(kind, std::move(image), seed), std::move(faults)),
         programmer(card, clock, kind) {
+    card.KeepPulses();
     programmer.vpp = VppBits(KindInfo(kind).vpp);
     programmer.CardIdle();
     EXPECT_TRUE(programmer.DetectCard());

@@ -40,6 +40,7 @@ struct CardRig {
       : card(clock, cardsim::Chip(kind, std::move(image), 7), std::move(faults)),
         ports(card, clock, observer),
         buffer(datafile::DataBuffer::AllocateBuffer()) {
+    card.KeepPulses();
     const ChipKind* named = FindChipKind(cardsim::KindInfo(kind).name);
     ports.SelectChipType(named->type);
     ports.SelectVpp(named->vpp);

@@ -46,6 +46,7 @@ struct WriteRun {
 WriteRun Write(SocketKind kind, int stopAtDelay) {
   portio::VirtualClock clock;
   cardsim::EmulatedCard emulator(clock, cardsim::Chip(kind, {}, 7));
+  emulator.KeepPulses();
   portio::RecordingPortBus bus(emulator, clock);
   CardObserver none;
   CardPorts card(bus, clock, none);

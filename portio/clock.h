@@ -13,7 +13,7 @@ namespace q19::portio {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Busy-waits `ms` milliseconds (virtual clocks only advance).
+  // Waits `ms` milliseconds (virtual clocks only advance).
   virtual void Delay(unsigned ms) = 0;
   // Microseconds since the clock was made; never goes back.
   virtual std::int64_t NowMicros() const = 0;
@@ -60,7 +60,8 @@ class Clock {
   std::uint64_t suspensions_ = 0;
 };
 
-// Real time: a busy wait on the steady clock, accurate to a few microseconds.
+// Real time on the steady clock, accurate to a few microseconds: a sleep for most of each
+// delay and a busy wait for its end.
 class SteadyClock final : public Clock {
  public:
   SteadyClock();

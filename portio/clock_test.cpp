@@ -2,6 +2,8 @@
 #include "portio/clock.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
 
 #include <string>
 
@@ -41,6 +43,25 @@ TEST(SteadyClock, NeverEndsADelayEarly) {
   const auto before = clock.NowMicros();
   for (int i = 0; i < 5; ++i) clock.Delay(1);
   EXPECT_GE(clock.NowMicros() - before, 5000);
+}
+
+TEST(SteadyClock, ASignalDuringTheSleepDoesNotShortenTheDelay) {
+  // A handler that interrupts the sleep, again and again: each interruption only starts
+  // the wait's next pass.
+  struct sigaction quiet {}, previous {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  ASSERT_EQ(::sigaction(SIGALRM, &quiet, &previous), 0);
+  const itimerval every200us{{0, 200}, {0, 200}};
+  const itimerval off{};
+  ::setitimer(ITIMER_REAL, &every200us, nullptr);
+  SteadyClock clock;
+  const auto before = clock.NowMicros();
+  clock.Delay(20);
+  const auto waited = clock.NowMicros() - before;
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigaction(SIGALRM, &previous, nullptr);
+  EXPECT_GE(waited, 20000);
 }
 
 TEST(RecordingTone, KeepsFrequencyAndTime) {

@@ -53,6 +53,7 @@ struct JobRig {
       : card(clock, cardsim::Chip(kind, std::move(image), 7), std::move(faults)),
         bus(card, clock),
         ports(bus, clock, watch) {
+    card.KeepPulses();
     bus.WriteTo(nullptr, true);
   }
 

@@ -201,6 +201,7 @@ struct ChipRig {
              cardsim::Chip(socket.value_or(KindOf(chipIndex)), std::move(image), 7), std::move(faults)),
         bus(card, console.keyboard()),
         ctx(console, bus, RunOptions{}) {
+    card.KeepPulses();
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
     SetChipIndex(ctx, chipIndex);
     ctx.Is8751 = chipIndex == Chip8751;

@@ -129,6 +129,7 @@ struct TestKestrel {
              setup.faults),
         bus(card, console.virtualClock()),
         ctx(console, bus, RunOptions{}) {
+    card.KeepPulses();
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
     ChooseDisplay(ctx, setup.colour);
     SetChipIndex(ctx, setup.chipIndex);
