@@ -167,7 +167,6 @@ BENCHMARK(BM_BdfToPsfAgainstBdf2psf)->Unit(benchmark::kMillisecond)->UseRealTime
 // whole process.
 struct Measured {
   std::chrono::microseconds cpu{};
-  long maxRssKb = 0;
 };
 
 std::optional<Measured> RunMeasured(std::vector<std::string> arguments) {
@@ -186,8 +185,7 @@ std::optional<Measured> RunMeasured(std::vector<std::string> arguments) {
   if (rc != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return std::nullopt;
   const auto us = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
-  return Measured{std::chrono::duration_cast<std::chrono::microseconds>(us(usage.ru_utime) + us(usage.ru_stime)),
-                  usage.ru_maxrss};
+  return Measured{std::chrono::duration_cast<std::chrono::microseconds>(us(usage.ru_utime) + us(usage.ru_stime))};
 }
 
 struct PeerFiles {
@@ -221,6 +219,21 @@ const PeerFiles& ThePeerFiles() {
   return files;
 }
 
+// The peak memory of a program in KiB, as GNU time tells it: the program is started by time,
+// whose own few pages are all it inherits. (A process started from this one would count the
+// benchmark's own pages from before its exec as its peak.)
+std::optional<long> PeakKb(const std::vector<std::string>& arguments) {
+  const std::string report = TheFiles().folder + "/peak.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+  timed.insert(timed.end(), arguments.begin(), arguments.end());
+  if (!Run(timed)) return std::nullopt;
+  try {
+    return std::stol(ReadAll(report));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 // Arguments: 0 unifont, 1 the console font; 0 processor time, 1 peak memory.
 void BM_RealFontsAgainstBdf2psf(benchmark::State& state) {
   const PeerFiles& files = ThePeerFiles();
@@ -239,16 +252,25 @@ void BM_RealFontsAgainstBdf2psf(benchmark::State& state) {
   for (auto _ : state) {
     // Each makes its target anew, as a first conversion does: replacing a file costs the
     // file system the old one's removal, which is no part of either program.
+    // Peak MiB, or processor ms.
+    const auto measure = [memory](const std::vector<std::string>& arguments) -> std::optional<double> {
+      if (memory) {
+        const auto kb = PeakKb(arguments);
+        return kb ? std::optional<double>(static_cast<double>(*kb) / 1024) : std::nullopt;
+      }
+      const auto m = RunMeasured(arguments);
+      return m ? std::optional<double>(std::chrono::duration<double, std::milli>(m->cpu).count()) : std::nullopt;
+    };
     std::filesystem::remove(TheFiles().ours);
-    const auto a = RunMeasured(ours);
+    const auto a = measure(ours);
     std::filesystem::remove(TheFiles().theirs);
-    const auto b = RunMeasured(theirs);
+    const auto b = measure(theirs);
     if (!a || !b) {
-      state.SkipWithError(a ? "bdf2psf failed (Debian bdf2psf)" : "q19font failed");
+      state.SkipWithError(a ? "bdf2psf failed (Debian bdf2psf)" : memory ? "q19font or /usr/bin/time failed (Debian time)" : "q19font failed");
       return;
     }
-    mine.push_back(memory ? static_cast<double>(a->maxRssKb) / 1024 : std::chrono::duration<double, std::milli>(a->cpu).count());
-    peer.push_back(memory ? static_cast<double>(b->maxRssKb) / 1024 : std::chrono::duration<double, std::milli>(b->cpu).count());
+    mine.push_back(*a);
+    peer.push_back(*b);
   }
   const auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
