@@ -499,7 +499,7 @@ std::string JsonReport(const JobResult& r, const Options& options) {
   }
   if (r.signal != 0) json.Member("signal", std::int64_t{r.signal});
   json.Member("elapsed", r.seconds).Close();
-  return json.text();
+  return json.Text();
 }
 
 namespace {
@@ -547,7 +547,7 @@ std::string KindsJson() {
         .Close();
   }
   json.CloseArray().Close();
-  return json.text();
+  return json.Text();
 }
 
 }  // namespace q19::q19prog
