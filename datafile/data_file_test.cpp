@@ -47,49 +47,32 @@ TEST(DataFileSave, ReplacesAnOldFileOnlyWhenWholeKeepingItsMode) {
   EXPECT_EQ(Entries(dir), 1);
 }
 
-TEST(DataFileSave, AFullDiskLeavesTheOldFileAsItWas) {
-  // A file size limit stands for the full disk.
-  ScratchDir dir;
-  WriteFile(dir / "old.bin", std::string(1000, 'g'));
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  {
-    int error = 0;
-    DataFile file = DataFile::Create(dir / "old.bin", error);
-    ASSERT_TRUE(file.isOpen()) << error;
-    struct rlimit small = saved;
-    small.rlim_cur = 500;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const IoResult result = WriteText(file, std::string(2000, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(result.kind, IoResult::DiskFull);
-  }  // dropped, never closed
-  std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(ReadFile(dir / "old.bin"), std::string(1000, 'g'));
-  EXPECT_EQ(Entries(dir), 1);
-}
-
-TEST(DataFileSave, AFullDiskLeavesNothingOfANewFile) {
-  // A save to a new name once left the file cut short where the disk filled.
-  ScratchDir dir;
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  {
-    int error = 0;
-    DataFile file = DataFile::Create(dir / "new.bin", error);
-    ASSERT_TRUE(file.isOpen()) << error;
-    struct rlimit small = saved;
-    small.rlim_cur = 500;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const IoResult result = WriteText(file, std::string(2000, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(result.kind, IoResult::DiskFull);
-    EXPECT_EQ(Entries(dir), 0) << "nothing is there while it is written";
-  }  // dropped, as the save's caller drops it
-  std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(Entries(dir), 0);
+TEST(DataFileSave, AFullDiskLeavesTheOldFileAsItWasOrNothingOfANewOne) {
+  // A file size limit stands for the full disk. A save to a new name once left the file
+  // cut short where the disk filled.
+  for (const bool old : {true, false}) {
+    ScratchDir dir;
+    if (old) WriteFile(dir / "old.bin", std::string(1000, 'g'));
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    {
+      int error = 0;
+      DataFile file = DataFile::Create(dir / "old.bin", error);
+      ASSERT_TRUE(file.isOpen()) << error;
+      struct rlimit small = saved;
+      small.rlim_cur = 500;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      const IoResult result = WriteText(file, std::string(2000, 'n'));
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      EXPECT_EQ(result.kind, IoResult::DiskFull) << old;
+    }  // dropped, never closed, as the save's caller drops it
+    std::signal(SIGXFSZ, previous);
+    if (old) {
+      EXPECT_EQ(ReadFile(dir / "old.bin"), std::string(1000, 'g'));
+    }
+    EXPECT_EQ(Entries(dir), old ? 1 : 0) << old;
+  }
 }
 
 TEST(DataFileSave, ALinkToNothingIsRefusedNotMadeIntoAFile) {

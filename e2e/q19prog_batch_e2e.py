@@ -6,6 +6,7 @@ ending it as the end of input does; from a pipe, the exit statuses, the JSON log
 python's json module reads them, and a signal in the middle of a chip in real time."""
 
 import json
+import jsonschema
 import os
 import signal
 import subprocess
@@ -17,6 +18,20 @@ from q19term import Terminal, card_writes, check, program
 
 Q19PROG = program("q19prog")
 DATA = bytes((i * 37 + 11) % 0xF0 for i in range(256))
+
+
+SCHEMA = os.path.join(os.environ.get("Q19_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..")), "q19prog",
+                      "q19prog-report.schema.json")
+
+
+def check_schema(report):
+    """The summary holds to the --json contract: the batch form of q19prog-report.schema.json."""
+    with open(SCHEMA) as f:
+        schema = json.load(f)
+    errors = list(jsonschema.Draft202012Validator(schema).iter_errors(report))
+    check(not errors, "%s: %s" % (report, "; ".join(e.message for e in errors[:3])))
+    batch = {"$ref": "#/$defs/batch", "$defs": schema["$defs"]}
+    check(jsonschema.Draft202012Validator(batch).is_valid(report), "the batch form: %s" % report)
 
 
 def prompt(n):
@@ -154,6 +169,8 @@ def test_a_serial_numbered_8751_run_goes_on_after_a_break(tmp):
           [(1, 1041, "pass"), (2, 1042, "pass"), (3, 1043, "pass"), (4, 1044, "fail")], chips)
 
     one, two = json.loads(first.stdout), json.loads(second.stdout)
+    check_schema(one)
+    check_schema(two)
     check(one["subcommand"] == "batch" and one["status"] == 0 and one["end"] == "stopped", one)
     check((one["chips"], one["passed"], one["failed"], one["first"], one["asked"]) == (2, 2, 0, 1, None), one)
     check(one["serial"] == {"field": "0x00F0:4:ascii", "first": 1041, "last": 1042} and one["reasons"] == [], one)
@@ -166,6 +183,13 @@ def test_a_serial_numbered_8751_run_goes_on_after_a_break(tmp):
     done = subprocess.run(run + ["--serial-start=9999", "--count=2"], cwd=tmp, input=b"\n\n", capture_output=True,
                           timeout=120)
     check(done.returncode == 2 and b"chip 2's serial number (10000) does not fit" in done.stderr, done.stderr)
+    # A run that cannot start gives its summary too.
+    os.remove(os.path.join(tmp, "fw.bin"))
+    gone = subprocess.run(run, cwd=tmp, input=b"\n", capture_output=True, timeout=120)
+    report = json.loads(gone.stdout)
+    check(gone.returncode == 3 and report["end"] == "not started" and report["chips"] == 0 and "fw.bin" in report["error"],
+          report)
+    check_schema(report)
 
 
 def wait_for_trace(path, text, more, process, timeout=60):

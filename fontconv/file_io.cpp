@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
+
+#include "fileio/write_all.h"
 
 namespace q19::fontconv {
 
@@ -166,14 +169,7 @@ IoStatus WriteBytesOrFail(OutFile& file, const void* bytes, std::size_t count) {
     file.memory_.append(data, count);
     return IoStatus::Ok;
   }
-  while (count > 0) {
-    const ssize_t done = ::write(file.fd_, data, count);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return IoStatus::FileAbort;
-    data += done;
-    count -= static_cast<std::size_t>(done);
-  }
-  return IoStatus::Ok;
+  return fileio::WriteAll(file.fd_, std::string_view(data, count)) == 0 ? IoStatus::Ok : IoStatus::FileAbort;
 }
 
 // As for a source: a folder is no file to open, so there is nothing to ask about.

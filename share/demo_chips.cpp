@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cardsim/chip_kind.h"
+#include "fileio/whole_file.h"
 
 namespace {
 
@@ -46,11 +47,10 @@ std::vector<std::uint8_t> demoImage(const ChipKindInfo& kind) {
 
 std::string imageName(const ChipKindInfo& kind) { return "demo-" + std::string(kind.name) + ".bin"; }
 
+// Whole or not at all: a demo chip cut short would be refused as an image of its kind.
 bool writeImage(const std::filesystem::path& path, const std::vector<std::uint8_t>& image) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  out.close();
-  if (out) return true;
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (q19::fileio::WriteWhole(path.string(), bytes)) return true;
   std::fprintf(stderr, "demo_chips: cannot write %s\n", path.c_str());
   return false;
 }
