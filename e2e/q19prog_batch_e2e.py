@@ -25,13 +25,15 @@ SCHEMA = os.path.join(os.environ.get("Q19_SOURCE_DIR", os.path.join(os.path.dirn
 
 
 def check_schema(report):
-    """The summary holds to the --json contract: the batch form of q19prog-report.schema.json."""
+    """The report holds to the --json contract, q19prog-report.schema.json; a production
+    run's to its batch form."""
     with open(SCHEMA) as f:
         schema = json.load(f)
     errors = list(jsonschema.Draft202012Validator(schema).iter_errors(report))
     check(not errors, "%s: %s" % (report, "; ".join(e.message for e in errors[:3])))
-    batch = {"$ref": "#/$defs/batch", "$defs": schema["$defs"]}
-    check(jsonschema.Draft202012Validator(batch).is_valid(report), "the batch form: %s" % report)
+    if report["subcommand"] == "batch":
+        batch = {"$ref": "#/$defs/batch", "$defs": schema["$defs"]}
+        check(jsonschema.Draft202012Validator(batch).is_valid(report), "the batch form: %s" % report)
 
 
 def prompt(n):
@@ -192,6 +194,35 @@ def test_a_serial_numbered_8751_run_goes_on_after_a_break(tmp):
     check_schema(report)
 
 
+def test_write_and_convert_insert_the_sum_a_firmware_checks(tmp):
+    """A file prepared once with convert, and a write with the sum put in on the way: the
+    CRC-32 of the range with its own four bytes as 00 is what they hold."""
+    def crc_holds(image, at, big):
+        zeroed = image[:at] + bytes(4) + image[at + 4:]
+        return int.from_bytes(image[at:at + 4], "big" if big else "little") == zlib.crc32(zeroed)
+
+    done = subprocess.run([Q19PROG, "convert", "fw.bin", "ready.bin", "--insert-sum=0xFC:crc32:be", "--json"], cwd=tmp,
+                          capture_output=True, timeout=60)
+    check(done.returncode == 0, done.stderr)
+    with open(os.path.join(tmp, "ready.bin"), "rb") as f:
+        ready = f.read()
+    check(len(ready) == len(DATA) and ready[:0xFC] == DATA[:0xFC] and crc_holds(ready, 0xFC, True), ready.hex())
+    report = json.loads(done.stdout)
+    check(report["inserted_sum"]["value"] == int.from_bytes(ready[0xFC:], "big"), report)
+    check_schema(report)
+
+    done = subprocess.run([Q19PROG, "write", "-c", "2764", "fw.bin", "--card=emu", "--socket=2764:chip.bin", "--fast",
+                           "--insert-sum=0x10:crc32", "--json"], cwd=tmp, capture_output=True, timeout=60)
+    check(done.returncode == 0, done.stderr)
+    check(b"inserted crc32 0x" in done.stderr, done.stderr)
+    with open(os.path.join(tmp, "chip.bin"), "rb") as f:
+        chip = f.read()[:len(DATA)]
+    check(chip[:0x10] == DATA[:0x10] and chip[0x14:] == DATA[0x14:] and crc_holds(chip, 0x10, False), chip.hex())
+    report = json.loads(done.stdout)
+    check(report["checksums"]["crc32"] == zlib.crc32(chip), "the checksums are those of the chip as programmed")
+    check_schema(report)
+
+
 def wait_for_trace(path, text, more, process, timeout=60):
     """Until the trace holds `text` and `more` bytes after it; the program must still run."""
     end = time.monotonic() + timeout
@@ -233,6 +264,7 @@ def test_a_signal_during_a_chip_idles_the_card_and_fails_it(tmp):
 def main():
     tests = [test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run, test_ctrl_d_and_q_end_the_run,
              test_exit_statuses_and_json_lines_from_a_pipe, test_a_serial_numbered_8751_run_goes_on_after_a_break,
+             test_write_and_convert_insert_the_sum_a_firmware_checks,
              test_a_signal_during_a_chip_idles_the_card_and_fails_it]
     for test in tests:
         with tempfile.TemporaryDirectory() as tmp:
