@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cardchk/program.h"
+#include "portio/process_signals.h"
 #include "cardchk/texts.h"
 
 namespace {
@@ -20,11 +21,15 @@ constexpr const q19::cardchk::Texts& kTexts = q19::cardchk::kEnglishTexts;
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  // Every signal only noted, from the start to the exit.
+  q19::portio::ProcessSignals signals;
+  int status = 1;
   try {
-    return q19::cardchk::RunProgram(args, kProgram, kTexts);
+    status = q19::cardchk::RunProgram(args, kProgram, kTexts);
   } catch (const std::exception& e) {
     // The card was reset and the terminal given back while the exception left them.
     std::fprintf(stderr, "%s: %s\n", kProgram.data(), e.what());
-    return 1;
   }
+  q19::portio::ProcessSignals::HoldUntilExit();
+  return status;
 }

@@ -64,8 +64,8 @@ int RunOnTerminal(const CommandLine& line, cardsim::CardSession& session, portio
   // Real waits go through the console's clock, which shows the screen while it waits.
   portio::Clock& delays = line.card.fast ? runClock : console->Clock();
   // Ctrl-Z resets the card; on the continue the step it was at is set up again.
-  console->setSuspendHandler([&card](const std::function<void()>& stop) { card.Suspend(stop); });
-  console->serveSuspensionsIn(delays);
+  console->SetSuspendHandler([&card](const std::function<void()>& stop) { card.Suspend(stop); });
+  console->ServeSuspensionsIn(delays);
   CardchkContext context{card, *console, texts, delays};
   RunCardchk(context);
   return 0;

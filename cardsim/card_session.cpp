@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cardsim/image_name.h"
 #include "portio/hardware_bus.h"
@@ -148,14 +150,25 @@ std::string CardSession::Close() {
   if (clock_) clock_->SetDelayHook(std::move(previousDelayHook_));
   clock_ = nullptr;
   if (traceFile_.is_open()) {
+    const bool failedBefore = traceErrno_ != 0 || !traceFile_;
+    if (!failedBefore) traceFile_.flush();
+    if (!traceFile_ && traceErrno_ == 0) traceErrno_ = errno != 0 ? errno : EIO;
     traceFile_.close();
-    if (!traceFile_) add("trace file " + tracePath_ + ": write failed");
+    if (!traceFile_ && traceErrno_ == 0) traceErrno_ = errno != 0 ? errno : EIO;
+    if (traceErrno_ != 0) add("trace file " + tracePath_ + ": write failed: " + std::strerror(traceErrno_));
   }
   return errors;
 }
 
 void CardSession::FlushTrace() {
   if (recorder_) recorder_->Flush();
+}
+
+std::string CardSession::TraceError() {
+  if (!traceFile_.is_open()) return {};
+  if (traceErrno_ == 0 && traceFile_.good()) return {};
+  if (traceErrno_ == 0) traceErrno_ = errno != 0 ? errno : EIO;
+  return "trace file " + tracePath_ + ": write failed: " + std::strerror(traceErrno_);
 }
 
 std::unique_ptr<portio::Clock> MakeRunClock(const CardOptions& options) {

@@ -42,6 +42,10 @@ class CardSession {
   // Sends the trace lines held in memory to the trace file. The session does so itself at
   // every delay of the program's clock; the program calls it when it waits for a key.
   void FlushTrace();
+  // "" while the trace file takes what is written to it; once a write failed (its reader
+  // left a FIFO or a pipe, the disk is full), the line that names it. The program then
+  // ends its job as a file error, with the card idled.
+  std::string TraceError();
 
   // The end of the run: the emulator's last warnings, the chip image closed (it holds
   // every programmed byte already), the trace file closed. Returns "" or an error line
@@ -63,6 +67,7 @@ class CardSession {
   unsigned chipNumber_ = 0;
   std::string tracePath_;
   std::ofstream traceFile_;
+  int traceErrno_ = 0;                      // why the trace file failed; 0 = it has not
   std::unique_ptr<portio::RecordingPortBus> recorder_;
   portio::Clock* clock_ = nullptr;          // the program's, while our delay hook is on it
   std::function<void()> previousDelayHook_;

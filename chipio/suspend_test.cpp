@@ -62,7 +62,7 @@ WriteRun Write(SocketKind kind, int stopAtDelay) {
   clock.SetDelayHook([&] {
     if (delays++ == stopAtDelay) requested = SIGTSTP;
   });
-  clock.setSuspendCheck(&requested, [&] {
+  clock.SetSuspendCheck(&requested, [&] {
     card.Suspend([&] {
       requested = 0;
       run.stops.push_back({emulator.Lines(), bus.AccessCount(), 0, clock.NowMicros()});

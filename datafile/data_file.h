@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "fileio/whole_file.h"
+
 namespace q19::datafile {
 
 struct IoResult {
@@ -31,27 +33,22 @@ class DataFile final : public ByteReader {
  public:
   // Regular files only (a directory or a device is refused with EISDIR or ENODEV).
   static DataFile OpenForReading(const std::string& name, int& error);
-  // The file a save writes. Over an existing regular file (or a link to one) the bytes go
-  // to a new file beside it, which `close` renames over the old one with its mode: a save
-  // that fails, stops or never reaches `close` leaves the old file as it was. A new name,
-  // a device or a FIFO is written as it stands (created, or emptied), and so is a file
-  // whose folder takes no new file. A regular file the user may not write is refused
-  // (EACCES), never replaced.
+  // The file a save writes, as fileio writes a whole file: a new file or an existing
+  // regular file (or a link to one) gets its name only at `close`, with the old file's
+  // mode, so a save that fails, fills the disk, stops or never reaches `close` leaves the
+  // old file as it was, or nothing. A device or a FIFO is written as it stands, and so is
+  // an existing file whose folder takes no new file. A regular file the user may not write
+  // is refused (EACCES), never replaced; so is a link to nothing (ENOENT).
   static DataFile Create(const std::string& name, int& error);
 
-  DataFile() = default;
-  DataFile(DataFile&& other) noexcept;
-  DataFile& operator=(DataFile&& other) noexcept;
-  DataFile(const DataFile&) = delete;
-  DataFile& operator=(const DataFile&) = delete;
-  ~DataFile();  // closes without a report, and drops a replacement not yet in place
+  // Closes without a report when it goes, and drops a new file not yet in place.
 
   // Asked before every write and every read of the text: once it says so, they stop with
   // Stopped (a slow reader at the other end of a FIFO, or the endless line of a hostile
   // text file, must not hold the program's end up).
   void stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return in_.IsOpen() || out_.IsOpen(); }
   std::int64_t size() const { return size_; }  // as it was when opened
 
   IoResult read(std::span<char> out, std::size_t& got) override;
@@ -63,13 +60,9 @@ class DataFile final : public ByteReader {
   IoResult close();
 
  private:
-  DataFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
-  void dropReplacement();
-
-  int fd_ = -1;
+  fileio::UniqueFd in_;     // a file opened for reading
+  fileio::WholeFile out_;   // a file being saved
   std::int64_t size_ = 0;
-  std::string replacement_;  // the new file beside the one it replaces at close, or ""
-  std::string replaced_;     // the file it replaces
   std::function<bool()> stop_;
 };
 

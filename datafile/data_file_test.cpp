@@ -70,6 +70,38 @@ TEST(DataFileSave, AFullDiskLeavesTheOldFileAsItWas) {
   EXPECT_EQ(Entries(dir), 1);
 }
 
+TEST(DataFileSave, AFullDiskLeavesNothingOfANewFile) {
+  // A save to a new name once left the file cut short where the disk filled.
+  ScratchDir dir;
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  {
+    int error = 0;
+    DataFile file = DataFile::Create(dir / "new.bin", error);
+    ASSERT_TRUE(file.isOpen()) << error;
+    struct rlimit small = saved;
+    small.rlim_cur = 500;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const IoResult result = WriteText(file, std::string(2000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(result.kind, IoResult::DiskFull);
+    EXPECT_EQ(Entries(dir), 0) << "nothing is there while it is written";
+  }  // dropped, as the save's caller drops it
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(Entries(dir), 0);
+}
+
+TEST(DataFileSave, ALinkToNothingIsRefusedNotMadeIntoAFile) {
+  ScratchDir dir;
+  fs::create_symlink(dir / "gone.bin", dir / "link.bin");
+  int error = 0;
+  EXPECT_FALSE(DataFile::Create(dir / "link.bin", error).isOpen());
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(fs::exists(dir / "gone.bin"));
+  EXPECT_EQ(Entries(dir), 1);
+}
+
 TEST(DataFileSave, AStopLeavesTheOldFileAsItWas) {
   ScratchDir dir;
   WriteFile(dir / "old.hex", "good");

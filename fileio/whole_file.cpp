@@ -94,7 +94,7 @@ WholeFile WholeFile::Open(const std::string& path, const WholeOptions& options, 
       file.way_ = Way::AsItStands;
       return file;
     }
-    if (!S_ISREG(old.st_mode)) return fail({FileStatus::NotRegular, 0});
+    if (!S_ISREG(old.st_mode)) return fail({FileStatus::NotRegular, ENXIO});
     if (!options.replace) return fail({FileStatus::Exists, EEXIST});
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return fail(Failure(errno));
     exists = true;
@@ -158,15 +158,16 @@ void WholeFile::Discard() {
   temporary_.clear();
 }
 
-int WholeFile::Write(std::span<const std::uint8_t> bytes, const StopAsk& stop) {
+int WholeFile::Write(std::span<const std::uint8_t> bytes, const StopAsk& stop, std::size_t* written) {
   std::size_t done = 0;
   const int error = WriteAll(fd_.Get(), bytes, stop, &done);
   written_ += done;
+  if (written != nullptr) *written = done;
   return error;
 }
 
-int WholeFile::Write(std::string_view bytes, const StopAsk& stop) {
-  return Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), stop);
+int WholeFile::Write(std::string_view bytes, const StopAsk& stop, std::size_t* written) {
+  return Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), stop, written);
 }
 
 FileResult WholeFile::Commit() {

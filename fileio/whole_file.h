@@ -29,13 +29,13 @@ enum class FileStatus : std::uint8_t {
   Ok,
   Exists,        // an existing file, and the caller asked not to replace one
   DanglingLink,  // the name is a link to nothing
-  NotRegular,    // neither a regular file, a device nor a FIFO (a socket, say)
+  NotRegular,    // neither a regular file, a device nor a FIFO (a socket, say): ENXIO
   Failed,        // `error` says why: EISDIR for a folder, EACCES for a file the user may not write
 };
 
 struct FileResult {
   FileStatus status = FileStatus::Ok;
-  int error = 0;  // an errno: for Failed, and ENOENT for DanglingLink
+  int error = 0;  // an errno: for Failed, ENOENT for DanglingLink, ENXIO for NotRegular
   explicit operator bool() const { return status == FileStatus::Ok; }
 };
 
@@ -63,8 +63,9 @@ class WholeFile {
   bool AsItStands() const { return way_ == Way::AsItStands || way_ == Way::InPlace; }
 
   // 0 or an errno, as WriteAll.
-  [[nodiscard]] int Write(std::span<const std::uint8_t> bytes, const StopAsk& stop = {});
-  [[nodiscard]] int Write(std::string_view bytes, const StopAsk& stop = {});
+  [[nodiscard]] int Write(std::span<const std::uint8_t> bytes, const StopAsk& stop = {},
+                          std::size_t* written = nullptr);
+  [[nodiscard]] int Write(std::string_view bytes, const StopAsk& stop = {}, std::size_t* written = nullptr);
   // Closes the file and, for a regular file, puts it under its name. After a failure
   // nothing is left of the new file and the old one is as it was.
   FileResult Commit();

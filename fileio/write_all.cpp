@@ -14,15 +14,18 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes, const StopAsk& stop, s
 int WriteAll(int fd, std::string_view bytes, const StopAsk& stop, std::size_t* written) {
   std::size_t done = 0;
   int error = 0;
-  while (done < bytes.size()) {
+  for (bool first = true; done < bytes.size(); first = false) {
+    if (!first && stop && stop()) {
+      error = EINTR;
+      break;
+    }
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-      continue;
+    } else if (n == 0 || errno != EINTR) {
+      error = n == 0 ? ENOSPC : errno;
+      break;
     }
-    if (n < 0 && errno == EINTR && !(stop && stop())) continue;
-    error = n == 0 ? ENOSPC : errno;
-    break;
   }
   if (written != nullptr) *written = done;
   return error;

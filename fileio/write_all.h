@@ -13,8 +13,9 @@
 
 namespace q19::fileio {
 
-// Asked after every interrupted write: true ends the write with EINTR (the program is
-// stopping); without it an interrupted write is retried.
+// Asked before every write after the first, that is after a short or interrupted one (a
+// signal cuts a blocked write short): true ends the write with EINTR (the program is
+// stopping); without it the write goes on.
 using StopAsk = std::function<bool()>;
 
 // 0 when every byte is written, else the errno of the write that failed; a write that

@@ -42,8 +42,8 @@ Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& ca
   if (!console) return {1, {}, "kestrel: " + error};
   kestrel::KestrelContext ctx(*console, card.Bus(), line.run, &cardClock);
   // Ctrl-Z idles the card and, on the continue, powers it up again as it was.
-  console->setSuspendHandler([&ctx](const std::function<void()>& stop) { ctx.card.Suspend(stop); });
-  console->serveSuspensionsIn(cardClock);
+  console->SetSuspendHandler([&ctx](const std::function<void()>& stop) { ctx.card.Suspend(stop); });
+  console->ServeSuspensionsIn(cardClock);
   Outcome outcome;
   outcome.status = kestrel::RunKestrel(ctx, kestrel::SettingsFileName);
   outcome.message = ctx.end.message;
@@ -91,11 +91,15 @@ int Run(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  // Every signal only noted, from the start to the exit.
+  q19::portio::ProcessSignals signals;
+  int status = 1;
   try {
-    return Run(args);
+    status = Run(args);
   } catch (const std::exception& e) {
     // The card and the terminal were put right while the exception left them.
     std::fprintf(stderr, "kestrel: %s\n", e.what());
-    return 1;
   }
+  q19::portio::ProcessSignals::HoldUntilExit();
+  return status;
 }

@@ -38,11 +38,11 @@ void SteadyClock::Delay(unsigned ms) {
   // stop only starts the next pass.
   for (;;) {
     const auto until = Steady::now() + std::chrono::milliseconds(ms);
-    for (auto now = Steady::now(); now < until && !suspendRequested(); now = Steady::now()) {
+    for (auto now = Steady::now(); now < until && !SuspendRequested(); now = Steady::now()) {
       if (until - now > kSpinMargin) SleepUntil(until - kSpinMargin);
     }
-    if (!suspendRequested()) return;
-    serveSuspension();
+    if (!SuspendRequested()) return;
+    ServeSuspensionNow();
   }
 }
 
@@ -54,7 +54,7 @@ std::int64_t SteadyClock::NowMicros() const {
 
 void VirtualClock::Delay(unsigned ms) {
   RunDelayHook();
-  while (suspendRequested()) serveSuspension();  // asked before the time passes: at its start
+  while (SuspendRequested()) ServeSuspensionNow();  // asked before the time passes: at its start
   now_ += static_cast<std::int64_t>(ms) * 1000;
   delayedMs_ += ms;
 }

@@ -30,22 +30,22 @@ class Clock {
   // stops the process and powers the card up again), and the delay then waits its whole
   // time again from the continue, so a settle time is never cut short. `requested` is the
   // flag a signal handler sets; null: none. Delays inside `serve` are not broken off.
-  void setSuspendCheck(const volatile std::sig_atomic_t* requested, std::function<void()> serve) {
+  void SetSuspendCheck(const volatile std::sig_atomic_t* requested, std::function<void()> serve) {
     suspendRequested_ = requested;
     serve_ = std::move(serve);
   }
   // Stops served inside delays so far: a caller that sees it change across a delay knows
   // the card was idled meanwhile.
-  std::uint64_t suspensions() const { return suspensions_; }
+  std::uint64_t Suspensions() const { return suspensions_; }
 
  protected:
   void RunDelayHook() {
     if (delayHook_) delayHook_();
   }
-  bool suspendRequested() const {
+  bool SuspendRequested() const {
     return suspendRequested_ != nullptr && *suspendRequested_ != 0 && serve_ && !serving_;
   }
-  void serveSuspension() {
+  void ServeSuspensionNow() {
     serving_ = true;
     ++suspensions_;
     serve_();

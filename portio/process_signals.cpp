@@ -99,4 +99,10 @@ void ProcessSignals::StopUntilContinued() {
   ::raise(SIGSTOP);
 }
 
+void ProcessSignals::HoldUntilExit() {
+  sigset_t all = gHandled;
+  for (const Entry& h : kSignals) sigaddset(&all, h.signal);
+  sigprocmask(SIG_BLOCK, &all, nullptr);
+}
+
 }  // namespace q19::portio

@@ -39,6 +39,9 @@ class ProcessSignals {
   // Stops the process (SIGSTOP, which cannot be caught) and returns once it is continued;
   // the request is served. Pre: the card is idle and the terminal given back.
   static void StopUntilContinued();
+  // For the end of main: the handled signals are held back from here to the exit, so that
+  // one that comes after the orderly end cannot replace its exit status.
+  static void HoldUntilExit();
 
  private:
   struct sigaction previous_[8] = {};

@@ -46,7 +46,7 @@ class CardStation final : public BatchStation {
     card_.SelectVpp(options.vpp.value_or(options.kind->vpp));
     ServeStops(watch_, card_, session_, clock_);
   }
-  ~CardStation() override { clock_.setSuspendCheck(nullptr, nullptr); }
+  ~CardStation() override { clock_.SetSuspendCheck(nullptr, nullptr); }
 
   // The probe before anything else is sent to the ports; it leaves the card idle.
   bool CardAnswers() { return card_.DetectCard(); }

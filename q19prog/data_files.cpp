@@ -106,7 +106,7 @@ std::string TooMuchData(const LoadRequest& request, const DataImage& file, const
                         std::uint64_t leftOut) {
   return Named(request.path) + ": " + std::to_string(leftOut) + " bytes at " + LeftOutText(file, window) +
          " do not fit the " + std::to_string(*window.length) + " bytes from chip address " +
-         Hex(request.chipStart) + " (--truncate leaves them out; --file-start, --chip-start or --length " +
+         Format("0x%04X", static_cast<unsigned>(request.chipStart)) + " (--truncate leaves them out; --file-start, --chip-start or --length " +
          "takes another part)";
 }
 

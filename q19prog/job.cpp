@@ -119,9 +119,14 @@ class Job {
  private:
   bool Stopped() {
     watch_.ServeSuspension();
-    if (watch_.Signal() == 0) return false;
-    result_.signal = watch_.Signal();
-    result_.status = 128 + result_.signal;
+    if (watch_.Signal() != 0) {
+      result_.signal = watch_.Signal();
+      result_.status = 128 + result_.signal;
+      return true;
+    }
+    std::string outputError = watch_.OutputError();
+    if (outputError.empty()) return false;
+    Fail(kFileError, std::move(outputError));
     return true;
   }
   double Elapsed(std::chrono::steady_clock::time_point start, double stoppedBefore) const;
@@ -305,7 +310,7 @@ void Job::Read() {
   request.start = options_.startAddress;
   const SaveResult saved = SaveData(request, *data_, result_.range, [this] { return Stopped(); });
   result_.format = saved.format;
-  if (result_.signal != 0) return;
+  if (result_.signal != 0 || result_.status != kDone) return;  // stopped: a signal, or the trace failed
   if (!saved.saved) Fail(saved.usage ? kUsage : kFileError, saved.error);
 }
 

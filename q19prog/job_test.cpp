@@ -142,6 +142,41 @@ TEST(RunJob, WriteAndConvertInsertTheSumOfTheRange) {
             "--insert-sum=0x1000:sum16:le: 0x1000-0x1001 lies outside the range programmed, 0x0000-0x00FF");
 }
 
+// Two ranges of a HEX file: the bytes between keep what the chip holds, and an interrupted
+// write says the last address it programmed.
+TEST(RunJob, OnlyTheFilesAddressesAreProgrammedAndAStopSaysHowFar) {
+  std::vector<std::uint8_t> chip(0x2000, 0xFF);
+  chip[0x200] = 0x00;  // between the ranges: not erased, and no business of the write
+  const std::string hex =
+      ":10010000000102030405060708090A0B0C0D0E0F77\n:10040000101112131415161718191A1B1C1D1E1F74\n:00000001FF\n";
+  struct Case {
+    std::int32_t stopAfter;
+    int status;
+    std::string_view line;
+  };
+  for (const Case& c : {Case{-1, kDone, "wrote the 2764 at 0x0100-0x010F, 0x0400-0x040F (32 bytes)"},
+                        Case{20, 128 + SIGINT, "stopped by SIGINT; the card is idle; programmed up to 0x0403 (20 bytes)"},
+                        Case{0, 128 + SIGINT, "stopped by SIGINT; the card is idle; programmed up to 0x0100 (1 bytes)"}}) {
+    JobRig rig(ChipKind::k2764, chip);
+    rig.watch.stopPhase = "writing";
+    rig.watch.stopAfter = c.stopAfter;
+    const JobResult result = rig.Run({"write", "-c", "2764", rig.file("two.hex", hex)});
+    EXPECT_EQ(result.status, c.status) << c.line;
+    EXPECT_TRUE(HasLine(ReportLines(result, rig.options), c.line)) << ReportLines(result, rig.options).back();
+    ASSERT_TRUE(result.write) << c.line;
+    if (c.stopAfter < 0) {
+      EXPECT_EQ(result.write->pulses.bytes, 32u) << "no pulse for a gap";
+      EXPECT_EQ(result.pass->same, 32u);
+      for (std::size_t a = 0; a < 0x2000; ++a) {
+        const bool given = (a >= 0x100 && a < 0x110) || (a >= 0x400 && a < 0x410);
+        const std::uint8_t want = given ? static_cast<std::uint8_t>((a & 0xF) + (a >= 0x400 ? 0x10 : 0)) : chip[a];
+        ASSERT_EQ(rig.image()[a], want) << a;
+      }
+    }
+    EXPECT_TRUE(rig.idle());
+  }
+}
+
 TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
   std::vector<std::uint8_t> chip(0x2000, 0xFF);
   std::vector<std::uint8_t> file(0x2000, 0xFF);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "chipio/card_observer.h"
@@ -23,9 +24,13 @@ class JobWatch : public chipio::CardObserver {
   // Seconds the process spent stopped so far: not counted in a rate or an elapsed time.
   virtual double StoppedSeconds() const { return 0; }
 
+  // "" while every output the job writes as it goes (the --trace file) takes what it is
+  // given; else the line that names the one that failed: the job stops as a file error.
+  virtual std::string OutputError() { return {}; }
+
   bool StopRequested() override {
     ServeSuspension();
-    return Signal() != 0;
+    return Signal() != 0 || !OutputError().empty();
   }
 };
 

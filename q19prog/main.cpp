@@ -8,15 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "portio/process_signals.h"
 #include "q19prog/program.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  // Every signal only noted, from the start to the exit: the first one decides the status.
+  q19::portio::ProcessSignals signals;
+  int status = q19::q19prog::kCardError;
   try {
-    return q19::q19prog::RunProgram(args, {0, 1, stderr, stdout, ::isatty(2) == 1});
+    status = q19::q19prog::RunProgram(args, {0, 1, stderr, stdout, ::isatty(2) == 1});
   } catch (const std::exception& e) {
     // The card was idled while the exception left the job.
     std::fprintf(stderr, "q19prog: %s\n", e.what());
-    return q19::q19prog::kCardError;
   }
+  q19::portio::ProcessSignals::HoldUntilExit();
+  return status;
 }

@@ -43,7 +43,7 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
   chipio::CardPorts card(open.session->Bus(), *clock, watch);
   ServeStops(watch, card, *open.session, *clock);
   JobResult result = RunJob(options, &card, watch, {io.stdinFd, io.stdoutFd});
-  if (const std::string error = open.session->Close(); !error.empty()) {
+  if (const std::string error = open.session->Close(); !error.empty() && error != result.error) {
     result.notes.push_back(error);
     if (result.status == kDone) result.status = kFileError;
   }
@@ -67,7 +67,8 @@ void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSessi
       });
     });
   });
-  clock.setSuspendCheck(portio::ProcessSignals::SuspendFlag(), [&watch] { watch.ServeSuspension(); });
+  clock.SetSuspendCheck(portio::ProcessSignals::SuspendFlag(), [&watch] { watch.ServeSuspension(); });
+  watch.SetOutputCheck([&session] { return session.TraceError(); });
 }
 
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {

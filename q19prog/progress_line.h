@@ -35,6 +35,8 @@ class ProgressLine final : public JobWatch {
   // Without a `stop`, the process stops until continued.
   void Pause(const std::function<void()>& stop = nullptr);
   double StoppedSeconds() const override { return stoppedSeconds_; }
+  void SetOutputCheck(std::function<std::string()> check) { outputCheck_ = std::move(check); }
+  std::string OutputError() override { return outputCheck_ ? outputCheck_() : std::string(); }
 
   // The line for a moment of the phase: `elapsed` seconds after its start, on a terminal
   // `columns` wide, which it never fills (the bar narrows, then the end is cut).
@@ -52,6 +54,7 @@ class ProgressLine final : public JobWatch {
   Clock::time_point lastDraw_{};
   bool drawn_ = false;  // a line is on the screen
   std::function<void()> suspend_;
+  std::function<std::string()> outputCheck_;
   bool serving_ = false;
   double stoppedSeconds_ = 0;
 };

@@ -197,7 +197,8 @@ void LoadLines(const JobResult& r, const Options& options, std::vector<std::stri
   if (load.start && load.start->value != 0) {  // 0 is what tools write for none
     const std::uint32_t v = load.start->value;
     lines.push_back(load.start->kind == datafile::StartAddress::Segmented
-                        ? Format("start address %04X:%04X", v >> 16, v & 0xFFFF)
+                        ? Format("start address %04X:%04X (0x%08X)", v >> 16, v & 0xFFFF,
+                                 datafile::LinearAddress(*load.start))
                         : Format("start address 0x%08X", v));
   }
 }
@@ -277,10 +278,10 @@ std::vector<std::string> ResultLines(const JobResult& r, const Options& options)
     const bool card = r.kind != nullptr && r.command != Subcommand::Convert;
     const bool output = r.command == Subcommand::Read || r.command == Subcommand::Convert;
     std::string got;
-    if (r.command == Subcommand::Write && r.write) {
-      got = r.lastProgrammed ? "; programmed up to " + Address(*r.lastProgrammed) + " (" +
-                                   std::to_string(r.write->programmed) + " bytes)"
-                             : "; nothing programmed";
+    if (r.command == Subcommand::Write && r.load) {
+      got = r.lastProgrammed && r.write ? "; programmed up to " + Address(*r.lastProgrammed) + " (" +
+                                              std::to_string(r.write->programmed) + " bytes)"
+                                        : "; nothing programmed";
     }
     lines.push_back("q19prog: stopped by " + SignalName(r.signal) + (card ? "; the card is idle" : "") +
                     (output ? (card ? ", no output written" : "; no output written") : "") + got);

@@ -186,13 +186,13 @@ class TerminalSession {
   bool TerminationRequested() const { return ProcessSignals::Termination() != 0 || leaving_ || source_.HungUp(); }
   std::uint64_t BytesWritten() const { return display_.BytesWritten(); }
 
-  void setSuspendHandler(SuspendHandler handler) { suspendHandler_ = std::move(handler); }
-  void serveSuspensionsIn(portio::Clock& clock);
+  void SetSuspendHandler(SuspendHandler handler) { suspendHandler_ = std::move(handler); }
+  void ServeSuspensionsIn(portio::Clock& clock);
   // A stop asked (Ctrl-Z): served here, between two things the program does.
-  void serveSuspension();
+  void ServeSuspension();
 
  private:
-  void stopHere();
+  void StopHere();
   void HandleSignals();
   void Pump();
   void UpdateSize();
@@ -273,21 +273,21 @@ bool TerminalSession::Start(std::string& error) {
     if (previousDelayHook_) previousDelayHook_();
   });
   screen_.SetChangeHook([this] { CellChanged(); });
-  serveSuspensionsIn(delayClock_);
+  ServeSuspensionsIn(delayClock_);
   Flush();
   return true;
 }
 
-void TerminalSession::serveSuspensionsIn(portio::Clock& clock) {
+void TerminalSession::ServeSuspensionsIn(portio::Clock& clock) {
   if (std::find(suspendClocks_.begin(), suspendClocks_.end(), &clock) != suspendClocks_.end()) return;
   suspendClocks_.push_back(&clock);
-  clock.setSuspendCheck(ProcessSignals::SuspendFlag(), [this] { serveSuspension(); });
+  clock.SetSuspendCheck(ProcessSignals::SuspendFlag(), [this] { ServeSuspension(); });
 }
 
-void TerminalSession::serveSuspension() {
+void TerminalSession::ServeSuspension() {
   if (ProcessSignals::SuspendRequest() == 0 || suspending_) return;
   suspending_ = true;
-  const std::function<void()> stop = [this] { stopHere(); };
+  const std::function<void()> stop = [this] { StopHere(); };
   if (suspendHandler_) {
     suspendHandler_(stop);
   } else {
@@ -299,7 +299,7 @@ void TerminalSession::serveSuspension() {
 // As a full-screen program stops: what others hold written out, the screen as it stands
 // and the cursor below it, the terminal's own modes back; on the continue the terminal is
 // taken again and the whole screen drawn anew (the shell wrote over it meanwhile).
-void TerminalSession::stopHere() {
+void TerminalSession::StopHere() {
   Waiting();
   tone_.NoSound();
   display_.End(screen_);
@@ -316,7 +316,7 @@ void TerminalSession::stopHere() {
 void TerminalSession::Stop() {
   screen_.SetChangeHook(nullptr);
   delayClock_.SetDelayHook(std::move(previousDelayHook_));
-  for (portio::Clock* clock : suspendClocks_) clock->setSuspendCheck(nullptr, nullptr);
+  for (portio::Clock* clock : suspendClocks_) clock->SetSuspendCheck(nullptr, nullptr);
   suspendClocks_.clear();
   tone_.NoSound();
   display_.End(screen_);
@@ -389,7 +389,7 @@ void TerminalSession::DropClicksUnless(bool mouseWanted) {
 }
 
 bool TerminalSession::KeyPressed(bool mouseWanted) {
-  serveSuspension();
+  ServeSuspension();
   if (TerminationRequested()) {
     // An Esc is waiting every other call: a loop that polls ends, and one that throws
     // waiting keys away ends too.
@@ -410,7 +410,7 @@ bool TerminalSession::KeyPressed(bool mouseWanted) {
 
 Key TerminalSession::ReadKey(bool mouseWanted) {
   for (;;) {
-    serveSuspension();
+    ServeSuspension();
     if (TerminationRequested()) return keys::kEsc;
     HandleSignals();
     DropClicksUnless(mouseWanted);
@@ -477,9 +477,9 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::Flush() { session_->Flush(); }
 
-void TerminalConsole::setSuspendHandler(SuspendHandler handler) { session_->setSuspendHandler(std::move(handler)); }
+void TerminalConsole::SetSuspendHandler(SuspendHandler handler) { session_->SetSuspendHandler(std::move(handler)); }
 
-void TerminalConsole::serveSuspensionsIn(portio::Clock& clock) { session_->serveSuspensionsIn(clock); }
+void TerminalConsole::ServeSuspensionsIn(portio::Clock& clock) { session_->ServeSuspensionsIn(clock); }
 
 bool TerminalConsole::TerminationRequested() const { return session_->TerminationRequested(); }
 

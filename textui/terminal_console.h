@@ -95,10 +95,10 @@ class TerminalConsole final : private detail::TerminalParts, public Console {
   bool TerminationRequested() const override;
   // The card's part of a stop (see SuspendHandler); without one the stop is only the
   // terminal's.
-  void setSuspendHandler(SuspendHandler handler);
+  void SetSuspendHandler(SuspendHandler handler);
   // A stop asked while `clock` delays (a programming pulse) is served inside the delay;
   // the console's own delay clock always does so. Pre: `clock` outlives the console.
-  void serveSuspensionsIn(portio::Clock& clock);
+  void ServeSuspensionsIn(portio::Clock& clock);
   // Bytes sent to the terminal so far.
   std::uint64_t BytesWritten() const;
 

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kestrel/kit/unique_fd.h"
+#include "fileio/unique_fd.h"
+#include "fileio/write_all.h"
 
 extern char** environ;
 
@@ -58,19 +59,6 @@ std::string OneLine(std::string_view text) {
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
-}
-
-bool WriteAll(int fd, std::string_view data, std::string& reason) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      reason = "writing failed: " + ErrorText(n < 0 ? errno : EIO);
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // Starts the spooler with the listing pipe as its standard input and the error pipe as its
@@ -194,14 +182,17 @@ bool Printer::PrintToPath(std::string_view listing, std::string& reason) const {
   // A device is only ever opened, never made: a mistyped device name must not become a file.
   int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
   if (!destination_.starts_with("/dev/")) flags |= O_CREAT;
-  UniqueFd file(::open(destination_.c_str(), flags, 0666));
-  if (file.get() < 0) {
+  fileio::UniqueFd file(::open(destination_.c_str(), flags, 0666));
+  if (file.Get() < 0) {
     reason = "cannot open it: " + ErrorText(errno);
     return false;
   }
   SigpipeHold hold;
-  if (!WriteAll(file.get(), listing, reason)) return false;
-  if (::close(file.release()) != 0) {  // a device may report its failure only here
+  if (const int error = fileio::WriteAll(file.Get(), listing); error != 0) {
+    reason = "writing failed: " + ErrorText(error);
+    return false;
+  }
+  if (::close(file.Release()) != 0) {  // a device may report its failure only here
     reason = "writing failed: " + ErrorText(errno);
     return false;
   }
@@ -215,25 +206,25 @@ bool Printer::PrintToSpooler(std::string_view listing, std::string& reason) cons
     reason = "cannot start " + spoolerProgram_ + ": " + ErrorText(errno);
     return false;
   }
-  UniqueFd inputRead(input[0]), inputWrite(input[1]);
+  fileio::UniqueFd inputRead(input[0]), inputWrite(input[1]);
   if (::pipe2(errors, O_CLOEXEC) != 0) {
     reason = "cannot start " + spoolerProgram_ + ": " + ErrorText(errno);
     return false;
   }
-  UniqueFd errorsRead(errors[0]), errorsWrite(errors[1]);
+  fileio::UniqueFd errorsRead(errors[0]), errorsWrite(errors[1]);
 
-  const pid_t child = StartSpooler(spoolerProgram_, queue_, inputRead.get(), errorsWrite.get(), reason);
-  inputRead.reset();
-  errorsWrite.reset();
+  const pid_t child = StartSpooler(spoolerProgram_, queue_, inputRead.Get(), errorsWrite.Get(), reason);
+  inputRead.Reset();
+  errorsWrite.Reset();
   if (child < 0) return false;
 
-  ::fcntl(inputWrite.get(), F_SETFL, O_NONBLOCK);
-  ::fcntl(errorsRead.get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(inputWrite.Get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(errorsRead.Get(), F_SETFL, O_NONBLOCK);
   std::string said;
   int status;
   {
     SigpipeHold hold;
-    status = Exchange(child, inputWrite.release(), errorsRead.get(), listing, said, reason);
+    status = Exchange(child, inputWrite.Release(), errorsRead.Get(), listing, said, reason);
   }
   bool ok = reason.empty();
   if (ok && status < 0) {

@@ -11,7 +11,8 @@
 
 #include "chipio/chip_types.h"
 #include "kestrel/kit/engine.h"
-#include "kestrel/kit/unique_fd.h"
+#include "fileio/read_all.h"
+#include "fileio/whole_file.h"
 
 namespace q19::kestrel {
 namespace {
@@ -75,24 +76,18 @@ SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings&
     error = path.string() + ": not a regular file";
     return SettingsFileStatus::NotFound;
   }
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = describe(path, "cannot open", fd.get() < 0 ? errno : EINVAL);
+  const fileio::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = describe(path, "cannot open", !fd.IsOpen() ? errno : EINVAL);
     return SettingsFileStatus::NotFound;
   }
-  std::array<std::uint8_t, SettingsSize> bytes{};
-  std::size_t got = 0;
-  while (got < SettingsSize) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, SettingsSize - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = describe(path, "read error", errno);
-      return SettingsFileStatus::IoError;
-    }
-    if (n == 0) break;  // a short file: the rest keeps its start values
-    got += static_cast<std::size_t>(n);
+  // A short file: the rest keeps its start values; a longer one: the rest is not read.
+  const fileio::ReadAllResult read = fileio::ReadAll(fd.Get(), SettingsSize);
+  if (read.status == fileio::ReadAllResult::Failed) {
+    error = describe(path, "read error", read.error);
+    return SettingsFileStatus::IoError;
   }
-  DecodeSettings(std::span<const std::uint8_t>(bytes.data(), got), settings);
+  DecodeSettings(std::span(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()), settings);
   return SettingsFileStatus::Ok;
 }
 
@@ -133,60 +128,6 @@ SettingsTarget FindTarget(const std::filesystem::path& path) {
   return target;
 }
 
-bool WriteAllAt(int fd, const Record& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// A new file beside the old one, renamed over it once whole, with the old file's mode
-// (and owner, where the user may give it). False with `noTemporary` set when the folder
-// takes no new file.
-bool WriteReplacing(const SettingsTarget& target, const Record& bytes, bool& noTemporary, std::string& error) {
-  std::string temp = target.file.string() + ".XXXXXX";
-  UniqueFd fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) {
-    noTemporary = true;
-    error = describe(target.file, "cannot create", errno);
-    return false;
-  }
-  bool ok = ::fchmod(fd.get(), target.exists ? (target.info.st_mode & 07777) : 0644) == 0;
-  if (ok && target.exists && ::fchown(fd.get(), target.info.st_uid, target.info.st_gid) != 0) {
-    // Not the user's to give: the new file is the user's, as a file written anew is.
-  }
-  ok = ok && WriteAllAt(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-  const int saved = ok ? 0 : (errno ? errno : EIO);
-  ok = ::close(fd.release()) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.file.c_str()) == 0) return true;
-  error = describe(target.file, "write error", saved ? saved : errno);
-  ::unlink(temp.c_str());
-  return false;
-}
-
-// The file rewritten where it stands, for a folder that takes no new file: the record
-// over its first bytes, then cut to the record's length.
-bool WriteInPlace(const SettingsTarget& target, const Record& bytes, std::string& error) {
-  UniqueFd fd(::open(target.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = describe(target.file, "cannot write", fd.get() < 0 ? errno : EINVAL);
-    return false;
-  }
-  bool ok = WriteAllAt(fd.get(), bytes) && ::ftruncate(fd.get(), SettingsSize) == 0 && ::fsync(fd.get()) == 0;
-  const int saved = ok ? 0 : (errno ? errno : EIO);
-  ok = ::close(fd.release()) == 0 && ok;
-  if (!ok) error = describe(target.file, "write error", saved ? saved : errno);
-  return ok;
-}
-
 }  // namespace
 
 bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settings,
@@ -201,11 +142,18 @@ bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settin
     error = describe(target.file, "cannot write", errno);
     return false;
   }
+  // A folder that takes no new file gets the file rewritten where it stands.
   const Record bytes = EncodeSettings(settings);
-  bool noTemporary = false;
-  if (WriteReplacing(target, bytes, noTemporary, error)) return true;
-  if (!noTemporary || !target.exists) return false;
-  return WriteInPlace(target, bytes, error);
+  fileio::FileResult result;
+  fileio::WholeFile file = fileio::WholeFile::Open(target.file, {.sync = true, .inPlaceFallback = true}, result);
+  if (!file.IsOpen()) {
+    error = describe(target.file, target.exists ? "cannot write" : "cannot create", result.error);
+    return false;
+  }
+  if (const int failed = file.Write(bytes); failed != 0) result = {fileio::FileStatus::Failed, failed};
+  if (result) result = file.Commit();
+  if (!result) error = describe(target.file, "write error", result.error);
+  return static_cast<bool>(result);
 }
 
 }  // namespace q19::kestrel
