@@ -2,8 +2,10 @@
 #include "q19prog/input_pieces.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -37,7 +39,10 @@ bool InputPieces::Open(const std::string& path, int stdinFd, std::function<bool(
     error_ = path + ": " + std::strerror(errno);
     return false;
   }
-  return Fill(kPiece);
+  // A small file is read in one go into a buffer of its size, not a whole piece's.
+  struct stat info {};
+  const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  return Fill(regular ? std::min(kPiece, static_cast<std::size_t>(info.st_size) + 1) : kPiece);
 }
 
 bool InputPieces::Fill(std::size_t want) {
