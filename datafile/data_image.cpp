@@ -17,13 +17,13 @@ void Append(std::string& chunk, std::span<const std::uint8_t> bytes, std::size_t
 
 }  // namespace
 
-DataImage::Chunks::const_iterator DataImage::chunkFrom(std::uint32_t address) const {
+DataImage::Chunks::const_iterator DataImage::ChunkFrom(std::uint32_t address) const {
   auto it = chunks_.upper_bound(address);
   if (it != chunks_.begin() && EndOf(*std::prev(it)) > address) --it;
   return it;
 }
 
-DataImage::Chunks::iterator DataImage::fillGap(std::uint32_t address, std::span<const std::uint8_t> bytes,
+DataImage::Chunks::iterator DataImage::FillGap(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                                Chunks::iterator next) {
   Chunks::iterator chunk = chunks_.end();
   if (next != chunks_.begin() && address % kBlockSize != 0 && EndOf(*std::prev(next)) == address)
@@ -38,7 +38,7 @@ DataImage::Chunks::iterator DataImage::fillGap(std::uint32_t address, std::span<
   return chunk;
 }
 
-std::optional<Overlap> DataImage::putInBlock(std::uint32_t address, std::span<const std::uint8_t> bytes,
+std::optional<Overlap> DataImage::PutInBlock(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                              OverlapPolicy policy) {
   const std::uint64_t end = std::uint64_t{address} + bytes.size();
   auto it = chunks_.upper_bound(address);
@@ -62,7 +62,7 @@ std::optional<Overlap> DataImage::putInBlock(std::uint32_t address, std::span<co
     }
     const std::uint64_t gapEnd = it == chunks_.end() ? end : std::min<std::uint64_t>(end, it->first);
     const auto n = static_cast<std::size_t>(gapEnd - at);
-    it = fillGap(static_cast<std::uint32_t>(at), from.first(n), it);
+    it = FillGap(static_cast<std::uint32_t>(at), from.first(n), it);
     count_ += n;
     at = gapEnd;
     if (EndOf(*it) <= at) ++it;  // else the chunk after the gap was joined to it: look at it again
@@ -70,40 +70,40 @@ std::optional<Overlap> DataImage::putInBlock(std::uint32_t address, std::span<co
   return std::nullopt;
 }
 
-std::optional<Overlap> DataImage::put(std::uint32_t address, std::span<const std::uint8_t> bytes,
+std::optional<Overlap> DataImage::Put(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                       OverlapPolicy policy) {
   for (std::size_t done = 0; done < bytes.size();) {
     const std::uint64_t at = std::uint64_t{address} + done;
     const std::uint64_t blockEnd = (at | (kBlockSize - 1)) + 1;
     const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size() - done, blockEnd - at));
-    if (auto clash = putInBlock(static_cast<std::uint32_t>(at), bytes.subspan(done, take), policy)) return clash;
+    if (auto clash = PutInBlock(static_cast<std::uint32_t>(at), bytes.subspan(done, take), policy)) return clash;
     done += take;
   }
   return std::nullopt;
 }
 
-std::optional<Overlap> DataImage::put(std::uint32_t address, std::string_view bytes, OverlapPolicy policy) {
-  return put(address, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), policy);
+std::optional<Overlap> DataImage::Put(std::uint32_t address, std::string_view bytes, OverlapPolicy policy) {
+  return Put(address, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), policy);
 }
 
-std::optional<std::uint8_t> DataImage::at(std::uint32_t address) const {
-  const auto it = chunkFrom(address);
+std::optional<std::uint8_t> DataImage::At(std::uint32_t address) const {
+  const auto it = ChunkFrom(address);
   if (it == chunks_.end() || it->first > address) return std::nullopt;
   return static_cast<std::uint8_t>(it->second[address - it->first]);
 }
 
-std::uint32_t DataImage::lowest() const { return chunks_.begin()->first; }
+std::uint32_t DataImage::Lowest() const { return chunks_.begin()->first; }
 
-std::uint32_t DataImage::highest() const {
+std::uint32_t DataImage::Highest() const {
   const auto& [first, bytes] = *chunks_.rbegin();
   return first + static_cast<std::uint32_t>(bytes.size() - 1);
 }
 
-std::vector<ImageRun> DataImage::runs(std::uint32_t first, std::uint32_t last) const {
+std::vector<ImageRun> DataImage::Runs(std::uint32_t first, std::uint32_t last) const {
   // Two passes: the runs' lengths first, so that each run's bytes are allocated once.
   std::vector<std::pair<std::uint32_t, std::size_t>> extents;
   std::uint64_t next = AddressSpace + 1;  // the address that would extend the last run
-  forEachPiece(first, last, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+  ForEachPiece(first, last, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
     if (start != next) extents.emplace_back(start, 0);
     extents.back().second += bytes.size();
     next = std::uint64_t{start} + bytes.size();
@@ -115,18 +115,18 @@ std::vector<ImageRun> DataImage::runs(std::uint32_t first, std::uint32_t last) c
     result[run++].bytes.reserve(length);
   }
   run = 0;
-  forEachPiece(first, last, [&](std::uint32_t, std::span<const std::uint8_t> bytes) {
+  ForEachPiece(first, last, [&](std::uint32_t, std::span<const std::uint8_t> bytes) {
     if (result[run].bytes.size() == extents[run].second) ++run;  // the pieces come in the same order
     result[run].bytes.insert(result[run].bytes.end(), bytes.begin(), bytes.end());
   });
   return result;
 }
 
-std::vector<ImageRun> DataImage::runs() const { return runs(0, 0xFFFFFFFF); }
+std::vector<ImageRun> DataImage::Runs() const { return Runs(0, 0xFFFFFFFF); }
 
-std::vector<AddressRange> DataImage::ranges() const {
+std::vector<AddressRange> DataImage::Ranges() const {
   std::vector<AddressRange> result;
-  forEachPiece(0, 0xFFFFFFFF, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+  ForEachPiece(0, 0xFFFFFFFF, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
     const auto last = static_cast<std::uint32_t>(start + (bytes.size() - 1));
     if (!result.empty() && std::uint64_t{result.back().last} + 1 == start) {
       result.back().last = last;
@@ -137,13 +137,13 @@ std::vector<AddressRange> DataImage::ranges() const {
   return result;
 }
 
-std::vector<std::uint8_t> DataImage::flatten(std::uint32_t first, std::size_t length,
+std::vector<std::uint8_t> DataImage::Flatten(std::uint32_t first, std::size_t length,
                                              std::uint8_t fill) const {
   std::vector<std::uint8_t> bytes(length, fill);
   if (length == 0) return bytes;
   const auto last = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(std::uint64_t{first} + length - 1, AddressSpace - 1));
-  forEachPiece(first, last, [&](std::uint32_t start, std::span<const std::uint8_t> piece) {
+  ForEachPiece(first, last, [&](std::uint32_t start, std::span<const std::uint8_t> piece) {
     std::copy(piece.begin(), piece.end(), bytes.begin() + (start - first));
   });
   return bytes;

@@ -50,23 +50,23 @@ class DataImage {
   // With Refuse, the first byte already present with another value stops the store: the
   // bytes before it are stored, it and the rest are not, and the clash is returned. The same
   // value given twice is no clash.
-  std::optional<Overlap> put(std::uint32_t address, std::span<const std::uint8_t> bytes,
+  std::optional<Overlap> Put(std::uint32_t address, std::span<const std::uint8_t> bytes,
                              OverlapPolicy policy = OverlapPolicy::Refuse);
-  std::optional<Overlap> put(std::uint32_t address, std::string_view bytes,
+  std::optional<Overlap> Put(std::uint32_t address, std::string_view bytes,
                              OverlapPolicy policy = OverlapPolicy::Refuse);
 
-  std::optional<std::uint8_t> at(std::uint32_t address) const;
+  std::optional<std::uint8_t> At(std::uint32_t address) const;
   bool empty() const { return count_ == 0; }
   std::uint64_t size() const { return count_; }  // bytes present
   // Pre: not empty.
-  std::uint32_t lowest() const;
-  std::uint32_t highest() const;
+  std::uint32_t Lowest() const;
+  std::uint32_t Highest() const;
 
   // The maximal runs of present bytes, lowest first.
-  std::vector<ImageRun> runs() const;
-  std::vector<AddressRange> ranges() const;
+  std::vector<ImageRun> Runs() const;
+  std::vector<AddressRange> Ranges() const;
   // The runs clipped to first .. last.
-  std::vector<ImageRun> runs(std::uint32_t first, std::uint32_t last) const;
+  std::vector<ImageRun> Runs(std::uint32_t first, std::uint32_t last) const;
 
   // The same bytes at the same addresses.
   bool operator==(const DataImage&) const = default;
@@ -74,10 +74,10 @@ class DataImage {
   // Calls piece(start, bytes) for each stretch of present bytes in first .. last, lowest
   // first, without a copy: a run that spans 64 KiB blocks comes in several pieces.
   template <class Piece>
-  void forEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const;
+  void ForEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const;
 
   // The bytes first .. first + length - 1 with every gap as `fill`.
-  std::vector<std::uint8_t> flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const;
+  std::vector<std::uint8_t> Flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const;
 
  private:
   // The bytes are held as chunks: the bytes of consecutive addresses, each inside one 64 KiB
@@ -93,22 +93,22 @@ class DataImage {
   }
   static std::uint64_t EndOf(const Chunks::value_type& chunk) { return std::uint64_t{chunk.first} + chunk.second.size(); }
   // The chunk that holds `address` or, when none does, the first one after it.
-  Chunks::const_iterator chunkFrom(std::uint32_t address) const;
+  Chunks::const_iterator ChunkFrom(std::uint32_t address) const;
   // One store inside one block: `bytes` from `address`.
-  std::optional<Overlap> putInBlock(std::uint32_t address, std::span<const std::uint8_t> bytes,
+  std::optional<Overlap> PutInBlock(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                     OverlapPolicy policy);
   // New bytes into the gap before `next` (they end at its start or before), joined with the
   // chunks of the block they touch; the chunk that holds them.
-  Chunks::iterator fillGap(std::uint32_t address, std::span<const std::uint8_t> bytes, Chunks::iterator next);
+  Chunks::iterator FillGap(std::uint32_t address, std::span<const std::uint8_t> bytes, Chunks::iterator next);
 
   Chunks chunks_;
   std::uint64_t count_ = 0;
 };
 
 template <class Piece>
-void DataImage::forEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const {
+void DataImage::ForEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const {
   if (first > last) return;
-  for (auto it = chunkFrom(first); it != chunks_.end() && it->first <= last; ++it) {
+  for (auto it = ChunkFrom(first); it != chunks_.end() && it->first <= last; ++it) {
     const std::uint32_t begin = std::max(first, it->first);
     const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{last} + 1, EndOf(*it));
     piece(begin, BytesOf(it->second).subspan(begin - it->first, static_cast<std::size_t>(end - begin)));
