@@ -6,6 +6,7 @@ ending it as the end of input does; from a pipe, the exit statuses, the JSON log
 python's json module reads them, and a signal in the middle of a chip in real time."""
 
 import json
+import jsonschema
 import os
 import signal
 import subprocess
@@ -17,6 +18,22 @@ from q19term import Terminal, card_writes, check, program
 
 Q19PROG = program("q19prog")
 DATA = bytes((i * 37 + 11) % 0xF0 for i in range(256))
+
+
+SCHEMA = os.path.join(os.environ.get("Q19_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..")), "q19prog",
+                      "q19prog-report.schema.json")
+
+
+def check_schema(report):
+    """The report holds to the --json contract, q19prog-report.schema.json; a production
+    run's to its batch form."""
+    with open(SCHEMA) as f:
+        schema = json.load(f)
+    errors = list(jsonschema.Draft202012Validator(schema).iter_errors(report))
+    check(not errors, "%s: %s" % (report, "; ".join(e.message for e in errors[:3])))
+    if report["subcommand"] == "batch":
+        batch = {"$ref": "#/$defs/batch", "$defs": schema["$defs"]}
+        check(jsonschema.Draft202012Validator(batch).is_valid(report), "the batch form: %s" % report)
 
 
 def prompt(n):
@@ -154,6 +171,8 @@ def test_a_serial_numbered_8751_run_goes_on_after_a_break(tmp):
           [(1, 1041, "pass"), (2, 1042, "pass"), (3, 1043, "pass"), (4, 1044, "fail")], chips)
 
     one, two = json.loads(first.stdout), json.loads(second.stdout)
+    check_schema(one)
+    check_schema(two)
     check(one["subcommand"] == "batch" and one["status"] == 0 and one["end"] == "stopped", one)
     check((one["chips"], one["passed"], one["failed"], one["first"], one["asked"]) == (2, 2, 0, 1, None), one)
     check(one["serial"] == {"field": "0x00F0:4:ascii", "first": 1041, "last": 1042} and one["reasons"] == [], one)
@@ -166,6 +185,42 @@ def test_a_serial_numbered_8751_run_goes_on_after_a_break(tmp):
     done = subprocess.run(run + ["--serial-start=9999", "--count=2"], cwd=tmp, input=b"\n\n", capture_output=True,
                           timeout=120)
     check(done.returncode == 2 and b"chip 2's serial number (10000) does not fit" in done.stderr, done.stderr)
+    # A run that cannot start gives its summary too.
+    os.remove(os.path.join(tmp, "fw.bin"))
+    gone = subprocess.run(run, cwd=tmp, input=b"\n", capture_output=True, timeout=120)
+    report = json.loads(gone.stdout)
+    check(gone.returncode == 3 and report["end"] == "not started" and report["chips"] == 0 and "fw.bin" in report["error"],
+          report)
+    check_schema(report)
+
+
+def test_write_and_convert_insert_the_sum_a_firmware_checks(tmp):
+    """A file prepared once with convert, and a write with the sum put in on the way: the
+    CRC-32 of the range with its own four bytes as 00 is what they hold."""
+    def crc_holds(image, at, big):
+        zeroed = image[:at] + bytes(4) + image[at + 4:]
+        return int.from_bytes(image[at:at + 4], "big" if big else "little") == zlib.crc32(zeroed)
+
+    done = subprocess.run([Q19PROG, "convert", "fw.bin", "ready.bin", "--insert-sum=0xFC:crc32:be", "--json"], cwd=tmp,
+                          capture_output=True, timeout=60)
+    check(done.returncode == 0, done.stderr)
+    with open(os.path.join(tmp, "ready.bin"), "rb") as f:
+        ready = f.read()
+    check(len(ready) == len(DATA) and ready[:0xFC] == DATA[:0xFC] and crc_holds(ready, 0xFC, True), ready.hex())
+    report = json.loads(done.stdout)
+    check(report["inserted_sum"]["value"] == int.from_bytes(ready[0xFC:], "big"), report)
+    check_schema(report)
+
+    done = subprocess.run([Q19PROG, "write", "-c", "2764", "fw.bin", "--card=emu", "--socket=2764:chip.bin", "--fast",
+                           "--insert-sum=0x10:crc32", "--json"], cwd=tmp, capture_output=True, timeout=60)
+    check(done.returncode == 0, done.stderr)
+    check(b"inserted crc32 0x" in done.stderr, done.stderr)
+    with open(os.path.join(tmp, "chip.bin"), "rb") as f:
+        chip = f.read()[:len(DATA)]
+    check(chip[:0x10] == DATA[:0x10] and chip[0x14:] == DATA[0x14:] and crc_holds(chip, 0x10, False), chip.hex())
+    report = json.loads(done.stdout)
+    check(report["checksums"]["crc32"] == zlib.crc32(chip), "the checksums are those of the chip as programmed")
+    check_schema(report)
 
 
 def wait_for_trace(path, text, more, process, timeout=60):
@@ -209,6 +264,7 @@ def test_a_signal_during_a_chip_idles_the_card_and_fails_it(tmp):
 def main():
     tests = [test_enter_typed_ahead_is_dropped_and_ctrl_c_ends_the_run, test_ctrl_d_and_q_end_the_run,
              test_exit_statuses_and_json_lines_from_a_pipe, test_a_serial_numbered_8751_run_goes_on_after_a_break,
+             test_write_and_convert_insert_the_sum_a_firmware_checks,
              test_a_signal_during_a_chip_idles_the_card_and_fails_it]
     for test in tests:
         with tempfile.TemporaryDirectory() as tmp:

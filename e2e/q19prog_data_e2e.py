@@ -304,6 +304,7 @@ def test_every_json_holds_to_the_schema_and_the_manual_tells_every_field():
                 walk(value)
     walk(schema["$defs"]["job"])
     walk(schema["$defs"]["kinds"])
+    walk(schema["$defs"]["batch"])
     missing = sorted(w for w in words if not re.search(r"(?<![\w-])" + re.escape(w.replace("_", "_")) + r"(?![\w-])", manual))
     check(not missing, "the manual page does not tell: %s" % missing)
 
