@@ -31,7 +31,7 @@ class CountingBus final : public q19::portio::PortBus {
   q19::portio::PortBus& bus_;
 };
 
-double nanosecondsSince(std::chrono::steady_clock::time_point start) {
+double NanosecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -52,7 +52,7 @@ void BM_EmulatedPortAccess(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2);
   state.counters["ns_per_access"] = benchmark::Counter(
       static_cast<double>(state.iterations() * 2), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  const double ns = nanosecondsSince(start) / static_cast<double>(state.iterations() * 2);
+  const double ns = NanosecondsSince(start) / static_cast<double>(state.iterations() * 2);
   q19::bench::ReportFigure(state, {.key = "port_access_ns", .what = "emulator ns per port access", .value = ns,
                                    .reference = kIsaAccessNs, .against = "1 us ISA access", .goal = 0.1});
 }
@@ -75,7 +75,7 @@ void BM_ReadWhole271001(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(state.iterations() * 0x20000);
-  const double ms = nanosecondsSince(start) / 1e6 / static_cast<double>(state.iterations());
+  const double ms = NanosecondsSince(start) / 1e6 / static_cast<double>(state.iterations());
   q19::bench::ReportFigure(state, {.key = "chip_read_ms", .what = "128 KiB chip read through PortBus, ms",
                                    .value = ms, .reference = static_cast<double>(counting.accesses) * kIsaAccessNs / 1e6,
                                    .against = "its accesses at 1 us", .goal = 0.1});

@@ -83,14 +83,14 @@ void BM_Program4KiBOf27512InRealTime(benchmark::State& state) {
     portio::SteadyClock cardClock;
     Bench bench(5, cardClock, {});  // an erased 27512
     const std::vector<std::uint8_t> data = RandomImage(5, 2);
-    for (std::int32_t i = 0; i < length; ++i) bench.ctx.buffer().PutBufferByte(i, data[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < length; ++i) bench.ctx.Buffer().PutBufferByte(i, data[static_cast<std::size_t>(i)]);
     bench.ctx.CommandCode = 20;
-    ArrivingKeyboard& keys = bench.console.keyboard();
-    keys.type("\r\r1000\r");
-    keys.push(textui::keys::Character(static_cast<char>('1' + kestrel::testing::VppIndexFor(5))));
+    ArrivingKeyboard& keys = bench.console.Keyboard();
+    keys.Type("\r\r1000\r");
+    keys.Push(textui::keys::Character(static_cast<char>('1' + kestrel::testing::VppIndexFor(5))));
     // The comparison's first look for a key ends the measure and the command.
     std::chrono::steady_clock::time_point end{};
-    keys.arriveWhen(
+    keys.ArriveWhen(
         [&] {
           if (bench.console.Screen().Cell(11, 22).ch != 0xD5) return false;  // compare window
           end = std::chrono::steady_clock::now();

@@ -50,7 +50,7 @@ const Files& TheFiles() {
 
 std::unique_ptr<DataBuffer> LoadBinary(const std::string& name) {
   auto buffer = DataBuffer::AllocateBuffer();
-  std::ifstream(name, std::ios::binary).read(reinterpret_cast<char*>(buffer->bytes().data()), BufferSize);
+  std::ifstream(name, std::ios::binary).read(reinterpret_cast<char*>(buffer->Bytes().data()), BufferSize);
   return buffer;
 }
 
@@ -59,14 +59,14 @@ bool KestrelSave(const DataBuffer& buffer, const std::string& name) {
   DataFile file = DataFile::Create(name, error);
   FileTextSink sink(file);
   HexWriter writer(sink);
-  return file.isOpen() && writer.WriteRecords(buffer, 0, BufferSize) && sink.flush() && file.close();
+  return file.IsOpen() && writer.WriteRecords(buffer, 0, BufferSize) && sink.Flush() && file.Close();
 }
 
 bool KestrelLoad(const std::string& name, DataBuffer& buffer) {
   int error = 0;
   DataFile file = DataFile::OpenForReading(name, error);
   TextLineReader text(file, LongestHexRecord);
-  return file.isOpen() && LoadHexRecords(text, {0, 0, BufferSize}, buffer) == HexLoadOutcome::Loaded;
+  return file.IsOpen() && LoadHexRecords(text, {0, 0, BufferSize}, buffer) == HexLoadOutcome::Loaded;
 }
 
 // srec_cat with `arguments`, started directly (no shell), its messages thrown away.
@@ -103,7 +103,7 @@ void BM_KestrelLoadHex(benchmark::State& state) {
   for (auto _ : state) {
     if (!KestrelLoad(TheFiles().kestrelHex, *loaded)) state.SkipWithError("load failed");
   }
-  if (!std::equal(loaded->bytes().begin(), loaded->bytes().end(), buffer->bytes().begin())) {
+  if (!std::equal(loaded->Bytes().begin(), loaded->Bytes().end(), buffer->Bytes().begin())) {
     state.SkipWithError("the bytes loaded differ");
   }
   state.SetBytesProcessed(state.iterations() * BufferSize);

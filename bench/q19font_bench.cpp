@@ -61,7 +61,7 @@ BdfFont TerminalFont() {
     if (!psf.font || !psf.font->table || psf.font->width != 8 || psf.font->height != 16) continue;
     for (std::size_t g = 0; g < psf.font->count; ++g)
       for (char32_t c : (*psf.font->table)[g].singles)
-        glyphs.try_emplace(c, psf.font->glyph(g), psf.font->glyph(g) + 16);
+        glyphs.try_emplace(c, psf.font->Glyph(g), psf.font->Glyph(g) + 16);
   }
   BdfFont font;
   font.name = "-Q19-Terminal-Medium-R-Normal--16-160-75-75-C-80-ISO10646-1";

@@ -64,17 +64,17 @@ double CpuMs() {
 // of the comparison (its count 1 on the screen) ends the command.
 struct KestrelOnCard {
   explicit KestrelOnCard(const std::vector<std::uint8_t>& data)
-      : card(console.virtualClock(), cardsim::Chip(cardsim::ChipKind::k271001, {}, 7)),
-        ctx(console, card, kestrel::RunOptions{}, &console.virtualClock()) {
+      : card(console.VirtualClock(), cardsim::Chip(cardsim::ChipKind::k271001, {}, 7)),
+        ctx(console, card, kestrel::RunOptions{}, &console.VirtualClock()) {
     ctx.dataBuffer = datafile::DataBuffer::AllocateBuffer();
     kestrel::SetChipIndex(ctx, chipio::Chip271001);
     ctx.card.CardIdle();
     for (std::int32_t i = 0; i < 0x20000; ++i)
-      ctx.buffer().PutBufferByte(i, data[static_cast<std::size_t>(i)]);
+      ctx.Buffer().PutBufferByte(i, data[static_cast<std::size_t>(i)]);
     ctx.CommandCode = 20;
-    kestrel::testing::ArrivingKeyboard& keys = console.keyboard();
-    keys.type("\r\r\r1");
-    keys.arriveWhen([this] { return console.Screen().Cell(14, 32).ch == '1'; }, textui::keys::kEsc);
+    kestrel::testing::ArrivingKeyboard& keys = console.Keyboard();
+    keys.Type("\r\r\r1");
+    keys.ArriveWhen([this] { return console.Screen().Cell(14, 32).ch == '1'; }, textui::keys::kEsc);
   }
   kestrel::testing::ChipTestConsole console{true};
   cardsim::EmulatedCard card;

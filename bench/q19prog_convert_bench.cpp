@@ -68,7 +68,7 @@ const Files& TheFiles() {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
     // The HEX file as linkers write it: 16-byte records, an 04 record at 64 KiB.
     q19::datafile::DataImage image;
-    image.put(0, bytes);
+    image.Put(0, bytes);
     std::string text;
     q19::datafile::StringSink sink(text);
     q19::datafile::WriteIntelHex(image, {}, sink);

@@ -34,7 +34,7 @@ struct ReadFigures {
   int redraws = 0;
 };
 
-ReadFigures simulateRead(DisplayCaps caps) {
+ReadFigures SimulateRead(DisplayCaps caps) {
   CountingSink sink;
   TerminalDisplay display(sink, caps);
   Screen screen;
@@ -73,7 +73,7 @@ void BM_ProgressBarOfA128KiBRead(benchmark::State& state) {
   const DisplayCaps caps{static_cast<int>(state.range(0)), true};
   ReadFigures f;
   for (auto _ : state) {
-    f = simulateRead(caps);
+    f = SimulateRead(caps);
     benchmark::DoNotOptimize(f);
   }
   state.counters["bar_bytes"] = static_cast<double>(f.barBytes);
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const ReadFigures f = simulateRead({16, true});
+  const ReadFigures f = SimulateRead({16, true});
   std::printf("128 KiB read, progress bar redrawn %d times: %llu terminal bytes in all (bar %llu), "
               "%.4f of the 64 KiB goal: %s\n",
               f.redraws, static_cast<unsigned long long>(f.totalBytes), static_cast<unsigned long long>(f.barBytes),

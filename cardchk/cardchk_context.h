@@ -29,13 +29,13 @@ struct CardchkContext {
   const Texts& texts;
   portio::Clock& delays;  // the console's clock, or a virtual one under --fast
 
-  textui::Screen& screen() { return console.Screen(); }
-  textui::WindowStack& windows() { return console.Windows(); }
-  portio::Clock& clock() { return delays; }
-  portio::Tone& tone() { return console.Tone(); }
-  textui::Key readKey() { return console.Keyboard().ReadKey(); }
+  textui::Screen& Screen() { return console.Screen(); }
+  textui::WindowStack& Windows() { return console.Windows(); }
+  portio::Clock& Clock() { return delays; }
+  portio::Tone& Tone() { return console.Tone(); }
+  textui::Key ReadKey() { return console.Keyboard().ReadKey(); }
   // The user or the system asked the program to end: go straight to the orderly end.
-  bool stopRequested() const { return console.TerminationRequested(); }
+  bool StopRequested() const { return console.TerminationRequested(); }
 };
 
 }  // namespace q19::cardchk

@@ -46,9 +46,9 @@ struct RunParts {
 class TestConsole final : private detail::RunParts, public textui::Console {
  public:
   TestConsole() : Console(keys, time, tones, true) { keys.screen = &Screen(); }
-  SnapshotKeyboard& keyboardScript() { return keys; }
-  portio::VirtualClock& virtualClock() { return time; }
-  portio::RecordingTone& recordingTone() { return tones; }
+  SnapshotKeyboard& KeyboardScript() { return keys; }
+  portio::VirtualClock& VirtualClock() { return time; }
+  portio::RecordingTone& RecordingTone() { return tones; }
   void Flush() override {}
   bool TerminationRequested() const override { return false; }
 };
@@ -56,26 +56,26 @@ class TestConsole final : private detail::RunParts, public textui::Console {
 // Pre: the bus wrapper, if any, is built by the test around `emulator`.
 struct CardchkRun {
   explicit CardchkRun(cardsim::CardFaults faults = {}, const Texts& texts = kEnglishTexts)
-      : emulator(console.virtualClock(), std::nullopt, std::move(faults)), texts(texts) {}
+      : emulator(console.VirtualClock(), std::nullopt, std::move(faults)), texts(texts) {}
 
-  void keys(std::initializer_list<textui::Key> list) {
-    for (const textui::Key& k : list) console.keyboardScript().script.push_back(k);
+  void Keys(std::initializer_list<textui::Key> list) {
+    for (const textui::Key& k : list) console.KeyboardScript().script.push_back(k);
   }
-  void keys(int count, textui::Key key) {
-    for (int i = 0; i < count; ++i) console.keyboardScript().script.push_back(key);
+  void Keys(int count, textui::Key key) {
+    for (int i = 0; i < count; ++i) console.KeyboardScript().script.push_back(key);
   }
   // Runs the whole program on `bus` (the emulator unless a test puts a layer between).
-  void run(portio::PortBus* bus = nullptr) {
-    recorder.emplace(bus ? *bus : emulator, console.virtualClock());
+  void Run(portio::PortBus* bus = nullptr) {
+    recorder.emplace(bus ? *bus : emulator, console.VirtualClock());
     TestCard card(*recorder);
-    CardchkContext context{card, console, texts, console.virtualClock()};
+    CardchkContext context{card, console, texts, console.VirtualClock()};
     RunCardchk(context);
   }
 
-  const std::vector<textui::Screen>& shots() { return console.keyboardScript().shots; }
-  const std::vector<portio::PortAccess>& trace() const { return recorder->Accesses(); }
+  const std::vector<textui::Screen>& Shots() { return console.KeyboardScript().shots; }
+  const std::vector<portio::PortAccess>& Trace() const { return recorder->Accesses(); }
   // Row `row` of the test window's interior (screen row row + 5), columns 11 to 69.
-  static std::string windowRow(const textui::Screen& s, int row) {
+  static std::string WindowRow(const textui::Screen& s, int row) {
     return s.RowText(row + 5).substr(10, 59);
   }
 

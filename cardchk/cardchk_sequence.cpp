@@ -25,29 +25,29 @@ std::string ValuesLine(const std::array<std::string_view, 3>& labels, std::uint8
 }
 
 void ShowAttentionBox(CardchkContext& c) {
-  textui::Window* box = c.windows().Open(PlainWindow(kAttentionRect, {0x2E, 0x2F, 0x2F}, c.texts.attentionHeader));
+  textui::Window* box = c.Windows().Open(PlainWindow(kAttentionRect, {0x2E, 0x2F, 0x2F}, c.texts.attentionHeader));
   if (box != nullptr) {
     const auto& lines = c.texts.attentionLines;
     box->WriteCentredInWidth(2, 1, 41, lines[0], 0x2E);
     box->WriteCentredInWidth(3, 1, 41, lines[1], 0x2E);
     box->WriteCentredInWidth(4, 1, 41, lines[2], 0xAF);
   }
-  c.readKey();  // any key goes on, Esc too
-  if (box != nullptr) c.windows().Close(*box);
+  c.ReadKey();  // any key goes on, Esc too
+  if (box != nullptr) c.Windows().Close(*box);
 }
 
 // The title unfolds from the middle of the top row, one character every 30 ms.
 void ShowBanner(CardchkContext& c) {
   const std::string_view banner = c.texts.bannerLine;
   for (std::size_t n = 1; n <= banner.size(); ++n) {
-    if (c.stopRequested()) return;
-    c.screen().Write(1, 1, textui::CentreInWidth(banner.substr(0, n), textui::kColumns), 0x4E);
-    c.clock().Delay(30);
+    if (c.StopRequested()) return;
+    c.Screen().Write(1, 1, textui::CentreInWidth(banner.substr(0, n), textui::kColumns), 0x4E);
+    c.Clock().Delay(30);
   }
-  c.tone().Sound(1000);
-  c.clock().Delay(50);
-  c.tone().NoSound();
-  c.screen().Write(textui::kRows, 1, textui::CentreInWidth(c.texts.bottomLine, textui::kColumns), 0x71);
+  c.Tone().Sound(1000);
+  c.Clock().Delay(50);
+  c.Tone().NoSound();
+  c.Screen().Write(textui::kRows, 1, textui::CentreInWidth(c.texts.bottomLine, textui::kColumns), 0x71);
 }
 
 // All ports input: an 8255 reads PortC bits 5 and 7 low, and after the reset the data bus
@@ -56,7 +56,7 @@ bool InitialReading(CardchkContext& c, textui::Window& w) {
   TestCard& card = c.card;
   w.PrintLine(c.texts.test01);
   card.WriteMode(kModeAllInput);
-  c.clock().Delay(20);
+  c.Clock().Delay(20);
   card.ReadAllPorts();
   if ((card.ValueC & 0xA0) != 0) {
     w.PrintLine(ValuesLine(c.texts.dumpLabels, card.ValueA, card.ValueB, card.ValueC));
@@ -103,35 +103,35 @@ TestOutcome VccOnTest(CardchkContext& c, textui::Window& w) {
   w.PrintLine(c.texts.test03);
   card.ResetTestCard();
   card.TestVccOn(5);
-  c.clock().Delay(20);
+  c.Clock().Delay(20);
   card.ReadAllPorts();
   if (card.ValueB == 0xFF) return TestOutcome::Passed;
   if (card.ValueB == 0x00)
     w.PrintLine(c.texts.noSupply);
   else
     w.PrintLine(std::string(c.texts.wrongSupply) + Hex2(card.ValueB));
-  if (IsEsc(c.readKey())) return TestOutcome::Stopped;
+  if (IsEsc(c.ReadKey())) return TestOutcome::Stopped;
   w.NewLine();
   return TestOutcome::Defective;
 }
 
 void ShowVerdict(CardchkContext& c, textui::Window& w) {
   w.WriteCentredInWidth(9, 1, 59, c.texts.verdict, 0xCF);
-  c.readKey();
+  c.ReadKey();
 }
 
 // Reset, the top window closed, a cleared screen and a rising sweep from 100 to 7600 Hz.
 void EndSequence(CardchkContext& c) {
   c.card.ResetTestCard();
-  c.windows().Close();
-  c.screen().Clear(0x07);
-  c.screen().SetCursor(1, 1);
-  c.screen().SetCursorVisible(true);
+  c.Windows().Close();
+  c.Screen().Clear(0x07);
+  c.Screen().SetCursor(1, 1);
+  c.Screen().SetCursorVisible(true);
   for (unsigned i = 0; i <= 50; ++i) {
-    c.tone().Sound(100 + 150 * i);
-    c.clock().Delay(5);
+    c.Tone().Sound(100 + 150 * i);
+    c.Clock().Delay(5);
   }
-  c.tone().NoSound();
+  c.Tone().NoSound();
 }
 
 }  // namespace
@@ -143,21 +143,21 @@ TestOutcome RunAutomaticTests(CardchkContext& c, textui::Window& testWindow) {
 
 void RunCardchk(CardchkContext& c) {
   c.card.ResetTestCard();
-  c.screen().Clear(0x07);
-  c.screen().SetCursorVisible(false);
+  c.Screen().Clear(0x07);
+  c.Screen().SetCursorVisible(false);
   ShowAttentionBox(c);
-  if (!c.stopRequested()) {
-    c.screen().Fill(1, 1, textui::kRows * textui::kColumns, ' ', 0x10);
+  if (!c.StopRequested()) {
+    c.Screen().Fill(1, 1, textui::kRows * textui::kColumns, ' ', 0x10);
     ShowBanner(c);
   }
   textui::Window* tests = nullptr;
-  if (!c.stopRequested())
-    tests = c.windows().Open(PlainWindow(kTestWindowRect, {0x70, 0x71, 0x74}, c.texts.testWindowHeader));
+  if (!c.StopRequested())
+    tests = c.Windows().Open(PlainWindow(kTestWindowRect, {0x70, 0x71, 0x74}, c.texts.testWindowHeader));
   if (tests != nullptr) {
     switch (RunAutomaticTests(c, *tests)) {
       case TestOutcome::Passed:
         c.card.ResetTestCard();
-        c.windows().Close(*tests);
+        c.Windows().Close(*tests);
         RunVoltageCheck(c);
         break;
       case TestOutcome::Defective:

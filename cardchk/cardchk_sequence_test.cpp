@@ -25,7 +25,7 @@ cardsim::CardFaults Stuck(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   return f;
 }
 
-std::string Row(const Screen& s, int windowRow) { return CardchkRun::windowRow(s, windowRow); }
+std::string Row(const Screen& s, int windowRow) { return CardchkRun::WindowRow(s, windowRow); }
 
 // The orderly end: the card reset and idle, a cleared screen, the rising sweep.
 void ExpectOrderlyEnd(CardchkRun& run) {
@@ -39,7 +39,7 @@ void ExpectOrderlyEnd(CardchkRun& run) {
   for (int row = 1; row <= textui::kRows; ++row)
     ASSERT_EQ(s.RowText(row), std::string(80, ' ')) << "row " << row;
   EXPECT_EQ(s.Cell(25, 80).attr, 0x07);
-  const auto& tones = run.console.recordingTone().Events();
+  const auto& tones = run.console.RecordingTone().Events();
   ASSERT_GE(tones.size(), 52u);
   const std::size_t first = tones.size() - 52;
   for (unsigned i = 0; i <= 50; ++i) {
@@ -55,10 +55,10 @@ void ExpectOrderlyEnd(CardchkRun& run) {
 TEST(SelfTest, AttentionBoxThenBannerUnfoldingFromTheMiddleWithItsBeep) {
   CardchkRun run;
   std::vector<std::string> banner;
-  run.console.virtualClock().SetDelayHook([&] { banner.push_back(run.console.Screen().RowText(1)); });
-  run.keys({kEsc, kEnter});  // Esc at the attention box starts the program like any key
-  run.run();
-  const Screen& box = run.shots().at(0);
+  run.console.VirtualClock().SetDelayHook([&] { banner.push_back(run.console.Screen().RowText(1)); });
+  run.Keys({kEsc, kEnter});  // Esc at the attention box starts the program like any key
+  run.Run();
+  const Screen& box = run.Shots().at(0);
   EXPECT_EQ(box.RowText(10).substr(19, 43).find(" Attention! "), 15u);
   EXPECT_EQ(box.Cell(10, 20).attr, 0x2F);
   EXPECT_EQ(box.Cell(11, 21).attr, 0x2E);
@@ -75,13 +75,13 @@ TEST(SelfTest, AttentionBoxThenBannerUnfoldingFromTheMiddleWithItsBeep) {
   for (std::size_t n = 1; n <= line.size(); ++n)
     ASSERT_EQ(banner[n - 1], textui::CentreInWidth(line.substr(0, n), 80)) << n;
   EXPECT_EQ(banner[0][39], 'T');
-  const auto& tones = run.console.recordingTone().Events();
+  const auto& tones = run.console.RecordingTone().Events();
   ASSERT_GE(tones.size(), 2u);
   EXPECT_EQ(tones[0].hz, 1000u);
   EXPECT_EQ(tones[1].hz, 0u);
   EXPECT_EQ(tones[1].atMicros - tones[0].atMicros, 50'000);
 
-  const Screen& tests = run.shots().at(1);
+  const Screen& tests = run.Shots().at(1);
   EXPECT_EQ(tests.RowText(1), textui::CentreInWidth(line, 80));
   EXPECT_EQ(tests.Cell(1, 1).attr, 0x4E);
   EXPECT_EQ(tests.RowText(25), textui::CentreInWidth("CR - continue, ESC - stop", 80));
@@ -92,10 +92,10 @@ TEST(SelfTest, AttentionBoxThenBannerUnfoldingFromTheMiddleWithItsBeep) {
 
 TEST(SelfTest, PortCBit5InAllInputModeGivesTheDumpAndTheVerdict) {
   CardchkRun run(Stuck(0, 0, 0x20));
-  run.keys({kEnter, kEnter});
-  run.run();
-  ASSERT_EQ(run.shots().size(), 2u);
-  const Screen& s = run.shots()[1];
+  run.Keys({kEnter, kEnter});
+  run.Run();
+  ASSERT_EQ(run.Shots().size(), 2u);
+  const Screen& s = run.Shots()[1];
   EXPECT_EQ(s.RowText(5).substr(9, 61).find(" Standalone tests "), 21u);
   EXPECT_EQ(s.Cell(5, 10).attr, 0x71);
   EXPECT_EQ(s.Cell(5, 31).attr, 0x74);
@@ -107,16 +107,16 @@ TEST(SelfTest, PortCBit5InAllInputModeGivesTheDumpAndTheVerdict) {
   EXPECT_EQ(s.Cell(14, 11).attr, 0xCF);
   EXPECT_EQ(s.Cell(14, 69).attr, 0xCF);
   EXPECT_EQ(s.Cell(6, 11).attr, 0x70);
-  for (const auto& a : run.trace())  // no test 02: the mode word 0x80 is never written
+  for (const auto& a : run.Trace())  // no test 02: the mode word 0x80 is never written
     EXPECT_FALSE(a.port == portio::kPortControl && a.value == kModeWriteData);
   ExpectOrderlyEnd(run);
 }
 
 TEST(SelfTest, PortBNotZeroAfterTheReset) {
   CardchkRun run(Stuck(0, 0x08, 0));
-  run.keys({kEnter, kEnter});
-  run.run();
-  const Screen& s = run.shots().at(1);
+  run.Keys({kEnter, kEnter});
+  run.Run();
+  const Screen& s = run.Shots().at(1);
   EXPECT_EQ(Row(s, 2), Padded("*** Not 00 in B register."));
   EXPECT_EQ(Row(s, 9), textui::CentreInWidth("Q19 device is defective", 59));
   ExpectOrderlyEnd(run);
@@ -146,9 +146,9 @@ std::vector<Triple> WrittenPatterns(const std::vector<portio::PortAccess>& trace
 
 TEST(SelfTest, WalkingZeroThenWalkingOneOverTheThreePorts) {
   CardchkRun run;
-  run.keys({kEnter, kEsc});  // Esc at step 0 of the voltage check
-  run.run();
-  const std::vector<Triple> written = WrittenPatterns(run.trace());
+  run.Keys({kEnter, kEsc});  // Esc at step 0 of the voltage check
+  run.Run();
+  const std::vector<Triple> written = WrittenPatterns(run.Trace());
   ASSERT_EQ(written.size(), 48u);
   const Triple expected[] = {
       {0xFE, 0xFF, 0xFF}, {0xFD, 0xFF, 0xFF}, {0x7F, 0xFF, 0xFF}, {0xFF, 0xFE, 0xFF},
@@ -162,7 +162,7 @@ TEST(SelfTest, WalkingZeroThenWalkingOneOverTheThreePorts) {
     EXPECT_EQ(zero, 0xFFFFFFu & ~(1u << k)) << k;
     EXPECT_EQ(one, 1u << k) << k;
   }
-  const Screen& s = run.shots().at(1);  // the voltage check's first step
+  const Screen& s = run.Shots().at(1);  // the voltage check's first step
   EXPECT_EQ(run.console.Windows().size(), 0u);
   EXPECT_EQ(s.RowText(7).substr(15, 2), "32");
 }
@@ -203,10 +203,10 @@ TEST(SelfTest, FirstWrongReadBackStopsTheTestWithBothLines) {
     SCOPED_TRACE(c.name);
     CardchkRun run(c.faults);
     LonelyBitBus lonely(run.emulator);
-    run.keys({kEnter, kEnter});
-    run.run(c.lonelyBit ? &lonely : nullptr);
-    ASSERT_EQ(run.shots().size(), 2u);
-    const Screen& s = run.shots()[1];
+    run.Keys({kEnter, kEnter});
+    run.Run(c.lonelyBit ? &lonely : nullptr);
+    ASSERT_EQ(run.Shots().size(), 2u);
+    const Screen& s = run.Shots()[1];
     EXPECT_EQ(Row(s, 2), Padded("02. Read/Write test of 8255 registers."));
     EXPECT_EQ(Row(s, 3), Padded("Must be:"));
     EXPECT_EQ(Row(s, 4), Padded(c.written));
@@ -214,7 +214,7 @@ TEST(SelfTest, FirstWrongReadBackStopsTheTestWithBothLines) {
     EXPECT_EQ(Row(s, 6), Padded(c.read));
     EXPECT_EQ(Row(s, 7), Padded(""));  // no test 03
     EXPECT_EQ(Row(s, 9), textui::CentreInWidth("Q19 device is defective", 59));
-    const std::vector<Triple> written = WrittenPatterns(run.trace());
+    const std::vector<Triple> written = WrittenPatterns(run.Trace());
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), c.last) << "nothing is written after the first mismatch";
     ExpectOrderlyEnd(run);
@@ -238,16 +238,16 @@ TEST(SelfTest, SupplyFaultsWithVccOn) {
     SCOPED_TRACE(c.name);
     CardchkRun run(c.faults);
     bool poweredAtMessage = false;
-    run.console.keyboardScript().onWait = [&] { poweredAtMessage = poweredAtMessage || run.emulator.Lines().VccOn(); };
-    run.keys({kEnter, kEnter, kEnter});
-    run.run();
-    ASSERT_EQ(run.shots().size(), 3u);
-    const Screen& message = run.shots()[1];
+    run.console.KeyboardScript().onWait = [&] { poweredAtMessage = poweredAtMessage || run.emulator.Lines().VccOn(); };
+    run.Keys({kEnter, kEnter, kEnter});
+    run.Run();
+    ASSERT_EQ(run.Shots().size(), 3u);
+    const Screen& message = run.Shots()[1];
     EXPECT_EQ(Row(message, 3), Padded("03. Vcc on."));
     EXPECT_EQ(Row(message, 4), Padded(c.message));
     EXPECT_EQ(Row(message, 9), Padded(""));
     EXPECT_TRUE(poweredAtMessage);
-    const Screen& verdict = run.shots()[2];
+    const Screen& verdict = run.Shots()[2];
     EXPECT_EQ(Row(verdict, 4), Padded(c.message));
     EXPECT_EQ(Row(verdict, 9), textui::CentreInWidth("Q19 device is defective", 59));
     ExpectOrderlyEnd(run);
@@ -258,11 +258,11 @@ TEST(SelfTest, EscAfterTheSupplyMessageSkipsTheVerdict) {
   cardsim::CardFaults dead;
   dead.vccDead = true;
   CardchkRun run(dead);
-  run.keys({kEnter, kEsc, kEnter});
-  run.run();
-  ASSERT_EQ(run.shots().size(), 2u) << "no wait for a verdict key";
-  EXPECT_EQ(run.console.keyboardScript().script.size(), 1u);
-  EXPECT_EQ(Row(run.shots()[1], 9), Padded(""));
+  run.Keys({kEnter, kEsc, kEnter});
+  run.Run();
+  ASSERT_EQ(run.Shots().size(), 2u) << "no wait for a verdict key";
+  EXPECT_EQ(run.console.KeyboardScript().script.size(), 1u);
+  EXPECT_EQ(Row(run.Shots()[1], 9), Padded(""));
   ExpectOrderlyEnd(run);
 }
 
@@ -278,17 +278,17 @@ TEST(SelfTest, BothLanguagesDriveTheCardAlike) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CardchkRun en(c.faults, kEnglishTexts), ru(c.faults, kRussianTexts);
-    en.keys(c.enters, kEnter);
-    ru.keys(c.enters, kEnter);
-    en.run();
-    ru.run();
-    ASSERT_EQ(en.trace().size(), ru.trace().size());
-    for (std::size_t i = 0; i < en.trace().size(); ++i) {
-      const auto &a = en.trace()[i], &b = ru.trace()[i];
+    en.Keys(c.enters, kEnter);
+    ru.Keys(c.enters, kEnter);
+    en.Run();
+    ru.Run();
+    ASSERT_EQ(en.Trace().size(), ru.Trace().size());
+    for (std::size_t i = 0; i < en.Trace().size(); ++i) {
+      const auto &a = en.Trace()[i], &b = ru.Trace()[i];
       ASSERT_TRUE(a.port == b.port && a.direction == b.direction && a.value == b.value) << "access " << i;
     }
-    EXPECT_EQ(en.shots().size(), static_cast<std::size_t>(c.enters));
-    EXPECT_EQ(ru.shots().size(), static_cast<std::size_t>(c.enters));
+    EXPECT_EQ(en.Shots().size(), static_cast<std::size_t>(c.enters));
+    EXPECT_EQ(ru.Shots().size(), static_cast<std::size_t>(c.enters));
   }
 }
 
@@ -296,9 +296,9 @@ TEST(SelfTest, RussianTextsStandWhereTheEnglishOnesDo) {
   cardsim::CardFaults wrong;
   wrong.vccWrong = 0x7F;
   CardchkRun run(wrong, kRussianTexts);
-  run.keys(3, kEnter);
-  run.run();
-  const Screen& s = run.shots().at(2);
+  run.Keys(3, kEnter);
+  run.Run();
+  const Screen& s = run.Shots().at(2);
   const Texts& t = kRussianTexts;
   EXPECT_EQ(s.RowText(1), textui::CentreInWidth(t.bannerLine, 80));
   EXPECT_EQ(s.RowText(25), textui::CentreInWidth(t.bottomLine, 80));

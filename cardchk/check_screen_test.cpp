@@ -15,8 +15,8 @@ struct CheckScreen : testing::Test {
   textui::HeadlessConsole console;
   textui::Window* window = DrawCheckScreen(console.Windows(), kEnglishTexts);
 
-  textui::Cell at(int row, int column) { return console.Screen().Cell(row + 5, column + 10); }
-  std::string text(int row, int column, std::size_t length) {
+  textui::Cell At(int row, int column) { return console.Screen().Cell(row + 5, column + 10); }
+  std::string Text(int row, int column, std::size_t length) {
     return console.Screen().RowText(row + 5).substr(static_cast<std::size_t>(column + 9), length);
   }
 };
@@ -43,8 +43,8 @@ TEST_F(CheckScreen, DrawsTheSocketWhereThePinsAre) {
       {11, 8, std::string(" X - logical 0 (0 Ў +0.8v);"_cp)},
       {17, 8, std::string(" X - Vpp 25v      (24v Ў 26v)."_cp)},
   };
-  for (const Case& c : cases) EXPECT_EQ(text(c.row, c.column, c.expected.size()), c.expected) << "row " << c.row;
-  EXPECT_EQ(at(2, 58).ch, 252);
+  for (const Case& c : cases) EXPECT_EQ(Text(c.row, c.column, c.expected.size()), c.expected) << "row " << c.row;
+  EXPECT_EQ(At(2, 58).ch, 252);
 }
 
 TEST_F(CheckScreen, ColoursEachPartAsDrawn) {
@@ -56,7 +56,7 @@ TEST_F(CheckScreen, ColoursEachPartAsDrawn) {
       {14, 8, 0x39}, {15, 8, 0x4F}, {16, 8, 0x49}, {17, 9, 0x4A}, {17, 10, 0x70},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(at(c.row, c.column).attr, c.attr) << "row " << c.row << " column " << c.column;
+    EXPECT_EQ(At(c.row, c.column).attr, c.attr) << "row " << c.row << " column " << c.column;
 }
 
 TEST_F(CheckScreen, RussianNoteFillsTheSocketBody) {
@@ -76,10 +76,10 @@ TEST_F(CheckScreen, MarkPinRecoloursOnlyThePinsColumnOfThreeRows) {
     MarkPin(*window, c.pin, PinLevel::LevelVpp21);
     EXPECT_EQ(console.Screen().DumpText(), before) << "characters stay, pin " << c.pin;
     for (int row = c.row - 1; row <= c.row + 1; ++row) {
-      EXPECT_EQ(at(row, c.column).attr, 0x49) << "pin " << c.pin << " row " << row;
-      EXPECT_EQ(at(row, c.column + 1).attr, 0x49) << "pin " << c.pin << " row " << row;
-      EXPECT_EQ(at(row, c.column - 1).attr, 0x2F) << "pin " << c.pin << " row " << row;
-      EXPECT_EQ(at(row, c.column + 2).attr, 0x2F) << "pin " << c.pin << " row " << row;
+      EXPECT_EQ(At(row, c.column).attr, 0x49) << "pin " << c.pin << " row " << row;
+      EXPECT_EQ(At(row, c.column + 1).attr, 0x49) << "pin " << c.pin << " row " << row;
+      EXPECT_EQ(At(row, c.column - 1).attr, 0x2F) << "pin " << c.pin << " row " << row;
+      EXPECT_EQ(At(row, c.column + 2).attr, 0x2F) << "pin " << c.pin << " row " << row;
     }
     MarkPin(*window, c.pin, PinLevel::LevelLow);
   }

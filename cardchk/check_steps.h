@@ -56,8 +56,8 @@ struct CheckStep {
     std::copy(o.begin(), o.begin() + static_cast<std::ptrdiff_t>(std::min(o.size(), kMaxOps)), ops.begin());
     std::copy(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(std::min(m.size(), kMaxMarks)), marks.begin());
   }
-  std::span<const CardStep> cardSteps() const { return {ops.data(), opCount}; }
-  std::span<const PinMark> pinMarks() const { return {marks.data(), markCount}; }
+  std::span<const CardStep> CardSteps() const { return {ops.data(), opCount}; }
+  std::span<const PinMark> PinMarks() const { return {marks.data(), markCount}; }
 };
 
 inline constexpr std::size_t kCheckStepCount = 44;

@@ -3,7 +3,7 @@
 
 namespace q19::cardchk {
 
-void TestCard::out(std::uint16_t port, std::uint8_t value) {
+void TestCard::Out(std::uint16_t port, std::uint8_t value) {
   reset_ = false;
   sinceReset_.emplace_back(port, value);
   bus_.Out(port, value);
@@ -19,59 +19,59 @@ void TestCard::Suspend(const std::function<void()>& stopped) {
   if ((PortCImage & kVppSwitch) != 0) ClearPortCBits(kVppSwitch);
   ResetTestCard();
   stopped();
-  for (const auto& [port, value] : writes) out(port, value);
+  for (const auto& [port, value] : writes) Out(port, value);
   PortCImage = portC;
   ControlImage = control;
 }
 
 void TestCard::WriteMode(std::uint8_t mode) {
-  out(portio::kPortControl, mode);
-  out(portio::kPortControl, mode);
+  Out(portio::kPortControl, mode);
+  Out(portio::kPortControl, mode);
 }
 
 // PortCImage never holds bits 0-2, so adding a strobe bit sets it.
-void TestCard::pulsePortC(std::uint8_t strobe) {
-  out(portio::kPortC, static_cast<std::uint8_t>(PortCImage + strobe));
-  out(portio::kPortC, PortCImage);
+void TestCard::PulsePortC(std::uint8_t strobe) {
+  Out(portio::kPortC, static_cast<std::uint8_t>(PortCImage + strobe));
+  Out(portio::kPortC, PortCImage);
 }
 
-void TestCard::loadControlLatch() {
-  out(portio::kPortA, ControlImage);
-  pulsePortC(kStrobeControl);
+void TestCard::LoadControlLatch() {
+  Out(portio::kPortA, ControlImage);
+  PulsePortC(kStrobeControl);
 }
 
 void TestCard::SetPortCBits(std::uint8_t mask) {
   PortCImage = static_cast<std::uint8_t>(PortCImage | mask);
-  out(portio::kPortC, PortCImage);
-  out(portio::kPortC, PortCImage);
+  Out(portio::kPortC, PortCImage);
+  Out(portio::kPortC, PortCImage);
 }
 
 void TestCard::ClearPortCBits(std::uint8_t mask) {
   PortCImage = static_cast<std::uint8_t>(PortCImage & ~mask);
-  out(portio::kPortC, PortCImage);
-  out(portio::kPortC, PortCImage);
+  Out(portio::kPortC, PortCImage);
+  Out(portio::kPortC, PortCImage);
 }
 
 void TestCard::SetControlBits(std::uint8_t mask) {
   ControlImage = static_cast<std::uint8_t>(ControlImage | mask);
-  loadControlLatch();
+  LoadControlLatch();
 }
 
 void TestCard::ClearControlBits(std::uint8_t mask) {
   ControlImage = static_cast<std::uint8_t>(ControlImage & ~mask);
-  loadControlLatch();
+  LoadControlLatch();
 }
 
 void TestCard::ResetTestCard() {
   ClearControlBits(kVccOnBit | kVcc6VBit);
   WriteMode(kModeReadData);
-  out(portio::kPortA, 0x00);
-  out(portio::kPortC, kStrobeControl);
-  out(portio::kPortA, 0x00);
-  out(portio::kPortC, kStrobeAddressHigh);
-  out(portio::kPortA, 0x00);
-  out(portio::kPortC, kStrobeAddressLow);
-  out(portio::kPortC, 0x00);
+  Out(portio::kPortA, 0x00);
+  Out(portio::kPortC, kStrobeControl);
+  Out(portio::kPortA, 0x00);
+  Out(portio::kPortC, kStrobeAddressHigh);
+  Out(portio::kPortA, 0x00);
+  Out(portio::kPortC, kStrobeAddressLow);
+  Out(portio::kPortC, 0x00);
   PortCImage = 0;
   ControlImage = 0;
   reset_ = true;
@@ -80,7 +80,7 @@ void TestCard::ResetTestCard() {
 
 void TestCard::LoadTestSocketCode() {
   ControlImage = static_cast<std::uint8_t>(ControlImage + kSocketCode[TestChipType % 7]);
-  loadControlLatch();
+  LoadControlLatch();
 }
 
 void TestCard::TestVccOn(int volts) {
@@ -98,10 +98,10 @@ void TestCard::TestVppOn(int level) {
 }
 
 void TestCard::LatchTestAddress(std::uint16_t address) {
-  out(portio::kPortA, static_cast<std::uint8_t>(address & 0xFF));
-  pulsePortC(kStrobeAddressLow);
-  out(portio::kPortA, static_cast<std::uint8_t>(address >> 8));
-  pulsePortC(kStrobeAddressHigh);
+  Out(portio::kPortA, static_cast<std::uint8_t>(address & 0xFF));
+  PulsePortC(kStrobeAddressLow);
+  Out(portio::kPortA, static_cast<std::uint8_t>(address >> 8));
+  PulsePortC(kStrobeAddressHigh);
 }
 
 void TestCard::ReadAllPorts() {
@@ -111,9 +111,9 @@ void TestCard::ReadAllPorts() {
 }
 
 void TestCard::WriteAllPorts(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  out(portio::kPortA, a);
-  out(portio::kPortB, b);
-  out(portio::kPortC, c);
+  Out(portio::kPortA, a);
+  Out(portio::kPortB, b);
+  Out(portio::kPortC, c);
 }
 
 }  // namespace q19::cardchk

@@ -63,7 +63,7 @@ class TestCard {
   void WriteAllPorts(std::uint8_t a, std::uint8_t b, std::uint8_t c);
 
   void WriteMode(std::uint8_t mode);  // twice
-  void Write(std::uint16_t port, std::uint8_t value) { out(port, value); }
+  void Write(std::uint16_t port, std::uint8_t value) { Out(port, value); }
   std::uint8_t Read(std::uint16_t port) { return bus_.In(port); }
 
   // True when nothing has been written since the last ResetTestCard.
@@ -81,9 +81,9 @@ class TestCard {
   std::uint8_t ValueA = 0, ValueB = 0, ValueC = 0;  // last ReadAllPorts
 
  private:
-  void out(std::uint16_t port, std::uint8_t value);
-  void loadControlLatch();
-  void pulsePortC(std::uint8_t strobe);
+  void Out(std::uint16_t port, std::uint8_t value);
+  void LoadControlLatch();
+  void PulsePortC(std::uint8_t strobe);
 
   portio::PortBus& bus_;
   bool reset_ = false;

@@ -44,9 +44,9 @@ void RunCardStep(CardchkContext& c, CardStep s) {
 }  // namespace
 
 textui::Window* RunCardSteps(CardchkContext& c, const CheckStep& step, textui::Window* window) {
-  for (const CardStep& s : step.cardSteps()) {
+  for (const CardStep& s : step.CardSteps()) {
     if (s.op == CardOp::DrawScreen)
-      window = DrawCheckScreen(c.windows(), c.texts);
+      window = DrawCheckScreen(c.Windows(), c.texts);
     else
       RunCardStep(c, s);
   }
@@ -58,8 +58,8 @@ void RunVoltageCheck(CardchkContext& c) {
   for (const CheckStep& step : kCheckSteps) {
     window = RunCardSteps(c, step, window);
     if (window != nullptr)
-      for (const PinMark& m : step.pinMarks()) MarkPin(*window, m.pin, m.level);
-    if (IsEsc(c.readKey())) return;
+      for (const PinMark& m : step.PinMarks()) MarkPin(*window, m.pin, m.level);
+    if (IsEsc(c.ReadKey())) return;
   }
 }
 

@@ -25,31 +25,31 @@ std::optional<PinLevel> ShownLevel(const textui::Screen& s, int pin) {
 // The emulator's view of the card at each step's key wait.
 struct CheckRun : CardchkRun {
   explicit CheckRun(int enters) {
-    keys(1 + enters, kEnter);  // the attention box, then one key per step
-    console.keyboardScript().onWait = [this] {
+    Keys(1 + enters, kEnter);  // the attention box, then one key per step
+    console.KeyboardScript().onWait = [this] {
       lines.push_back(emulator.Lines());
       pins.push_back(emulator.PinLevels());
     };
-    run();
+    Run();
   }
   // Step n waits at key n + 1 (the first key is the attention box's).
-  const textui::Screen& step(int n) { return shots().at(static_cast<std::size_t>(n) + 1); }
-  PinLevel shown(int n, int pin) { return ShownLevel(step(n), pin).value_or(PinLevel::LevelLow); }
+  const textui::Screen& Step(int n) { return Shots().at(static_cast<std::size_t>(n) + 1); }
+  PinLevel Shown(int n, int pin) { return ShownLevel(Step(n), pin).value_or(PinLevel::LevelLow); }
   std::vector<cardsim::CardLines> lines;
   std::vector<cardsim::SocketPins> pins;
 };
 
 TEST(VoltageCheck, EscAtTheFirstStepEndsWithNothingSwitchedOn) {
   CheckRun run(0);  // the script runs dry: Esc at step 0
-  ASSERT_EQ(run.shots().size(), 2u);
+  ASSERT_EQ(run.Shots().size(), 2u);
   const cardsim::CardLines& at0 = run.lines.at(1);
   EXPECT_FALSE(at0.VccOn());
   EXPECT_FALSE(at0.VppSwitchOn());
   EXPECT_EQ(at0.control, 0x00);
   EXPECT_EQ(run.emulator.Ppi().ModeWord(), kModeReadData);  // reset again at the end
   EXPECT_EQ(run.emulator.Lines().control, 0x00);
-  for (int pin = 1; pin <= 32; ++pin) EXPECT_EQ(run.shown(0, pin), PinLevel::LevelLow) << pin;
-  const textui::Screen& s = run.step(0);
+  for (int pin = 1; pin <= 32; ++pin) EXPECT_EQ(run.Shown(0, pin), PinLevel::LevelLow) << pin;
+  const textui::Screen& s = run.Step(0);
   EXPECT_EQ(s.RowText(25).substr(27, 25), "CR - continue, ESC - stop");  // rows 1 and 25 stay
   EXPECT_EQ(s.Cell(1, 1).attr, 0x4E);
   EXPECT_EQ(run.console.Windows().size(), 0u);
@@ -65,7 +65,7 @@ TEST(VoltageCheck, MarksOfSteps3_26And34) {
       {26, 3, LevelVpp12}, {26, 4, LevelHigh}, {26, 24, LevelLow}, {26, 25, LevelLow},
       {34, 3, LevelHigh}, {34, 24, LevelVpp12}, {34, 29, LevelLow},
   };
-  for (const Mark& m : marks) EXPECT_EQ(run.shown(m.step, m.pin), m.level) << "step " << m.step << " pin " << m.pin;
+  for (const Mark& m : marks) EXPECT_EQ(run.Shown(m.step, m.pin), m.level) << "step " << m.step << " pin " << m.pin;
   const cardsim::CardLines& at3 = run.lines.at(4);
   EXPECT_EQ(at3.control & 0x78, 0x78) << "Vcc on at 6 V and the 25 V level";
   EXPECT_TRUE(at3.VppSwitchOn());
@@ -73,12 +73,12 @@ TEST(VoltageCheck, MarksOfSteps3_26And34) {
 
 TEST(VoltageCheck, EveryMarkedPinShowsTheLevelTheCardPutsOnIt) {
   CheckRun run(44);
-  ASSERT_EQ(run.shots().size(), 45u);
+  ASSERT_EQ(run.Shots().size(), 45u);
   for (int n = 0; n < static_cast<int>(kCheckStepCount); ++n) {
     const cardsim::SocketPins& card = run.pins.at(static_cast<std::size_t>(n) + 1);
     // Every mark names a pin the card wires for the step's socket code, except step 25's
     // pin 27: that only takes back step 24's mark, and the 2732 has no A8 there.
-    for (const PinMark& m : kCheckSteps[static_cast<std::size_t>(n)].pinMarks()) {
+    for (const PinMark& m : kCheckSteps[static_cast<std::size_t>(n)].PinMarks()) {
       if (n == 25 && m.pin == 27) continue;
       EXPECT_NE(card[m.pin - 1u], cardsim::PinLevel::LevelUnknown)
           << "step " << n << " marks pin " << int{m.pin} << ", which the card does not wire";
@@ -86,12 +86,12 @@ TEST(VoltageCheck, EveryMarkedPinShowsTheLevelTheCardPutsOnIt) {
     for (int pin = 1; pin <= 32; ++pin) {
       const auto expected = card[static_cast<std::size_t>(pin - 1)];
       if (expected == cardsim::PinLevel::LevelUnknown) continue;
-      EXPECT_EQ(static_cast<int>(run.shown(n, pin)), static_cast<int>(expected))
+      EXPECT_EQ(static_cast<int>(run.Shown(n, pin)), static_cast<int>(expected))
           << "step " << n << " pin " << pin << ": the card has " << cardsim::PinLevelName(expected);
     }
   }
   EXPECT_EQ(run.emulator.Lines().control, 0x00);
-  EXPECT_EQ(run.console.keyboardScript().script.size(), 0u);
+  EXPECT_EQ(run.console.KeyboardScript().script.size(), 0u);
 }
 
 // The port writes each step makes before its key wait: a reset with its mode word is 14, a
@@ -99,14 +99,14 @@ TEST(VoltageCheck, EveryMarkedPinShowsTheLevelTheCardPutsOnIt) {
 // byte 1, a PortC bit change 2, a control bit change 3. A doubled or lost write shows here.
 TEST(VoltageCheck, EachStepWritesTheCardAsOftenAsListed) {
   CardchkRun run;
-  run.keys(45, kEnter);
+  run.Keys(45, kEnter);
   std::vector<std::size_t> writesAtWait;
-  run.console.keyboardScript().onWait = [&] {
+  run.console.KeyboardScript().onWait = [&] {
     std::size_t n = 0;
     for (const auto& a : run.recorder->Accesses()) n += a.direction == portio::PortDirection::Out;
     writesAtWait.push_back(n);
   };
-  run.run();
+  run.Run();
   const std::size_t expected[kCheckStepCount] = {
       14, 28, 25, 25, 35, 6, 6, 6, 6, 6, 6, 6, 7, 1, 1, 1, 1, 1, 1, 1, 10, 9,
       8,  8,  6,  36, 34, 8, 8, 6, 8, 36, 6, 6, 36, 8, 6, 6, 35, 6, 8, 8, 6, 6};
@@ -121,11 +121,11 @@ TEST(VoltageCheck, EachStepWritesTheCardAsOftenAsListed) {
 
 TEST(VoltageCheck, Step0DrivesTheLatchesAsListed) {
   CardchkRun run;
-  run.keys({kEnter});
-  run.run();
+  run.Keys({kEnter});
+  run.Run();
   // From the voltage check's first write: address 0, socket code 6, the control latch
   // cleared, mode 0x80 twice.
-  const auto& t = run.trace();
+  const auto& t = run.Trace();
   std::size_t i = t.size();
   for (std::size_t k = 0; k + 1 < t.size(); ++k)
     if (t[k].port == portio::kPortB && t[k].direction == portio::PortDirection::In && t[k + 1].port == portio::kPortC &&

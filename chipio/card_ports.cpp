@@ -10,8 +10,8 @@ constexpr unsigned kVccSettleMs = 20;
 constexpr unsigned kProbeSettleMs = 1;
 constexpr unsigned kCycle8755Ms = 50;
 
-std::uint8_t low(std::int32_t address) { return static_cast<std::uint8_t>(address & 0xFF); }
-std::uint8_t high(std::int32_t address) { return static_cast<std::uint8_t>((address >> 8) & 0xFF); }
+std::uint8_t Low(std::int32_t address) { return static_cast<std::uint8_t>(address & 0xFF); }
+std::uint8_t High(std::int32_t address) { return static_cast<std::uint8_t>((address >> 8) & 0xFF); }
 
 }  // namespace
 
@@ -20,44 +20,44 @@ CardPorts::CardPorts(portio::PortBus& bus, portio::Clock& clock, CardObserver& o
 
 // The card's bus needs every access twice: outputs repeated, inputs read twice with the
 // second value kept.
-void CardPorts::out(std::uint16_t port, std::uint8_t value) {
+void CardPorts::Out(std::uint16_t port, std::uint8_t value) {
   bus_.Out(port, value);
   bus_.Out(port, value);
 }
 
-std::uint8_t CardPorts::in(std::uint16_t port) {
+std::uint8_t CardPorts::In(std::uint16_t port) {
   bus_.In(port);
   return bus_.In(port);
 }
 
-bool CardPorts::is8755A() const { return ChipTypeAt(chipType_).multiplexed; }
+bool CardPorts::Is8755A() const { return ChipTypeAt(chipType_).multiplexed; }
 
 void CardPorts::SetPortCBits(std::uint8_t mask) {
   portCImage_ = static_cast<std::uint8_t>(portCImage_ | mask);
-  out(portio::kPortC, portCImage_);
+  Out(portio::kPortC, portCImage_);
 }
 
 void CardPorts::ClearPortCBits(std::uint8_t mask) {
   portCImage_ = static_cast<std::uint8_t>(portCImage_ & ~mask);
-  out(portio::kPortC, portCImage_);
+  Out(portio::kPortC, portCImage_);
 }
 
 // PortCImage never holds bits 0-2, so adding the strobe sets it.
-void CardPorts::loadControlLatch() {
-  out(portio::kPortA, controlImage_);
-  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeControl));
-  out(portio::kPortC, portCImage_);
+void CardPorts::LoadControlLatch() {
+  Out(portio::kPortA, controlImage_);
+  Out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeControl));
+  Out(portio::kPortC, portCImage_);
 }
 
 // The latch is reloaded even when the bits were already set.
 void CardPorts::SetControlBits(std::uint8_t mask) {
   controlImage_ = static_cast<std::uint8_t>(controlImage_ | mask);
-  loadControlLatch();
+  LoadControlLatch();
 }
 
 void CardPorts::ClearControlBits(std::uint8_t mask) {
   controlImage_ = static_cast<std::uint8_t>(controlImage_ & ~mask);
-  loadControlLatch();
+  LoadControlLatch();
 }
 
 void CardPorts::SwitchVccOn(int volts) {
@@ -79,16 +79,16 @@ void CardPorts::SwitchVccOff() {
 void CardPorts::CardIdle() {
   poweredVolts_ = 0;
   SwitchVccOff();
-  out(portio::kPortControl, ModeReadData);
-  out(portio::kPortA, 0x00);
-  out(portio::kPortC, StrobeControl);  // ControlLatch cleared: Vcc off, no Vpp, selected
-  out(portio::kPortA, 0x00);
-  out(portio::kPortC, StrobeAddressHigh);
-  out(portio::kPortA, 0x00);
-  out(portio::kPortC, StrobeAddressLow);
-  out(portio::kPortC, 0x00);
+  Out(portio::kPortControl, ModeReadData);
+  Out(portio::kPortA, 0x00);
+  Out(portio::kPortC, StrobeControl);  // ControlLatch cleared: Vcc off, no Vpp, selected
+  Out(portio::kPortA, 0x00);
+  Out(portio::kPortC, StrobeAddressHigh);
+  Out(portio::kPortA, 0x00);
+  Out(portio::kPortC, StrobeAddressLow);
+  Out(portio::kPortC, 0x00);
   // Preset only: the card keeps PortC at 0x00 until the next PowerUp.
-  if (is8755A()) {
+  if (Is8755A()) {
     portCImage_ = 0x00;
     controlImage_ = ChipEnableLine;
   } else {
@@ -98,14 +98,14 @@ void CardPorts::CardIdle() {
 }
 
 bool CardPorts::DetectCard() {
-  out(portio::kPortControl, ModeAllInput);
+  Out(portio::kPortControl, ModeAllInput);
   clock_.Delay(kProbeSettleMs);
-  in(portio::kPortA);
-  in(portio::kPortB);
-  const std::uint8_t portC = in(portio::kPortC);
+  In(portio::kPortA);
+  In(portio::kPortB);
+  const std::uint8_t portC = In(portio::kPortC);
   if ((portC & (ProgramLine | AddressLine16)) != 0) return false;  // lines a card holds low
   CardIdle();
-  if (in(portio::kPortB) != 0x00) return false;  // an idle card's data bus reads 0
+  if (In(portio::kPortB) != 0x00) return false;  // an idle card's data bus reads 0
   CardIdle();
   return true;
 }
@@ -113,16 +113,16 @@ bool CardPorts::DetectCard() {
 void CardPorts::LoadSocketCode() {
   // The field is 0 after CardIdle, so adding puts the code into bits 0-2.
   controlImage_ = static_cast<std::uint8_t>(controlImage_ + ChipTypeAt(chipType_).socketCode);
-  loadControlLatch();
+  LoadControlLatch();
 }
 
 void CardPorts::PowerUp(int volts) {
   poweredVolts_ = volts == 6 ? 6 : 5;
-  out(portio::kPortControl, ModeReadData);
-  out(portio::kPortC, portCImage_);
+  Out(portio::kPortControl, ModeReadData);
+  Out(portio::kPortC, portCImage_);
   LoadSocketCode();
   SwitchVccOn(volts);
-  if (!is8755A()) {
+  if (!Is8755A()) {
     SetPortCBits(ProgramLine);       // inactive
     ClearControlBits(ChipEnableLine);  // chip selected
   }
@@ -130,43 +130,43 @@ void CardPorts::PowerUp(int volts) {
 
 void CardPorts::LatchAddress(std::int32_t address) {
   SetControlBits(ChipEnableLine);  // deselected while the address changes
-  out(portio::kPortA, low(address));
-  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));
-  out(portio::kPortC, portCImage_);
-  out(portio::kPortA, high(address));
-  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressHigh));
+  Out(portio::kPortA, Low(address));
+  Out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));
+  Out(portio::kPortC, portCImage_);
+  Out(portio::kPortA, High(address));
+  Out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressHigh));
   // One write ends the strobe and sets address bit 16.
   if ((address & 0x10000) != 0)
     portCImage_ = static_cast<std::uint8_t>(portCImage_ | AddressLine16);
   else
     portCImage_ = static_cast<std::uint8_t>(portCImage_ & ~AddressLine16);
-  out(portio::kPortC, portCImage_);
+  Out(portio::kPortC, portCImage_);
   ClearControlBits(ChipEnableLine);
 }
 
 // The 8755A takes its address from PortB and PortA at the latch pulse, with PortB driving.
 void CardPorts::LatchMultiplexedAddress(std::int32_t address) {
-  out(portio::kPortControl, ModeWriteData);
+  Out(portio::kPortControl, ModeWriteData);
   SetPortCBits(OutputEnableLine);
-  out(portio::kPortB, low(address));
-  out(portio::kPortA, high(address));
-  out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));  // latch pulse
-  out(portio::kPortC, portCImage_);
+  Out(portio::kPortB, Low(address));
+  Out(portio::kPortA, High(address));
+  Out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));  // latch pulse
+  Out(portio::kPortC, portCImage_);
   ClearPortCBits(OutputEnableLine);
 }
 
 std::uint8_t CardPorts::ReadChipByte(std::int32_t address) {
-  if (!is8755A()) {
+  if (!Is8755A()) {
     LatchAddress(address);
     ClearPortCBits(OutputEnableLine);
-    const std::uint8_t value = in(portio::kPortB);
+    const std::uint8_t value = In(portio::kPortB);
     SetPortCBits(OutputEnableLine);
     return value;
   }
   LatchMultiplexedAddress(address);
-  out(portio::kPortControl, ModeReadData);  // PortB becomes input
+  Out(portio::kPortControl, ModeReadData);  // PortB becomes input
   ClearControlBits(ChipEnableLine);          // the 8755A's read strobe, active low
-  const std::uint8_t value = in(portio::kPortB);
+  const std::uint8_t value = In(portio::kPortB);
   SetControlBits(ChipEnableLine);
   return value;
 }
@@ -174,21 +174,21 @@ std::uint8_t CardPorts::ReadChipByte(std::int32_t address) {
 // The outputs stay on while the low latch steps through a run of 256; a new high part is
 // latched as ReadChipByte latches it, with the outputs off.
 void CardPorts::ReadChipBytes(std::int32_t address, std::span<std::uint8_t> bytes) {
-  if (is8755A()) {
+  if (Is8755A()) {
     for (std::uint8_t& byte : bytes) byte = ReadChipByte(address++);
     return;
   }
   for (std::size_t i = 0; i < bytes.size(); ++i, ++address) {
-    if (i == 0 || low(address) == 0) {
+    if (i == 0 || Low(address) == 0) {
       if (i != 0) SetPortCBits(OutputEnableLine);
       LatchAddress(address);
       ClearPortCBits(OutputEnableLine);
     } else {
-      out(portio::kPortA, low(address));
-      out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));
-      out(portio::kPortC, portCImage_);
+      Out(portio::kPortA, Low(address));
+      Out(portio::kPortC, static_cast<std::uint8_t>(portCImage_ + StrobeAddressLow));
+      Out(portio::kPortC, portCImage_);
     }
-    bytes[i] = in(portio::kPortB);
+    bytes[i] = In(portio::kPortB);
   }
   if (!bytes.empty()) SetPortCBits(OutputEnableLine);
 }
@@ -196,10 +196,10 @@ void CardPorts::ReadChipBytes(std::int32_t address, std::span<std::uint8_t> byte
 void CardPorts::ProgramPulse(unsigned ms, std::uint8_t value) {
   const PulseLine line = ChipTypeAt(chipType_).pulse;
   SetControlBits(ChipEnableLine);
-  out(portio::kPortControl, ModeWriteData);  // PortB drives the chip's data lines
-  out(portio::kPortC, portCImage_);
+  Out(portio::kPortControl, ModeWriteData);  // PortB drives the chip's data lines
+  Out(portio::kPortC, portCImage_);
   SetPortCBits(OutputEnableLine | ProgramLine);
-  out(portio::kPortB, value);
+  Out(portio::kPortB, value);
   // The level stays selected after the pulse; only CardIdle clears it.
   SetControlBits(VppAt(vppIndex_).levelBits);
   if (line == PulseLine::ChipEnableHigh) ClearControlBits(ChipEnableLine);
@@ -230,11 +230,11 @@ void CardPorts::ProgramPulse(unsigned ms, std::uint8_t value) {
 }
 
 std::uint8_t CardPorts::ReadBackByte() {
-  out(portio::kPortControl, ModeReadData);
+  Out(portio::kPortControl, ModeReadData);
   SetPortCBits(ProgramLine);
   ClearControlBits(ChipEnableLine);
   ClearPortCBits(OutputEnableLine);  // stays low until the next pulse or read raises it
-  return in(portio::kPortB);
+  return In(portio::kPortB);
 }
 
 void CardPorts::ProgramCycle8755(std::int32_t address, std::uint8_t value) {
@@ -242,7 +242,7 @@ void CardPorts::ProgramCycle8755(std::int32_t address, std::uint8_t value) {
   ClearPortCBits(ProgramLine);
   SetControlBits(ChipEnableLine);
   LatchMultiplexedAddress(address);
-  out(portio::kPortB, value);
+  Out(portio::kPortB, value);
   SetPortCBits(ProgramLine);
   SetControlBits(VppAt(vppIndex_).levelBits);
   SetPortCBits(VppSwitch);

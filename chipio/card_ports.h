@@ -91,12 +91,12 @@ class CardPorts {
   int PoweredVolts() const { return poweredVolts_; }
 
  private:
-  void out(std::uint16_t port, std::uint8_t value);
-  std::uint8_t in(std::uint16_t port);
-  void loadControlLatch();  // PortA := ControlImage, then the strobe on PortC
+  void Out(std::uint16_t port, std::uint8_t value);
+  std::uint8_t In(std::uint16_t port);
+  void LoadControlLatch();  // PortA := ControlImage, then the strobe on PortC
   void LoadSocketCode();
   void LatchMultiplexedAddress(std::int32_t address);  // 8755A
-  bool is8755A() const;
+  bool Is8755A() const;
 
   portio::PortBus& bus_;
   portio::Clock& clock_;

@@ -19,11 +19,11 @@ std::span<Byte> Clip(std::span<Byte> bytes, std::int32_t start, std::int32_t len
 }  // namespace
 
 IoResult LoadBinaryBytes(DataFile& file, const BinaryRange& range, DataBuffer& buffer) {
-  const std::span<std::uint8_t> target = Clip(buffer.bytes(), range.BufferStart, range.RangeLength);
+  const std::span<std::uint8_t> target = Clip(buffer.Bytes(), range.BufferStart, range.RangeLength);
   for (std::size_t done = 0; done < target.size(); done += BufferPieceSize) {
     const std::size_t piece = std::min<std::size_t>(BufferPieceSize, target.size() - done);
     std::size_t got = 0;
-    const IoResult result = file.readAt(range.FileStart + static_cast<std::int64_t>(done), target.subspan(done, piece), got);
+    const IoResult result = file.ReadAt(range.FileStart + static_cast<std::int64_t>(done), target.subspan(done, piece), got);
     if (!result) return result;
     if (got < piece) break;  // the end of the file: the rest keeps its old values
   }
@@ -34,7 +34,7 @@ IoResult LoadAlternateBytes(DataFile& file, LoadMode mode, BinaryRange range, Da
   const bool startOdd = (range.FileStart & 1) != 0;
   if (mode == LoadMode::OddBytes && !startOdd) ++range.FileStart;
   if (mode == LoadMode::EvenBytes && startOdd) ++range.FileStart;
-  const std::span<std::uint8_t> target = Clip(buffer.bytes(), range.BufferStart, range.RangeLength);
+  const std::span<std::uint8_t> target = Clip(buffer.Bytes(), range.BufferStart, range.RangeLength);
   std::array<std::uint8_t, 2 * BufferPieceSize> window{};
   std::uint8_t holding = 0xFF;  // the byte read last
   bool pastEnd = false;
@@ -43,7 +43,7 @@ IoResult LoadAlternateBytes(DataFile& file, LoadMode mode, BinaryRange range, Da
     const std::size_t count = std::min<std::size_t>(BufferPieceSize, target.size() - done);
     std::size_t got = 0;
     if (!pastEnd) {
-      const IoResult result = file.readAt(range.FileStart + 2 * static_cast<std::int64_t>(done),
+      const IoResult result = file.ReadAt(range.FileStart + 2 * static_cast<std::int64_t>(done),
                                           std::span(window).first(2 * count - 1), got);
       if (!result) return result;
     }
@@ -60,11 +60,11 @@ IoResult LoadAlternateBytes(DataFile& file, LoadMode mode, BinaryRange range, Da
 
 IoResult SaveBinaryBytes(DataFile& file, const DataBuffer& buffer, std::int32_t BufferStart,
                          std::int32_t RangeLength) {
-  const std::span<const std::uint8_t> source = Clip(buffer.bytes(), BufferStart, RangeLength);
+  const std::span<const std::uint8_t> source = Clip(buffer.Bytes(), BufferStart, RangeLength);
   for (std::size_t done = 0; done < source.size(); done += BufferPieceSize) {
     const std::size_t piece = std::min<std::size_t>(BufferPieceSize, source.size() - done);
     std::size_t written = 0;
-    if (const IoResult result = file.write(source.subspan(done, piece), written); !result) return result;
+    if (const IoResult result = file.Write(source.subspan(done, piece), written); !result) return result;
   }
   return {};
 }

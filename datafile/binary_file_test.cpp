@@ -20,7 +20,7 @@ using testing::WriteFile;
 DataFile Open(const std::string& name) {
   int error = 0;
   DataFile file = DataFile::OpenForReading(name, error);
-  EXPECT_TRUE(file.isOpen()) << name << ": " << error;
+  EXPECT_TRUE(file.IsOpen()) << name << ": " << error;
   return file;
 }
 
@@ -100,9 +100,9 @@ TEST(SaveBinaryBytes, WritesTheRangeAndReplacesAnOldFile) {
     WriteFile(dir / "out.bin", std::string(0x30000, 'x'));
     int error = 0;
     DataFile file = DataFile::Create(dir / "out.bin", error);
-    ASSERT_TRUE(file.isOpen()) << error;
+    ASSERT_TRUE(file.IsOpen()) << error;
     ASSERT_TRUE(SaveBinaryBytes(file, *buffer, c.start, c.length));
-    ASSERT_TRUE(file.close());
+    ASSERT_TRUE(file.Close());
     EXPECT_EQ(ReadFile(dir / "out.bin"), BufferBytes(*buffer, c.start, c.length > 0 ? c.length : 0)) << c.start;
   }
 }
@@ -111,7 +111,7 @@ TEST(SaveBinaryBytes, AFullDiskIsReportedAsSuch) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   int error = 0;
   DataFile file = DataFile::Create("/dev/full", error);
-  ASSERT_TRUE(file.isOpen()) << error;
+  ASSERT_TRUE(file.IsOpen()) << error;
   const auto buffer = DataBuffer::AllocateBuffer();
   const IoResult result = SaveBinaryBytes(file, *buffer, 0, 0x10);
   EXPECT_EQ(result.kind, IoResult::DiskFull);
@@ -121,11 +121,11 @@ TEST(SaveBinaryBytes, AFullDiskIsReportedAsSuch) {
 TEST(DataFile, OnlyRegularFilesOpenForReading) {
   ScratchDir dir;
   int error = 0;
-  EXPECT_FALSE(DataFile::OpenForReading(dir.path().string(), error).isOpen());
+  EXPECT_FALSE(DataFile::OpenForReading(dir.Path().string(), error).IsOpen());
   EXPECT_EQ(error, EISDIR);
-  EXPECT_FALSE(DataFile::OpenForReading(dir / "missing", error).isOpen());
+  EXPECT_FALSE(DataFile::OpenForReading(dir / "missing", error).IsOpen());
   EXPECT_EQ(error, ENOENT);
-  EXPECT_FALSE(DataFile::Create(dir / "no/such/dir", error).isOpen());
+  EXPECT_FALSE(DataFile::Create(dir / "no/such/dir", error).IsOpen());
   EXPECT_EQ(error, ENOENT);
 }
 

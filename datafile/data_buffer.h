@@ -19,19 +19,19 @@ class DataBuffer {
   // Callers keep addresses in 0 .. BufferSize - 1. An address outside reads as an erased
   // cell and a store there is dropped, so a caller's slip can never reach other memory.
   std::uint8_t GetBufferByte(std::int32_t address) const {
-    return inRange(address) ? bytes_[static_cast<std::size_t>(address)] : 0xFF;
+    return InRange(address) ? bytes_[static_cast<std::size_t>(address)] : 0xFF;
   }
   void PutBufferByte(std::int32_t address, std::uint8_t value) {
-    if (inRange(address)) bytes_[static_cast<std::size_t>(address)] = value;
+    if (InRange(address)) bytes_[static_cast<std::size_t>(address)] = value;
   }
 
   // Direct access for the block moves of the file commands and the editor's fill and move.
-  std::span<std::uint8_t> bytes() { return {bytes_.get(), BufferSize}; }
-  std::span<const std::uint8_t> bytes() const { return {bytes_.get(), BufferSize}; }
+  std::span<std::uint8_t> Bytes() { return {bytes_.get(), BufferSize}; }
+  std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), BufferSize}; }
 
  private:
   explicit DataBuffer(std::unique_ptr<std::uint8_t[]> bytes) : bytes_(std::move(bytes)) {}
-  static bool inRange(std::int32_t address) { return address >= 0 && address < BufferSize; }
+  static bool InRange(std::int32_t address) { return address >= 0 && address < BufferSize; }
 
   std::unique_ptr<std::uint8_t[]> bytes_;
 };

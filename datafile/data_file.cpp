@@ -43,7 +43,7 @@ DataFile DataFile::Create(const std::string& name, int& error) {
   return file;
 }
 
-IoResult DataFile::read(std::span<char> out, std::size_t& got) {
+IoResult DataFile::Read(std::span<char> out, std::size_t& got) {
   got = 0;
   for (;;) {
     if (stop_ && stop_()) return {IoResult::Stopped, EINTR};
@@ -56,7 +56,7 @@ IoResult DataFile::read(std::span<char> out, std::size_t& got) {
   }
 }
 
-IoResult DataFile::readAt(std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
+IoResult DataFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got) {
   got = 0;
   while (got < out.size()) {
     const ssize_t n = ::pread(in_.Get(), out.data() + got, out.size() - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
@@ -70,7 +70,7 @@ IoResult DataFile::readAt(std::int64_t offset, std::span<std::uint8_t> out, std:
   return {};
 }
 
-IoResult DataFile::write(std::span<const std::uint8_t> bytes, std::size_t& written) {
+IoResult DataFile::Write(std::span<const std::uint8_t> bytes, std::size_t& written) {
   written = 0;
   if (stop_ && stop_()) return {IoResult::Stopped, EINTR};
   const int error = out_.Write(bytes, stop_, &written);
@@ -78,23 +78,23 @@ IoResult DataFile::write(std::span<const std::uint8_t> bytes, std::size_t& writt
   return error == 0 ? IoResult{} : IoResult::FromErrno(error);
 }
 
-IoResult DataFile::close() {
+IoResult DataFile::Close() {
   in_.Reset();
   if (!out_.IsOpen()) return {};
   const fileio::FileResult result = out_.Commit();
   return result ? IoResult{} : IoResult::FromErrno(result.error);
 }
 
-bool FileTextSink::write(std::string_view text) {
+bool FileTextSink::Write(std::string_view text) {
   if (!result_) return false;
   pending_.append(text);
-  return pending_.size() < kChunk || flush();
+  return pending_.size() < kChunk || Flush();
 }
 
-bool FileTextSink::flush() {
+bool FileTextSink::Flush() {
   if (!result_) return false;
   std::size_t written = 0;
-  result_ = file_.write({reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size()}, written);
+  result_ = file_.Write({reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size()}, written);
   pending_.clear();
   return static_cast<bool>(result_);
 }

@@ -26,7 +26,7 @@ class ByteReader {
  public:
   virtual ~ByteReader() = default;
   // Reads up to out.size() bytes into `out`; `got` is 0 only at the end.
-  virtual IoResult read(std::span<char> out, std::size_t& got) = 0;
+  virtual IoResult Read(std::span<char> out, std::size_t& got) = 0;
 };
 
 class DataFile final : public ByteReader {
@@ -46,18 +46,18 @@ class DataFile final : public ByteReader {
   // Asked before every write and every read of the text: once it says so, they stop with
   // Stopped (a slow reader at the other end of a FIFO, or the endless line of a hostile
   // text file, must not hold the program's end up).
-  void stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
+  void StopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
-  bool isOpen() const { return in_.IsOpen() || out_.IsOpen(); }
+  bool IsOpen() const { return in_.IsOpen() || out_.IsOpen(); }
   std::int64_t size() const { return size_; }  // as it was when opened
 
-  IoResult read(std::span<char> out, std::size_t& got) override;
+  IoResult Read(std::span<char> out, std::size_t& got) override;
   // Reads at `offset` without moving the file position; fewer bytes at the end of the file.
-  IoResult readAt(std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got);
+  IoResult ReadAt(std::int64_t offset, std::span<std::uint8_t> out, std::size_t& got);
   // Writes all of `bytes` unless the system refuses; `written` counts what it took.
-  IoResult write(std::span<const std::uint8_t> bytes, std::size_t& written);
+  IoResult Write(std::span<const std::uint8_t> bytes, std::size_t& written);
   // Closes the file; a replacement is then renamed over the file it replaces.
-  IoResult close();
+  IoResult Close();
 
  private:
   fileio::UniqueFd in_;     // a file opened for reading
@@ -67,19 +67,19 @@ class DataFile final : public ByteReader {
 };
 
 // Text written through a buffer to a file: a failed write is reported by the call that
-// sends the buffer on (`write` when it fills, or `flush`), and nothing is written after it.
+// sends the buffer on (`Write` when it fills, or `Flush`), and nothing is written after it.
 class TextSink {
  public:
   virtual ~TextSink() = default;
-  virtual bool write(std::string_view text) = 0;  // false once a write has failed
+  virtual bool Write(std::string_view text) = 0;  // false once a write has failed
 };
 
 class FileTextSink final : public TextSink {
  public:
   explicit FileTextSink(DataFile& file) : file_(file) { pending_.reserve(kChunk); }
-  bool write(std::string_view text) override;
-  bool flush();
-  const IoResult& result() const { return result_; }
+  bool Write(std::string_view text) override;
+  bool Flush();
+  const IoResult& Result() const { return result_; }
 
  private:
   static constexpr std::size_t kChunk = 0x10000;

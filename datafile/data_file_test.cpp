@@ -23,11 +23,11 @@ using testing::WriteFile;
 
 IoResult WriteText(DataFile& file, std::string_view text) {
   std::size_t written = 0;
-  return file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, written);
+  return file.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, written);
 }
 
 int Entries(const ScratchDir& dir) {
-  return static_cast<int>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+  return static_cast<int>(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
 }
 
 constexpr auto kMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
@@ -38,10 +38,10 @@ TEST(DataFileSave, ReplacesAnOldFileOnlyWhenWholeKeepingItsMode) {
   fs::permissions(dir / "old.bin", kMode);
   int error = 0;
   DataFile file = DataFile::Create(dir / "old.bin", error);
-  ASSERT_TRUE(file.isOpen()) << error;
+  ASSERT_TRUE(file.IsOpen()) << error;
   ASSERT_TRUE(WriteText(file, "new bytes"));
   EXPECT_EQ(ReadFile(dir / "old.bin"), "the good file");  // until the save is whole
-  ASSERT_TRUE(file.close());
+  ASSERT_TRUE(file.Close());
   EXPECT_EQ(ReadFile(dir / "old.bin"), "new bytes");
   EXPECT_EQ(fs::status(dir / "old.bin").permissions(), kMode);
   EXPECT_EQ(Entries(dir), 1);
@@ -59,7 +59,7 @@ TEST(DataFileSave, AFullDiskLeavesTheOldFileAsItWasOrNothingOfANewOne) {
     {
       int error = 0;
       DataFile file = DataFile::Create(dir / "old.bin", error);
-      ASSERT_TRUE(file.isOpen()) << error;
+      ASSERT_TRUE(file.IsOpen()) << error;
       struct rlimit small = saved;
       small.rlim_cur = 500;
       ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -79,7 +79,7 @@ TEST(DataFileSave, ALinkToNothingIsRefusedNotMadeIntoAFile) {
   ScratchDir dir;
   fs::create_symlink(dir / "gone.bin", dir / "link.bin");
   int error = 0;
-  EXPECT_FALSE(DataFile::Create(dir / "link.bin", error).isOpen());
+  EXPECT_FALSE(DataFile::Create(dir / "link.bin", error).IsOpen());
   EXPECT_EQ(error, ENOENT);
   EXPECT_FALSE(fs::exists(dir / "gone.bin"));
   EXPECT_EQ(Entries(dir), 1);
@@ -90,9 +90,9 @@ TEST(DataFileSave, AStopLeavesTheOldFileAsItWas) {
   WriteFile(dir / "old.hex", "good");
   int error = 0;
   DataFile file = DataFile::Create(dir / "old.hex", error);
-  ASSERT_TRUE(file.isOpen()) << error;
+  ASSERT_TRUE(file.IsOpen()) << error;
   int asked = 0;
-  file.stopWhen([&asked] { return ++asked > 1; });
+  file.StopWhen([&asked] { return ++asked > 1; });
   EXPECT_TRUE(WriteText(file, "first piece"));
   EXPECT_EQ(WriteText(file, "second piece").kind, IoResult::Stopped);
   file = DataFile();
@@ -105,15 +105,15 @@ TEST(DataFileRead, AStopEndsReadingTheText) {
   WriteFile(dir / "long.hex", std::string(100, 'x'));
   int error = 0;
   DataFile file = DataFile::OpenForReading(dir / "long.hex", error);
-  ASSERT_TRUE(file.isOpen()) << error;
+  ASSERT_TRUE(file.IsOpen()) << error;
   bool stop = false;
-  file.stopWhen([&stop] { return stop; });
+  file.StopWhen([&stop] { return stop; });
   char piece[10];
   std::size_t got = 0;
-  ASSERT_TRUE(file.read(piece, got));
+  ASSERT_TRUE(file.Read(piece, got));
   EXPECT_EQ(got, 10u);
   stop = true;
-  EXPECT_EQ(file.read(piece, got).kind, IoResult::Stopped);
+  EXPECT_EQ(file.Read(piece, got).kind, IoResult::Stopped);
   EXPECT_EQ(got, 0u);
 }
 
@@ -125,9 +125,9 @@ TEST(DataFileSave, ALinkKeepsNamingTheFileItReplaces) {
   fs::create_symlink(dir / "real/data.bin", dir / "link.bin");
   int error = 0;
   DataFile file = DataFile::Create(dir / "link.bin", error);
-  ASSERT_TRUE(file.isOpen()) << error;
+  ASSERT_TRUE(file.IsOpen()) << error;
   ASSERT_TRUE(WriteText(file, "new"));
-  ASSERT_TRUE(file.close());
+  ASSERT_TRUE(file.Close());
   EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
   EXPECT_EQ(ReadFile(dir / "real/data.bin"), "new");
   EXPECT_EQ(fs::status(dir / "real/data.bin").permissions(), kMode);
@@ -138,10 +138,10 @@ TEST(DataFileSave, AFileTheUserMayNotWriteIsRefusedNotReplaced) {
   ScratchDir dir;
   WriteFile(dir / "ro.bin", "keep");
   fs::permissions(dir / "ro.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(dir.path(), fs::perms::all);  // the folder is the user's to write
+  fs::permissions(dir.Path(), fs::perms::all);  // the folder is the user's to write
   const std::string result = portio::testing::AsOrdinaryUser([&] {
     int error = 0;
-    return DataFile::Create(dir / "ro.bin", error).isOpen() ? std::string("opened") : std::to_string(error);
+    return DataFile::Create(dir / "ro.bin", error).IsOpen() ? std::string("opened") : std::to_string(error);
   });
   EXPECT_EQ(result, std::to_string(EACCES));
   EXPECT_EQ(ReadFile(dir / "ro.bin"), "keep");
@@ -151,13 +151,13 @@ TEST(DataFileSave, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
   ScratchDir dir;
   WriteFile(dir / "data.bin", "a longer old file");
   fs::permissions(dir / "data.bin", fs::perms::all);
-  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
   const std::string result = portio::testing::AsOrdinaryUser([&] {
     int error = 0;
     DataFile file = DataFile::Create(dir / "data.bin", error);
-    if (!file.isOpen()) return std::to_string(error);
-    return WriteText(file, "new") && file.close() ? std::string("written") : std::string("failed");
+    if (!file.IsOpen()) return std::to_string(error);
+    return WriteText(file, "new") && file.Close() ? std::string("written") : std::string("failed");
   });
   EXPECT_EQ(result, "written");
   EXPECT_EQ(ReadFile(dir / "data.bin"), "new");
@@ -170,9 +170,9 @@ TEST(DataFileSave, AFifoIsWrittenAsItStands) {
   std::thread reader([&] { got = ReadFile(dir / "pipe"); });
   int error = 0;
   DataFile file = DataFile::Create(dir / "pipe", error);
-  ASSERT_TRUE(file.isOpen()) << error;
+  ASSERT_TRUE(file.IsOpen()) << error;
   ASSERT_TRUE(WriteText(file, "through the pipe"));
-  ASSERT_TRUE(file.close());
+  ASSERT_TRUE(file.Close());
   reader.join();
   EXPECT_EQ(got, "through the pipe");
   EXPECT_TRUE(fs::is_fifo(dir / "pipe"));

@@ -51,23 +51,23 @@ class DataImage {
   // With Refuse, the first byte already present with another value stops the store: the
   // bytes before it are stored, it and the rest are not, and the clash is returned. The same
   // value given twice is no clash.
-  std::optional<Overlap> put(std::uint32_t address, std::span<const std::uint8_t> bytes,
+  std::optional<Overlap> Put(std::uint32_t address, std::span<const std::uint8_t> bytes,
                              OverlapPolicy policy = OverlapPolicy::Refuse);
-  std::optional<Overlap> put(std::uint32_t address, std::string_view bytes,
+  std::optional<Overlap> Put(std::uint32_t address, std::string_view bytes,
                              OverlapPolicy policy = OverlapPolicy::Refuse);
 
-  std::optional<std::uint8_t> at(std::uint32_t address) const;
+  std::optional<std::uint8_t> At(std::uint32_t address) const;
   bool empty() const { return count_ == 0; }
   std::uint64_t size() const { return count_; }  // bytes present
   // Pre: not empty.
-  std::uint32_t lowest() const;
-  std::uint32_t highest() const;
+  std::uint32_t Lowest() const;
+  std::uint32_t Highest() const;
 
   // The maximal runs of present bytes, lowest first.
-  std::vector<ImageRun> runs() const;
-  std::vector<AddressRange> ranges() const;
+  std::vector<ImageRun> Runs() const;
+  std::vector<AddressRange> Ranges() const;
   // The runs clipped to first .. last.
-  std::vector<ImageRun> runs(std::uint32_t first, std::uint32_t last) const;
+  std::vector<ImageRun> Runs(std::uint32_t first, std::uint32_t last) const;
 
   // The same bytes at the same addresses.
   bool operator==(const DataImage&) const = default;
@@ -75,10 +75,10 @@ class DataImage {
   // Calls piece(start, bytes) for each stretch of present bytes in first .. last, lowest
   // first, without a copy: a run that spans pages comes in several pieces.
   template <class Piece>
-  void forEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const;
+  void ForEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const;
 
   // The bytes first .. first + length - 1 with every gap as `fill`.
-  std::vector<std::uint8_t> flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const;
+  std::vector<std::uint8_t> Flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const;
 
  private:
   static constexpr unsigned kPageBits = 8;  // small pages: a sparse file costs little memory
@@ -86,13 +86,13 @@ class DataImage {
   struct Page {
     std::array<std::uint8_t, kPageSize> bytes{};
     std::array<std::uint64_t, kPageSize / 64> present{};  // bit i: bytes[i] was given
-    bool has(std::uint32_t i) const { return (present[i / 64] >> (i % 64)) & 1; }
-    void mark(std::uint32_t i) { present[i / 64] |= std::uint64_t{1} << (i % 64); }
+    bool Has(std::uint32_t i) const { return (present[i / 64] >> (i % 64)) & 1; }
+    void Mark(std::uint32_t i) { present[i / 64] |= std::uint64_t{1} << (i % 64); }
     bool operator==(const Page&) const = default;  // a byte not present is always 0
     // The first index from `from` (to `end`) whose bit is `value`; `end` when there is none.
-    std::uint32_t find(bool value, std::uint32_t from, std::uint32_t end) const;
+    std::uint32_t Find(bool value, std::uint32_t from, std::uint32_t end) const;
     // Marks begin .. end - 1; the number that were not marked before.
-    std::uint32_t markRange(std::uint32_t begin, std::uint32_t end);
+    std::uint32_t MarkRange(std::uint32_t begin, std::uint32_t end);
   };
 
   // The page the last store went to, since records mostly follow one another; a copy or a
@@ -114,7 +114,7 @@ class DataImage {
     bool operator==(const LastPage&) const { return true; }  // no part of the contents
   };
 
-  Page& pageAt(std::uint32_t key);
+  Page& PageAt(std::uint32_t key);
 
   std::map<std::uint32_t, Page> pages_;  // by address >> kPageBits; no page is empty
   std::uint64_t count_ = 0;
@@ -122,7 +122,7 @@ class DataImage {
 };
 
 template <class Piece>
-void DataImage::forEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const {
+void DataImage::ForEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const {
   if (first > last) return;
   for (auto it = pages_.lower_bound(first >> kPageBits);
        it != pages_.end() && it->first <= (last >> kPageBits); ++it) {
@@ -131,10 +131,10 @@ void DataImage::forEachPiece(std::uint32_t first, std::uint32_t last, Piece piec
     const std::uint32_t begin = std::max(first, base) - base;
     const std::uint32_t end = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base + 1);
-    for (std::uint32_t from = page.find(true, begin, end); from < end;) {
-      const std::uint32_t to = page.find(false, from, end);
+    for (std::uint32_t from = page.Find(true, begin, end); from < end;) {
+      const std::uint32_t to = page.Find(false, from, end);
       piece(base + from, std::span<const std::uint8_t>(page.bytes.data() + from, to - from));
-      from = page.find(true, to, end);
+      from = page.Find(true, to, end);
     }
   }
 }

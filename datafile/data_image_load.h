@@ -56,7 +56,7 @@ struct LoadResult {
   std::string header;           // the data of the S0 records, as bytes
   std::size_t dataRecords = 0;  // data records read
 
-  bool ok() const { return error == LoadError::None; }
+  bool Ok() const { return error == LoadError::None; }
 };
 
 }  // namespace q19::datafile

@@ -11,13 +11,13 @@ class ImageSink {
  public:
   virtual ~ImageSink() = default;
   // False once a write has failed; the writers then stop.
-  virtual bool write(std::string_view bytes) = 0;
+  virtual bool Write(std::string_view bytes) = 0;
 };
 
 class StringSink final : public ImageSink {
  public:
   explicit StringSink(std::string& out) : out_(out) {}
-  bool write(std::string_view bytes) override {
+  bool Write(std::string_view bytes) override {
     out_.append(bytes);
     return true;
   }

@@ -18,36 +18,36 @@ using testing::Runs;
 TEST(DataImage, KeepsBytesAtTheirAddressesWithGapsBetween) {
   DataImage image;
   EXPECT_TRUE(image.empty());
-  EXPECT_FALSE(image.put(0x08000000, Bytes{1, 2, 3}));
-  EXPECT_FALSE(image.put(0x10, Bytes{9}));
+  EXPECT_FALSE(image.Put(0x08000000, Bytes{1, 2, 3}));
+  EXPECT_FALSE(image.Put(0x10, Bytes{9}));
   EXPECT_EQ(image.size(), 4u);
-  EXPECT_EQ(image.at(0x08000001), 2);
-  EXPECT_EQ(image.at(0x08000003), std::nullopt);
-  EXPECT_EQ(image.at(0x0F), std::nullopt);
-  EXPECT_EQ(image.lowest(), 0x10u);
-  EXPECT_EQ(image.highest(), 0x08000002u);
-  EXPECT_EQ(image.ranges(), (std::vector<AddressRange>{{0x10, 0x10}, {0x08000000, 0x08000002}}));
+  EXPECT_EQ(image.At(0x08000001), 2);
+  EXPECT_EQ(image.At(0x08000003), std::nullopt);
+  EXPECT_EQ(image.At(0x0F), std::nullopt);
+  EXPECT_EQ(image.Lowest(), 0x10u);
+  EXPECT_EQ(image.Highest(), 0x08000002u);
+  EXPECT_EQ(image.Ranges(), (std::vector<AddressRange>{{0x10, 0x10}, {0x08000000, 0x08000002}}));
 }
 
 TEST(DataImage, RunsJoinAcrossPagesAndAcrossStoresInAnyOrder) {
   DataImage image;
   const Bytes bytes = Pattern(0x300);
-  image.put(0x180, std::span(bytes).subspan(0x180));  // the later half first
-  image.put(0, std::span(bytes).first(0x180));
+  image.Put(0x180, std::span(bytes).subspan(0x180));  // the later half first
+  image.Put(0, std::span(bytes).first(0x180));
   EXPECT_EQ(Contents(image), (Runs{{0, bytes}}));
   EXPECT_EQ(image.size(), 0x300u);
 }
 
 TEST(DataImage, TheSameValueTwiceIsNoClash) {
   DataImage image = ImageOf({{0x100, {1, 2, 3}}});
-  EXPECT_FALSE(image.put(0x101, Bytes{2, 3, 4}));
+  EXPECT_FALSE(image.Put(0x101, Bytes{2, 3, 4}));
   EXPECT_EQ(image.size(), 4u);
-  EXPECT_EQ(image.at(0x103), 4);
+  EXPECT_EQ(image.At(0x103), 4);
 }
 
 TEST(DataImage, ADifferentValueIsAClashWithTheAddressAndBothValues) {
   DataImage image = ImageOf({{0x100, {1, 2, 3}}});
-  const auto clash = image.put(0xFF, Bytes{0xAA, 1, 0x55, 0x66});
+  const auto clash = image.Put(0xFF, Bytes{0xAA, 1, 0x55, 0x66});
   ASSERT_TRUE(clash);
   EXPECT_EQ(*clash, (Overlap{0x101, 2, 0x55}));
   // The bytes before the clash are stored, it and the rest are not.
@@ -57,7 +57,7 @@ TEST(DataImage, ADifferentValueIsAClashWithTheAddressAndBothValues) {
 TEST(DataImage, AClashPagesIntoAStoreKeepsEverythingBeforeIt) {
   const Bytes bytes = Pattern(0x300);
   DataImage image = ImageOf({{0x140, {bytes[0x140]}}, {0x250, {0x00}}});  // the same value, then another
-  const auto clash = image.put(0, bytes);
+  const auto clash = image.Put(0, bytes);
   ASSERT_TRUE(clash);
   EXPECT_EQ(*clash, (Overlap{0x250, 0x00, bytes[0x250]}));
   Bytes stored(bytes.begin(), bytes.begin() + 0x251);
@@ -68,7 +68,7 @@ TEST(DataImage, AClashPagesIntoAStoreKeepsEverythingBeforeIt) {
 
 TEST(DataImage, TakeLaterReplacesTheEarlierValue) {
   DataImage image = ImageOf({{0x100, {1, 2, 3}}});
-  EXPECT_FALSE(image.put(0x101, Bytes{7, 8, 9}, OverlapPolicy::TakeLater));
+  EXPECT_FALSE(image.Put(0x101, Bytes{7, 8, 9}, OverlapPolicy::TakeLater));
   EXPECT_EQ(Contents(image), (Runs{{0x100, {1, 7, 8, 9}}}));
   EXPECT_EQ(image.size(), 4u);
 }
@@ -76,11 +76,11 @@ TEST(DataImage, TakeLaterReplacesTheEarlierValue) {
 TEST(DataImage, CopiesAndMovesKeepTheirStoresApart) {
   DataImage image = ImageOf({{0x100, {1}}});
   DataImage copy = image;
-  copy.put(0x101, Bytes{2});
+  copy.Put(0x101, Bytes{2});
   EXPECT_EQ(image.size(), 1u);
   DataImage moved = std::move(copy);
   copy = DataImage{};
-  copy.put(0x102, Bytes{3});
+  copy.Put(0x102, Bytes{3});
   EXPECT_EQ(Contents(moved), (Runs{{0x100, {1, 2}}}));
   EXPECT_EQ(Contents(copy), (Runs{{0x102, {3}}}));
   EXPECT_EQ(moved, ImageOf({{0x100, {1, 2}}}));
@@ -88,28 +88,28 @@ TEST(DataImage, CopiesAndMovesKeepTheirStoresApart) {
 
 TEST(DataImage, TheTopOfTheAddressSpaceIsAnAddressLikeAnyOther) {
   DataImage image;
-  EXPECT_FALSE(image.put(0xFFFFFFFE, Bytes{1, 2}));
-  EXPECT_EQ(image.highest(), 0xFFFFFFFFu);
-  EXPECT_EQ(image.runs(0xFFFFFFFF, 0xFFFFFFFF).front().bytes, Bytes{2});
-  EXPECT_EQ(image.flatten(0xFFFFFFFD, 4, 0xEE), (Bytes{0xEE, 1, 2, 0xEE}));
+  EXPECT_FALSE(image.Put(0xFFFFFFFE, Bytes{1, 2}));
+  EXPECT_EQ(image.Highest(), 0xFFFFFFFFu);
+  EXPECT_EQ(image.Runs(0xFFFFFFFF, 0xFFFFFFFF).front().bytes, Bytes{2});
+  EXPECT_EQ(image.Flatten(0xFFFFFFFD, 4, 0xEE), (Bytes{0xEE, 1, 2, 0xEE}));
 }
 
 TEST(DataImage, RunsClippedToARange) {
   const DataImage image = ImageOf({{0x10, {1, 2, 3, 4}}, {0x20, {5, 6}}});
-  const auto runs = image.runs(0x12, 0x20);
+  const auto runs = image.Runs(0x12, 0x20);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].start, 0x12u);
   EXPECT_EQ(runs[0].bytes, (Bytes{3, 4}));
   EXPECT_EQ(runs[1].start, 0x20u);
   EXPECT_EQ(runs[1].bytes, Bytes{5});
-  EXPECT_TRUE(image.runs(0x20, 0x10).empty());
+  EXPECT_TRUE(image.Runs(0x20, 0x10).empty());
 }
 
 TEST(DataImage, FlattenFillsEveryGap) {
   const DataImage image = ImageOf({{0x2, {1}}, {0x5, {2, 3}}});
-  EXPECT_EQ(image.flatten(0, 8, 0xFF), (Bytes{0xFF, 0xFF, 1, 0xFF, 0xFF, 2, 3, 0xFF}));
-  EXPECT_EQ(image.flatten(6, 1, 0), Bytes{3});
-  EXPECT_TRUE(image.flatten(6, 0, 0).empty());
+  EXPECT_EQ(image.Flatten(0, 8, 0xFF), (Bytes{0xFF, 0xFF, 1, 0xFF, 0xFF, 2, 3, 0xFF}));
+  EXPECT_EQ(image.Flatten(6, 1, 0), Bytes{3});
+  EXPECT_TRUE(image.Flatten(6, 0, 0).empty());
 }
 
 }  // namespace

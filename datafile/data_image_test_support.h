@@ -69,7 +69,7 @@ struct Run {
 
 inline DataImage ImageOf(std::initializer_list<Run> runs) {
   DataImage image;
-  for (const Run& run : runs) image.put(run.start, run.bytes, OverlapPolicy::TakeLater);
+  for (const Run& run : runs) image.Put(run.start, run.bytes, OverlapPolicy::TakeLater);
   return image;
 }
 
@@ -83,7 +83,7 @@ inline std::vector<std::uint8_t> Pattern(std::size_t count, int seed = 0) {
 // Every run of an image as (start, bytes), to compare images in one assertion.
 inline Runs Contents(const DataImage& image) {
   Runs contents;
-  for (const ImageRun& run : image.runs()) contents.emplace_back(run.start, run.bytes);
+  for (const ImageRun& run : image.Runs()) contents.emplace_back(run.start, run.bytes);
   return contents;
 }
 

@@ -76,7 +76,7 @@ ImageFormat ImageFormatByExtension(std::string_view fileName) {
 ImageFormat DetectImageFormat(std::string_view content) {
   RecordLines lines(WithoutByteOrderMark(content));
   std::string_view first;
-  if (!lines.next(first)) return ImageFormat::Binary;
+  if (!lines.Next(first)) return ImageFormat::Binary;
   if (first.front() == ':' && AllHexDigits(first.substr(1))) return ImageFormat::IntelHex;
   if (first.size() >= 2 && first[0] == 'S' && first[1] >= '0' && first[1] <= '9' &&
       AllHexDigits(first.substr(2))) {
@@ -129,7 +129,7 @@ ContentKind ClassifyContent(std::string_view content) {
   content = WithoutByteOrderMark(content);
   if (!IsText(content)) return ContentKind::Binary;
   RecordLines lines(content);
-  for (std::string_view line; lines.next(line);) {
+  for (std::string_view line; lines.Next(line);) {
     if (const ContentKind kind = RecordLineKind(line); kind != ContentKind::Text) return kind;
   }
   return ContentKind::Text;
@@ -147,7 +147,7 @@ LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& im
     result.error = LoadError::AddressOverflow;
     return result;
   }
-  if (const auto clash = image.put(0, content, options.overlap)) {
+  if (const auto clash = image.Put(0, content, options.overlap)) {
     result.error = LoadError::Overlap;
     result.overlap = *clash;
   }
@@ -159,9 +159,9 @@ WriteOutcome WriteBinaryImage(const DataImage& image, std::uint32_t first, std::
   constexpr std::uint64_t kPiece = 0x10000;  // a file far larger than memory is written piece by piece
   length = std::min(length, AddressSpace - first);
   for (std::uint64_t done = 0; done < length; done += kPiece) {
-    const auto piece = image.flatten(static_cast<std::uint32_t>(first + done),
+    const auto piece = image.Flatten(static_cast<std::uint32_t>(first + done),
                                      static_cast<std::size_t>(std::min(kPiece, length - done)), fill);
-    if (!out.write({reinterpret_cast<const char*>(piece.data()), piece.size()}))
+    if (!out.Write({reinterpret_cast<const char*>(piece.data()), piece.size()}))
       return WriteOutcome::SinkFailed;
   }
   return WriteOutcome::Written;

@@ -57,9 +57,9 @@ WriteOutcome WriteOutput(const DataImage& image, const ConvertOptions& options, 
 // What TakeWindow gives for a window from `first` through the file's last byte, unmoved.
 WindowResult WholeFile(DataImage&& file, std::uint32_t first) {
   WindowResult result;
-  result.report.taken = file.ranges();
+  result.report.taken = file.Ranges();
   result.report.takenBytes = file.size();
-  result.report.positions = std::uint64_t{file.highest()} - first + 1;
+  result.report.positions = std::uint64_t{file.Highest()} - first + 1;
   result.image = std::move(file);
   return result;
 }
@@ -72,9 +72,9 @@ bool InsertSumInto(DataImage& image, const SumField& field, std::uint32_t start,
   SumOfRange sum(field, start);
   for (std::uint64_t done = 0; done < positions; done += 0x10000) {
     const auto at = static_cast<std::uint32_t>(start + done);
-    sum.Add(image.flatten(at, static_cast<std::size_t>(std::min<std::uint64_t>(0x10000, positions - done)), fill));
+    sum.Add(image.Flatten(at, static_cast<std::size_t>(std::min<std::uint64_t>(0x10000, positions - done)), fill));
   }
-  image.put(field.address, sum.Bytes(), OverlapPolicy::TakeLater);
+  image.Put(field.address, sum.Bytes(), OverlapPolicy::TakeLater);
   result.insertedSum = sum.Value();
   return true;
 }
@@ -86,14 +86,14 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
   result.from = options.from.value_or(DetectImageFormat(content));
   DataImage file;
   result.load = LoadImage(content, result.from, file, options.load);
-  if (!result.load.ok()) {
+  if (!result.load.Ok()) {
     result.outcome = ConvertResult::LoadFailed;
     return result;
   }
   result.fileEmpty = file.empty();
   if (!file.empty()) {
-    result.lowest = file.lowest();
-    result.highest = file.highest();
+    result.lowest = file.Lowest();
+    result.highest = file.Highest();
   }
   ImageWindow window;
   window.fileStart = options.fileStart.value_or(result.lowest);
@@ -105,7 +105,7 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
       options.offset.value_or(static_cast<std::uint32_t>(options.split == Split::None ? first : first / 2));
   // A window that takes the whole file where it lies needs no copy of it.
   const bool whole = !file.empty() && !options.length && options.split == Split::None && !options.swap &&
-                     first <= file.lowest() && result.outputStart == first;
+                     first <= file.Lowest() && result.outputStart == first;
   WindowResult taken = whole ? WholeFile(std::move(file), static_cast<std::uint32_t>(first))
                              : TakeWindow(file, window, result.outputStart);
   result.report = taken.report;
@@ -126,10 +126,10 @@ ConvertResult ConvertImage(std::string_view content, const ConvertOptions& optio
   if (options.fill && options.to != ImageFormat::Binary) {
     for (std::uint64_t done = 0; done < result.report.positions; done += 0x10000) {
       const auto at = static_cast<std::uint32_t>(result.outputStart + done);
-      const auto piece = taken.image.flatten(
+      const auto piece = taken.image.Flatten(
           at, static_cast<std::size_t>(std::min<std::uint64_t>(0x10000, result.report.positions - done)),
           *options.fill);
-      taken.image.put(at, piece);
+      taken.image.Put(at, piece);
     }
   }
   if (options.insertSum && !InsertSumInto(taken.image, *options.insertSum, result.outputStart,

@@ -43,7 +43,7 @@ Converted Convert(std::string_view content, const ConvertOptions& options) {
   StringSink sink(c.text);
   c.result = ConvertImage(content, options, sink);
   if (c.result.outcome == ConvertResult::Converted) {
-    EXPECT_TRUE(LoadImage(c.text, options.to, c.image).ok());
+    EXPECT_TRUE(LoadImage(c.text, options.to, c.image).Ok());
   }
   return c;
 }

@@ -29,7 +29,7 @@ std::string_view Trimmed(std::string_view line) {
 
 }  // namespace
 
-bool RecordLines::next(std::string_view& line) {
+bool RecordLines::Next(std::string_view& line) {
   while (!rest_.empty()) {
     std::size_t end = 0;
     for (;; ++end) {  // printable characters are passed with one test each
@@ -68,34 +68,34 @@ DigitsOutcome DecodeHexBytes(std::string_view digits, std::array<std::uint8_t, L
   return DigitsOutcome::Ok;
 }
 
-bool RecordLoad::fail(LoadError error, std::size_t line) {
+bool RecordLoad::Fail(LoadError error, std::size_t line) {
   result.error = error;
   result.line = line;
   return false;
 }
 
-bool RecordLoad::decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum),
+bool RecordLoad::Decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum),
                         RecordBytes& bytes, std::size_t& count, std::size_t line) {
   switch (DecodeHexBytes(digits, bytes, count)) {
     case DigitsOutcome::Ok: break;
-    case DigitsOutcome::NotHex: return fail(LoadError::NotHex, line);
-    case DigitsOutcome::TooLong: return fail(LoadError::WrongLength, line);
+    case DigitsOutcome::NotHex: return Fail(LoadError::NotHex, line);
+    case DigitsOutcome::TooLong: return Fail(LoadError::WrongLength, line);
   }
-  if (count < 2 || count != std::size_t{bytes[0]} + 1 + framing) return fail(LoadError::WrongLength, line);
+  if (count < 2 || count != std::size_t{bytes[0]} + 1 + framing) return Fail(LoadError::WrongLength, line);
   const std::uint8_t expected = checksum(std::accumulate(bytes.begin(), bytes.begin() + count - 1, 0u));
   if (expected != bytes[count - 1]) {
     result.expected = expected;
     result.found = bytes[count - 1];
-    return fail(LoadError::Checksum, line);
+    return Fail(LoadError::Checksum, line);
   }
   return true;
 }
 
-bool RecordLoad::store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line) {
-  if (address + bytes.size() > AddressSpace) return fail(LoadError::AddressOverflow, line);
-  if (const auto clash = image.put(static_cast<std::uint32_t>(address), bytes, options.overlap)) {
+bool RecordLoad::Store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line) {
+  if (address + bytes.size() > AddressSpace) return Fail(LoadError::AddressOverflow, line);
+  if (const auto clash = image.Put(static_cast<std::uint32_t>(address), bytes, options.overlap)) {
     result.overlap = *clash;
-    return fail(LoadError::Overlap, line);
+    return Fail(LoadError::Overlap, line);
   }
   return true;
 }

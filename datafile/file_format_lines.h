@@ -23,9 +23,9 @@ class RecordLines {
 
   // The next line that holds more than blanks, without its line end and its leading and
   // trailing blanks; false at the end of the text.
-  bool next(std::string_view& line);
+  bool Next(std::string_view& line);
   // The number of the line last returned (or, at the end, of the last line), from 1.
-  std::size_t number() const { return number_; }
+  std::size_t Number() const { return number_; }
 
  private:
   std::string_view rest_;
@@ -56,14 +56,14 @@ struct RecordLoad {
   bool ended = false;  // the end record has been read
 
   // Sets the error and its line; false, so that a step can return it.
-  bool fail(LoadError error, std::size_t line);
+  bool Fail(LoadError error, std::size_t line);
   // The record's bytes from its digits: the count byte first, then `framing` bytes more than
   // it counts (Intel HEX 4: offset, type and checksum; S-records 0), the last the checksum,
   // which `checksum` computes from the sum of the others.
-  bool decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum),
+  bool Decode(std::string_view digits, std::size_t framing, std::uint8_t (*checksum)(unsigned sum),
               RecordBytes& bytes, std::size_t& count, std::size_t line);
   // One data record's bytes at `address`.
-  bool store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line);
+  bool Store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line);
 };
 
 // Feeds every line to `load.record(line, number)` until it returns false.
@@ -71,10 +71,10 @@ template <class Load>
 void ReadRecordLines(std::string_view text, Load& load, std::size_t& lastLine) {
   RecordLines lines(text);
   std::string_view line;
-  while (lines.next(line)) {
-    if (!load.record(line, lines.number())) break;
+  while (lines.Next(line)) {
+    if (!load.Record(line, lines.Number())) break;
   }
-  lastLine = lines.number();
+  lastLine = lines.Number();
 }
 
 // Cuts `image` into the data records a writer writes, lowest first: up to `size` bytes
@@ -90,7 +90,7 @@ bool ForEachRecord(const DataImage& image, std::size_t size, std::uint64_t bound
     if (count > 0 && ok) ok = record(static_cast<std::uint32_t>(start), std::span(pending.data(), count));
     count = 0;
   };
-  image.forEachPiece(0, 0xFFFFFFFF, [&](std::uint32_t address, std::span<const std::uint8_t> bytes) {
+  image.ForEachPiece(0, 0xFFFFFFFF, [&](std::uint32_t address, std::span<const std::uint8_t> bytes) {
     if (count > 0 && start + count != address) flush();
     while (!bytes.empty() && ok) {
       if (count == 0) start = address;
@@ -113,26 +113,26 @@ bool ForEachRecord(const DataImage& image, std::size_t size, std::uint64_t bound
 // each, summed for the checksum that the format computes from them.
 class RecordText {
  public:
-  void start(std::string_view mark) {
+  void Start(std::string_view mark) {
     length_ = 0;
     for (const char c : mark) line_[length_++] = c;
     sum_ = 0;
   }
-  void byte(std::uint8_t value) {
+  void Byte(std::uint8_t value) {
     line_[length_++] = kDigits[value >> 4];
     line_[length_++] = kDigits[value & 0xF];
     sum_ += value;
   }
-  void bytes(std::span<const std::uint8_t> values) {
-    for (const std::uint8_t value : values) byte(value);
+  void Bytes(std::span<const std::uint8_t> values) {
+    for (const std::uint8_t value : values) Byte(value);
   }
   // The low `count` bytes of `value`, most significant first.
-  void number(std::uint32_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) byte(static_cast<std::uint8_t>(value >> (8 * i)));
+  void Number(std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) Byte(static_cast<std::uint8_t>(value >> (8 * i)));
   }
-  std::uint8_t sum() const { return static_cast<std::uint8_t>(sum_); }
+  std::uint8_t Sum() const { return static_cast<std::uint8_t>(sum_); }
   // Appends the checksum byte (not summed) and the line end; the line is then whole.
-  std::string_view finish(std::uint8_t checksum, bool crlf) {
+  std::string_view Finish(std::uint8_t checksum, bool crlf) {
     line_[length_++] = kDigits[checksum >> 4];
     line_[length_++] = kDigits[checksum & 0xF];
     if (crlf) line_[length_++] = '\r';

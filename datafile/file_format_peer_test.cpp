@@ -109,7 +109,7 @@ TEST(FileFormatPeers, WhatThePeersWriteLoadsIntoTheSameBytes) {
     EXPECT_NE(format, ImageFormat::Binary);
     DataImage image;
     const LoadResult result = LoadImage(text, format, image);
-    EXPECT_TRUE(result.ok()) << "error " << static_cast<int>(result.error) << " at line " << result.line;
+    EXPECT_TRUE(result.Ok()) << "error " << static_cast<int>(result.error) << " at line " << result.line;
     EXPECT_EQ(Contents(image), (Runs{{c.base, bytes}}));
   }
 }
@@ -155,7 +155,7 @@ TEST(FileFormatPeers, WhatIsWrittenHereThePeersReadIntoTheSameBytes) {
   for (const WeWrite& c : cases) {
     // Two runs with a gap between them, which every peer fills with FF.
     const DataImage image = ImageOf({{c.base, Pattern(0x1800, 1)}, {c.base + 0x2000, Pattern(0x100, 2)}});
-    const std::vector<std::uint8_t> expected = image.flatten(c.base, 0x2100, 0xFF);
+    const std::vector<std::uint8_t> expected = image.Flatten(c.base, 0x2100, 0xFF);
     const std::string expectedText(expected.begin(), expected.end());
     testing::WriteFile(dir / "ours.txt", Written(image, c));
     const std::string kind = c.format == ImageFormat::Srecord ? "srec" : "ihex";

@@ -86,21 +86,21 @@ TEST(FileFormat, ToldByNameAndByExtension) {
 
 TEST(FileFormat, BinaryContentLoadsAtAddressZero) {
   DataImage image;
-  EXPECT_TRUE(LoadImage(std::string("\x01\x00\xFF", 3), ImageFormat::Binary, image).ok());
+  EXPECT_TRUE(LoadImage(std::string("\x01\x00\xFF", 3), ImageFormat::Binary, image).Ok());
   EXPECT_EQ(Contents(image), (Runs{{0, {1, 0, 0xFF}}}));
   DataImage empty;
-  EXPECT_TRUE(LoadImage("", ImageFormat::Binary, empty).ok());
+  EXPECT_TRUE(LoadImage("", ImageFormat::Binary, empty).Ok());
   EXPECT_TRUE(empty.empty());
 }
 
 TEST(FileFormat, LoadImageReadsEachFormat) {
   DataImage hex, srec;
-  EXPECT_TRUE(LoadImage(":0100100005EA\n:00000001FF\n", ImageFormat::IntelHex, hex).ok());
-  EXPECT_EQ(hex.at(0x10), 5);
-  EXPECT_TRUE(LoadImage("S104001005E6\nS9030000FC\n", ImageFormat::Srecord, srec).ok());
-  EXPECT_EQ(srec.at(0x10), 5);
+  EXPECT_TRUE(LoadImage(":0100100005EA\n:00000001FF\n", ImageFormat::IntelHex, hex).Ok());
+  EXPECT_EQ(hex.At(0x10), 5);
+  EXPECT_TRUE(LoadImage("S104001005E6\nS9030000FC\n", ImageFormat::Srecord, srec).Ok());
+  EXPECT_EQ(srec.At(0x10), 5);
   DataImage marked;
-  EXPECT_TRUE(LoadImage("\xEF\xBB\xBF:0100100005EA\n:00000001FF\n", ImageFormat::IntelHex, marked).ok());
+  EXPECT_TRUE(LoadImage("\xEF\xBB\xBF:0100100005EA\n:00000001FF\n", ImageFormat::IntelHex, marked).Ok());
   EXPECT_EQ(Contents(marked), (Runs{{0x10, {5}}}));
 }
 

@@ -42,22 +42,22 @@ struct HexLoad : RecordLoad {
     ++result.dataRecords;
     if (segmented) {  // the offset wraps within the segment
       const std::size_t before = std::min<std::size_t>(bytes.size(), 0x10000 - offset);
-      return store(base + offset, bytes.first(before), line) && store(base, bytes.subspan(before), line);
+      return Store(base + offset, bytes.first(before), line) && Store(base, bytes.subspan(before), line);
     }
-    return store(std::uint64_t{base} + offset, bytes, line);
+    return Store(std::uint64_t{base} + offset, bytes, line);
   }
 
-  bool record(std::string_view text, std::size_t line) {
-    if (ended) return fail(LoadError::AfterEnd, line);
-    if (text.front() != ':') return fail(LoadError::NotARecord, line);
+  bool Record(std::string_view text, std::size_t line) {
+    if (ended) return Fail(LoadError::AfterEnd, line);
+    if (text.front() != ':') return Fail(LoadError::NotARecord, line);
     RecordBytes bytes;
     std::size_t count = 0;
-    if (!decode(text.substr(1), 4, HexChecksum, bytes, count, line)) return false;
+    if (!Decode(text.substr(1), 4, HexChecksum, bytes, count, line)) return false;
     const std::uint8_t type = bytes[3];
     const std::span<const std::uint8_t> body(bytes.data() + 4, bytes[0]);
-    if (type > kStartLinear) return fail(LoadError::UnknownType, line);
+    if (type > kStartLinear) return Fail(LoadError::UnknownType, line);
     if (const int fixed = FixedLength(type); fixed >= 0 && body.size() != static_cast<std::size_t>(fixed)) {
-      return fail(LoadError::BadRecord, line);
+      return Fail(LoadError::BadRecord, line);
     }
     const auto word = [&](std::size_t i) { return static_cast<std::uint32_t>(body[i] << 8 | body[i + 1]); };
     switch (type) {
@@ -88,7 +88,7 @@ LoadResult ReadIntelHex(std::string_view text, DataImage& image, const LoadOptio
   HexLoad load{{image, options, {}}};
   std::size_t lastLine = 0;
   ReadRecordLines(text, load, lastLine);
-  if (load.result.ok() && !load.ended) load.fail(LoadError::NoEndRecord, lastLine);
+  if (load.result.Ok() && !load.ended) load.Fail(LoadError::NoEndRecord, lastLine);
   return load.result;
 }
 

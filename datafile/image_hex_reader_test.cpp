@@ -73,7 +73,7 @@ TEST(ImageHexReader, AChecksumErrorNamesBothChecksums) {
   EXPECT_EQ(result.line, 2u);
   EXPECT_EQ(result.expected, 0xEAu);
   EXPECT_EQ(result.found, 0xEBu);
-  EXPECT_FALSE(image.at(0x10));  // a record that does not add up stores nothing
+  EXPECT_FALSE(image.At(0x10));  // a record that does not add up stores nothing
 }
 
 TEST(ImageHexReader, EveryRecordsChecksumCountsNotOnlyTheDataRecords) {
@@ -96,14 +96,14 @@ TEST(ImageHexReader, AnOverlapNamesTheAddressAndBothValues) {
 TEST(ImageHexReader, AllowingOverlapsTakesTheLaterValue) {
   DataImage image;
   const std::string text = Lines({HexRecord(0, 0, {1, 2, 3}), HexRecord(0, 1, {9}), kEnd});
-  EXPECT_TRUE(ReadIntelHex(text, image, {.overlap = OverlapPolicy::TakeLater}).ok());
+  EXPECT_TRUE(ReadIntelHex(text, image, {.overlap = OverlapPolicy::TakeLater}).Ok());
   EXPECT_EQ(Contents(image), (Runs{{0, {1, 9, 3}}}));
 }
 
 TEST(ImageHexReader, ReportsTheStartAddressAndCountsTheDataRecords) {
   DataImage image;
   LoadResult result = ReadIntelHex(Lines({HexRecord(0, 0, {1}), HexRecord(5, 0, {0x08, 0x00, 0x01, 0x91}), kEnd}), image);
-  ASSERT_TRUE(result.ok());
+  ASSERT_TRUE(result.Ok());
   EXPECT_EQ(result.start, (StartAddress{StartAddress::Linear, 0x08000191}));
   EXPECT_EQ(result.dataRecords, 1u);
   result = ReadIntelHex(Lines({HexRecord(3, 0, {0x12, 0x34, 0x56, 0x78}), kEnd}), image);
@@ -113,7 +113,7 @@ TEST(ImageHexReader, ReportsTheStartAddressAndCountsTheDataRecords) {
 TEST(ImageHexReader, TakesAllOf255ByteRecords) {
   DataImage image;
   const Bytes data = testing::Pattern(255);
-  ASSERT_TRUE(ReadIntelHex(Lines({HexRecord(0, 0x0001, data), kEnd}), image).ok());
+  ASSERT_TRUE(ReadIntelHex(Lines({HexRecord(0, 0x0001, data), kEnd}), image).Ok());
   EXPECT_EQ(Contents(image), (Runs{{1, data}}));
 }
 

@@ -17,32 +17,32 @@ class HexLines {
   HexLines(const HexWriteOptions& options, ImageSink& out) : options_(options), out_(out) {}
 
   // ":" LL AAAA TT data CC.
-  bool record(std::uint8_t type, std::uint16_t offset, std::span<const std::uint8_t> data) {
-    text_.start(":");
-    text_.byte(static_cast<std::uint8_t>(data.size()));
-    text_.number(offset, 2);
-    text_.byte(type);
-    text_.bytes(data);
-    return out_.write(text_.finish(static_cast<std::uint8_t>(0x100 - text_.sum()), options_.crlf));
+  bool Record(std::uint8_t type, std::uint16_t offset, std::span<const std::uint8_t> data) {
+    text_.Start(":");
+    text_.Byte(static_cast<std::uint8_t>(data.size()));
+    text_.Number(offset, 2);
+    text_.Byte(type);
+    text_.Bytes(data);
+    return out_.Write(text_.Finish(static_cast<std::uint8_t>(0x100 - text_.Sum()), options_.crlf));
   }
 
-  bool word(std::uint8_t type, std::uint32_t value) {
+  bool Word(std::uint8_t type, std::uint32_t value) {
     const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    return record(type, 0, bytes);
+    return Record(type, 0, bytes);
   }
 
-  bool start(const StartAddress& start) {
+  bool Start(const StartAddress& start) {
     const std::uint8_t bytes[] = {
         static_cast<std::uint8_t>(start.value >> 24), static_cast<std::uint8_t>(start.value >> 16),
         static_cast<std::uint8_t>(start.value >> 8), static_cast<std::uint8_t>(start.value)};
-    return record(start.kind == StartAddress::Segmented ? 0x03 : 0x05, 0, bytes);
+    return Record(start.kind == StartAddress::Segmented ? 0x03 : 0x05, 0, bytes);
   }
 
   // The base record for the 64 KiB block `block`, when it is not the current one.
-  bool base(std::uint32_t block) {
+  bool Base(std::uint32_t block) {
     if (block == block_) return true;
     block_ = block;
-    return options_.segments ? word(0x02, block * 0x1000) : word(0x04, block);
+    return options_.segments ? Word(0x02, block * 0x1000) : Word(0x04, block);
   }
 
  private:
@@ -56,17 +56,17 @@ class HexLines {
 
 WriteOutcome WriteIntelHex(const DataImage& image, const HexWriteOptions& options, ImageSink& out) {
   if (options.recordSize < 1 || options.recordSize > MaxHexRecordSize) return WriteOutcome::BadRecordSize;
-  if (options.segments && !image.empty() && image.highest() >= 16 * kBlock)
+  if (options.segments && !image.empty() && image.Highest() >= 16 * kBlock)
     return WriteOutcome::AboveSegmentRange;
   HexLines lines(options, out);
   const bool written =
       ForEachRecord(image, options.recordSize, kBlock, [&](std::uint32_t address, auto data) {
-        return lines.base(address / kBlock) && lines.record(0x00, static_cast<std::uint16_t>(address), data);
+        return lines.Base(address / kBlock) && lines.Record(0x00, static_cast<std::uint16_t>(address), data);
       });
   if (!written) return WriteOutcome::SinkFailed;
-  if (options.start && options.start->value != 0 && !lines.start(*options.start))
+  if (options.start && options.start->value != 0 && !lines.Start(*options.start))
     return WriteOutcome::SinkFailed;
-  return out.write(options.crlf ? ":00000001FF\r\n" : ":00000001FF\n") ? WriteOutcome::Written
+  return out.Write(options.crlf ? ":00000001FF\r\n" : ":00000001FF\n") ? WriteOutcome::Written
                                                                        : WriteOutcome::SinkFailed;
 }
 

@@ -88,7 +88,7 @@ TEST(ImageHexWriter, ReadsBackIntoTheSameImage) {
   for (const std::size_t size : {1, 16, 32, 255}) {
     DataImage back;
     const LoadResult result = ReadIntelHex(Written(image, Options(size)), back);
-    ASSERT_TRUE(result.ok()) << size << " line " << result.line;
+    ASSERT_TRUE(result.Ok()) << size << " line " << result.line;
     EXPECT_EQ(Contents(back), Contents(image)) << size;
   }
 }
@@ -96,7 +96,7 @@ TEST(ImageHexWriter, ReadsBackIntoTheSameImage) {
 TEST(ImageHexWriter, AFailedWriteStopsTheWriter) {
   struct FailingSink final : ImageSink {
     int writes = 0;
-    bool write(std::string_view) override { return ++writes < 2; }
+    bool Write(std::string_view) override { return ++writes < 2; }
   } sink;
   EXPECT_EQ(WriteIntelHex(ImageOf({{0, Pattern(64)}}), {}, sink), WriteOutcome::SinkFailed);
   EXPECT_EQ(sink.writes, 2);

@@ -7,20 +7,20 @@ namespace q19::datafile {
 namespace {
 
 // Bytes given one at a time, stored as runs: consecutive addresses go in one store. The
-// last run reaches the image with flush().
+// last run reaches the image with Flush().
 class RunBuilder {
  public:
   explicit RunBuilder(DataImage& image) : image_(image) {}
 
-  void add(std::uint32_t address, std::uint8_t value) {
+  void Add(std::uint32_t address, std::uint8_t value) {
     if (bytes_.empty() || std::uint64_t{start_} + bytes_.size() != address) {
-      flush();
+      Flush();
       start_ = address;
     }
     bytes_.push_back(value);
   }
-  void flush() {
-    if (!bytes_.empty()) image_.put(start_, bytes_, OverlapPolicy::TakeLater);
+  void Flush() {
+    if (!bytes_.empty()) image_.Put(start_, bytes_, OverlapPolicy::TakeLater);
     bytes_.clear();
   }
 
@@ -46,7 +46,7 @@ Stride StrideOf(const ImageWindow& window) {
 // The positions from `first` through the highest address of `image` that the stride takes.
 std::uint64_t DefaultLength(const DataImage& image, const Stride& stride) {
   if (image.empty()) return 0;
-  std::uint64_t highest = image.highest();
+  std::uint64_t highest = image.Highest();
   if (stride.step == 2 && highest % 2 != stride.first % 2) --highest;
   return highest < stride.first ? 0 : (highest - stride.first) / stride.step + 1;
 }
@@ -77,18 +77,18 @@ std::vector<AddressRange> Unswapped(const std::vector<AddressRange>& swapped, st
 DataImage SwapWords(const DataImage& image) {
   DataImage swapped;
   RunBuilder out(swapped);
-  for (const ImageRun& run : image.runs()) {
+  for (const ImageRun& run : image.Runs()) {
     const std::uint64_t end = std::uint64_t{run.start} + run.bytes.size();  // one past the run
     for (std::uint64_t word = run.start & ~std::uint64_t{1}; word < end; word += 2) {
       const auto byteAt = [&](std::uint64_t a) -> std::optional<std::uint8_t> {
         if (a < run.start || a >= end) return std::nullopt;
         return run.bytes[a - run.start];
       };
-      if (const auto high = byteAt(word + 1)) out.add(static_cast<std::uint32_t>(word), *high);
-      if (const auto low = byteAt(word)) out.add(static_cast<std::uint32_t>(word + 1), *low);
+      if (const auto high = byteAt(word + 1)) out.Add(static_cast<std::uint32_t>(word), *high);
+      if (const auto low = byteAt(word)) out.Add(static_cast<std::uint32_t>(word + 1), *low);
     }
   }
-  out.flush();
+  out.Flush();
   return swapped;
 }
 
@@ -114,8 +114,8 @@ WindowResult TakeWindow(const DataImage& file, const ImageWindow& window, std::u
   if (stride.step == 1) {  // whole runs at a time
     if (positions > 0 && stride.first <= last) {
       for (const ImageRun& run :
-           file.runs(static_cast<std::uint32_t>(stride.first), static_cast<std::uint32_t>(last))) {
-        result.image.put(static_cast<std::uint32_t>(to + (run.start - stride.first)), run.bytes);
+           file.Runs(static_cast<std::uint32_t>(stride.first), static_cast<std::uint32_t>(last))) {
+        result.image.Put(static_cast<std::uint32_t>(to + (run.start - stride.first)), run.bytes);
         result.report.taken.push_back(
             {run.start, run.start + static_cast<std::uint32_t>(run.bytes.size() - 1)});
         result.report.takenBytes += run.bytes.size();
@@ -125,7 +125,7 @@ WindowResult TakeWindow(const DataImage& file, const ImageWindow& window, std::u
     return result;
   }
   RunBuilder out(result.image);
-  for (const ImageRun& run : file.runs()) {
+  for (const ImageRun& run : file.Runs()) {
     for (std::size_t i = 0; i < run.bytes.size(); ++i) {
       const std::uint32_t address = run.start + static_cast<std::uint32_t>(i);
       if (address % 2 != stride.first % 2) continue;
@@ -133,12 +133,12 @@ WindowResult TakeWindow(const DataImage& file, const ImageWindow& window, std::u
         ++result.report.leftOut;
         continue;
       }
-      out.add(static_cast<std::uint32_t>(to + (address - stride.first) / 2), run.bytes[i]);
+      out.Add(static_cast<std::uint32_t>(to + (address - stride.first) / 2), run.bytes[i]);
       AddTaken(result.report.taken, address, 2);
       ++result.report.takenBytes;
     }
   }
-  out.flush();
+  out.Flush();
   return result;
 }
 
@@ -148,10 +148,10 @@ bool PlaceWindow(std::span<const std::uint8_t> bytes, const ImageWindow& window,
   DataImage placed;
   RunBuilder out(placed);
   for (std::size_t i = 0; i < bytes.size(); ++i)
-    out.add(static_cast<std::uint32_t>(stride.first + i * stride.step), bytes[i]);
-  out.flush();
+    out.Add(static_cast<std::uint32_t>(stride.first + i * stride.step), bytes[i]);
+  out.Flush();
   if (window.swap) placed = SwapWords(placed);
-  for (const ImageRun& run : placed.runs()) file.put(run.start, run.bytes, OverlapPolicy::TakeLater);
+  for (const ImageRun& run : placed.Runs()) file.Put(run.start, run.bytes, OverlapPolicy::TakeLater);
   return true;
 }
 

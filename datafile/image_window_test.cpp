@@ -32,7 +32,7 @@ TEST(ImageWindow, TakesTheWindowToConsecutiveAddressesAndReportsWhatItTook) {
   EXPECT_EQ(result.report.leftOut, 1u);
   EXPECT_EQ(result.report.positions, 0x8000u);
   EXPECT_EQ(result.image.size(), 8448u);
-  EXPECT_FALSE(result.image.at(0x2000));  // a gap stays a gap
+  EXPECT_FALSE(result.image.At(0x2000));  // a gap stays a gap
 }
 
 struct WindowCase {
@@ -121,7 +121,7 @@ TEST(ImageWindow, PlacingIsTheReverseOfTaking) {
     ASSERT_TRUE(PlaceWindow(chip, c.window, file)) << c.what;
     EXPECT_EQ(file.size(), chip.size()) << c.what;
     const WindowResult back = TakeWindow(file, c.window, 0);
-    EXPECT_EQ(back.image.flatten(0, chip.size(), 0), chip) << c.what;
+    EXPECT_EQ(back.image.Flatten(0, chip.size(), 0), chip) << c.what;
   }
 }
 

@@ -41,7 +41,7 @@ bool ReadHexByte(HexRecordLine& line, std::uint8_t& value) {
 
 HexLoadOutcome ReadHexRecordHeader(TextLineReader& text, HexRecordLine& line, HexRecordHeader& header) {
   std::string_view record;
-  if (!text.next(record)) return text.failed() ? HexLoadOutcome::ReadFailed : HexLoadOutcome::InvalidFormat;
+  if (!text.Next(record)) return text.Failed() ? HexLoadOutcome::ReadFailed : HexLoadOutcome::InvalidFormat;
   if (record.empty() || record.front() != ':') return HexLoadOutcome::InvalidFormat;
   line = {record.substr(1), 0};
   std::uint8_t high = 0, low = 0;
@@ -63,7 +63,7 @@ HexLoadOutcome LoadHexRecords(TextLineReader& text, const HexLoadRange& range, D
   const std::int64_t fileLast = fileStart + std::int64_t{range.RangeLength} - 1;
   const std::int64_t shift = fileStart - range.BufferStart;
   std::int64_t base = 0;  // SegmentBase
-  if (text.atEnd()) return text.failed() ? HexLoadOutcome::ReadFailed : HexLoadOutcome::Loaded;
+  if (text.AtEnd()) return text.Failed() ? HexLoadOutcome::ReadFailed : HexLoadOutcome::Loaded;
   for (;;) {
     HexRecordLine line;
     HexRecordHeader header;
@@ -98,7 +98,7 @@ HexLoadOutcome LoadHexRecords(TextLineReader& text, const HexLoadRange& range, D
         break;
       default: break;  // any other type is skipped
     }
-    if (text.atEnd()) return text.failed() ? HexLoadOutcome::ReadFailed : HexLoadOutcome::Loaded;
+    if (text.AtEnd()) return text.Failed() ? HexLoadOutcome::ReadFailed : HexLoadOutcome::Loaded;
   }
 }
 

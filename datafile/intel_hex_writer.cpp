@@ -18,11 +18,11 @@ bool HexWriter::WriteHexLine(std::string_view text) {
   AppendByte(line_, static_cast<std::uint8_t>(0x100 - RecordSum));
   line_.append("\r\n");
   RecordSum = 0;
-  return out_.write(line_);
+  return out_.Write(line_);
 }
 
 // ":02000002" and the segment of the 64 KiB that `address` lies in.
-bool HexWriter::writeSegment(std::int32_t address) {
+bool HexWriter::WriteSegment(std::int32_t address) {
   const auto segment = static_cast<std::uint16_t>((address / kSegmentSpan) * 0x1000);
   std::string text = ":02000002";
   AppendByte(text, static_cast<std::uint8_t>(segment >> 8));
@@ -31,7 +31,7 @@ bool HexWriter::writeSegment(std::int32_t address) {
   return WriteHexLine(text);
 }
 
-void HexWriter::startRecord(std::int32_t address) {
+void HexWriter::StartRecord(std::int32_t address) {
   const auto offset = static_cast<std::uint16_t>(address & 0xFFFF);
   PendingCount = 0;
   PendingRecord.clear();
@@ -41,7 +41,7 @@ void HexWriter::startRecord(std::int32_t address) {
   RecordSum = static_cast<std::uint8_t>((offset >> 8) + (offset & 0xFF));
 }
 
-bool HexWriter::writePending() {
+bool HexWriter::WritePending() {
   std::string text = ":";
   AppendByte(text, static_cast<std::uint8_t>(PendingCount));
   text.append(PendingRecord);
@@ -52,24 +52,24 @@ bool HexWriter::writePending() {
 bool HexWriter::WriteRecords(const DataBuffer& buffer, std::int32_t BufferStart, std::int32_t RangeLength) {
   if (RangeLength > BufferSize - BufferStart) RangeLength = BufferSize - BufferStart;  // callers clip too
   RecordSum = 0;
-  if (BufferStart >= kSegmentSpan && !writeSegment(BufferStart)) return false;
-  startRecord(BufferStart);
+  if (BufferStart >= kSegmentSpan && !WriteSegment(BufferStart)) return false;
+  StartRecord(BufferStart);
   for (std::int32_t i = 0; i < RangeLength; ++i, ++BufferStart) {
     if ((BufferStart & 0xFFFF) == 0 && BufferStart >= kSegmentSpan) {
-      if (!writePending() || !writeSegment(BufferStart)) return false;
-      startRecord(BufferStart);
+      if (!WritePending() || !WriteSegment(BufferStart)) return false;
+      StartRecord(BufferStart);
     }
     if (PendingCount == kRecordBytes) {
-      if (!writePending()) return false;
-      startRecord(BufferStart);
+      if (!WritePending()) return false;
+      StartRecord(BufferStart);
     }
     const std::uint8_t value = buffer.GetBufferByte(BufferStart);
     AppendByte(PendingRecord, value);
     RecordSum = static_cast<std::uint8_t>(RecordSum + value);
     ++PendingCount;
   }
-  if (!writePending()) return false;
-  return out_.write(std::string(HexEndRecord) + "\r\n");
+  if (!WritePending()) return false;
+  return out_.Write(std::string(HexEndRecord) + "\r\n");
 }
 
 }  // namespace q19::datafile

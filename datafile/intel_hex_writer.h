@@ -29,9 +29,9 @@ class HexWriter {
   bool WriteHexLine(std::string_view text);
 
  private:
-  bool writeSegment(std::int32_t address);
-  void startRecord(std::int32_t address);
-  bool writePending();
+  bool WriteSegment(std::int32_t address);
+  void StartRecord(std::int32_t address);
+  bool WritePending();
 
   TextSink& out_;
   std::string PendingRecord;  // AAAA, "00" and the data digits gathered so far

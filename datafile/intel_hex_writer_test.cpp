@@ -14,14 +14,14 @@ namespace {
 
 class StringSink final : public TextSink {
  public:
-  bool write(std::string_view text) override {
+  bool Write(std::string_view text) override {
     if (failAfter_ == 0) return false;
     --failAfter_;
     text_.append(text);
     return true;
   }
-  void failAfter(int writes) { failAfter_ = writes; }
-  const std::string& text() const { return text_; }
+  void FailAfter(int writes) { failAfter_ = writes; }
+  const std::string& Text() const { return text_; }
 
  private:
   std::string text_;
@@ -42,7 +42,7 @@ std::vector<std::string> Save(const DataBuffer& buffer, std::int32_t start, std:
   StringSink sink;
   HexWriter writer(sink);
   EXPECT_TRUE(writer.WriteRecords(buffer, start, length));
-  return Lines(sink.text());
+  return Lines(sink.Text());
 }
 
 TEST(HexWriter, ErasedBufferOf0x20AndOf0x11Bytes) {
@@ -106,10 +106,10 @@ TEST(HexWriter, ALengthOfZeroOrLessWritesTheEmptyRecordAndTheEnd) {
 TEST(HexWriter, StopsAtTheFirstLineThatCannotBeWritten) {
   const auto erased = DataBuffer::AllocateBuffer();
   StringSink sink;
-  sink.failAfter(2);
+  sink.FailAfter(2);
   HexWriter writer(sink);
   EXPECT_FALSE(writer.WriteRecords(*erased, 0, 0x100));
-  EXPECT_EQ(Lines(sink.text()).size(), 2u);
+  EXPECT_EQ(Lines(sink.Text()).size(), 2u);
 }
 
 // What the writer writes, the reader reads back into the same places.
@@ -124,7 +124,7 @@ TEST(HexWriter, RoundTripsAcrossTheBoundaryAndWithGaps) {
     HexWriter writer(sink);
     ASSERT_TRUE(writer.WriteRecords(*source, c.start, c.length));
     auto loaded = DataBuffer::AllocateBuffer();
-    MemoryReader text(sink.text());
+    MemoryReader text(sink.Text());
     TextLineReader reader(text, LongestHexRecord);
     ASSERT_EQ(LoadHexRecords(reader, {0, 0, BufferSize}, *loaded), HexLoadOutcome::Loaded) << c.start;
     EXPECT_EQ(testing::BufferBytes(*loaded, c.start, c.length), testing::BufferBytes(*source, c.start, c.length))

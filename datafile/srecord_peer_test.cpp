@@ -47,7 +47,7 @@ TEST(SrecordPeer, ReadsKestrelsHexIntoTheSameBytes) {
     DataFile file = DataFile::Create(dir / "kestrel.hex", error);
     FileTextSink sink(file);
     HexWriter writer(sink);
-    ASSERT_TRUE(writer.WriteRecords(*buffer, c.start, c.length) && sink.flush() && file.close());
+    ASSERT_TRUE(writer.WriteRecords(*buffer, c.start, c.length) && sink.Flush() && file.Close());
     SrecCat(dir, "'" + (dir / "kestrel.hex") + "' -intel -offset -" + Hex(c.start) + " -o '" + (dir / "peer.bin") +
                      "' -binary");
     EXPECT_EQ(ReadFile(dir / "peer.bin"), BufferBytes(*buffer, c.start, c.length)) << Hex(c.start);
@@ -76,7 +76,7 @@ TEST(SrecordPeer, ItsHexLoadsIntoKestrelsBuffer) {
                      "' -intel " + c.options);
     int error = 0;
     DataFile file = DataFile::OpenForReading(dir / "peer.hex", error);
-    ASSERT_TRUE(file.isOpen()) << error;
+    ASSERT_TRUE(file.IsOpen()) << error;
     TextLineReader text(file, LongestHexRecord);
     auto buffer = DataBuffer::AllocateBuffer();
     ASSERT_EQ(LoadHexRecords(text, {0, 0, BufferSize}, *buffer), HexLoadOutcome::Loaded) << c.options;

@@ -17,17 +17,17 @@ constexpr std::array<std::size_t, 10> kAddressBytes = {2, 2, 3, 4, 0, 2, 3, 4, 3
 std::uint8_t SrecordChecksum(unsigned sum) { return static_cast<std::uint8_t>(~sum); }
 
 struct SrecordLoad : RecordLoad {
-  bool record(std::string_view text, std::size_t line) {
-    if (ended) return fail(LoadError::AfterEnd, line);
+  bool Record(std::string_view text, std::size_t line) {
+    if (ended) return Fail(LoadError::AfterEnd, line);
     if (text.size() < 2 || text[0] != 'S' || text[1] < '0' || text[1] > '9')
-      return fail(LoadError::NotARecord, line);
+      return Fail(LoadError::NotARecord, line);
     const int type = text[1] - '0';
     RecordBytes bytes;
     std::size_t count = 0;
-    if (!decode(text.substr(2), 0, SrecordChecksum, bytes, count, line)) return false;
+    if (!Decode(text.substr(2), 0, SrecordChecksum, bytes, count, line)) return false;
     const std::size_t addressBytes = kAddressBytes[type];
-    if (addressBytes == 0) return fail(LoadError::UnknownType, line);
-    if (count < 2 + addressBytes) return fail(LoadError::BadRecord, line);
+    if (addressBytes == 0) return Fail(LoadError::UnknownType, line);
+    if (count < 2 + addressBytes) return Fail(LoadError::BadRecord, line);
     std::uint32_t address = 0;
     for (std::size_t i = 1; i <= addressBytes; ++i) address = address << 8 | bytes[i];
     const std::span<const std::uint8_t> body(bytes.data() + 1 + addressBytes, count - 2 - addressBytes);
@@ -35,18 +35,18 @@ struct SrecordLoad : RecordLoad {
       case 0: result.header.append(body.begin(), body.end()); return true;
       case 1:
       case 2:
-      case 3: ++result.dataRecords; return store(address, body, line);
+      case 3: ++result.dataRecords; return Store(address, body, line);
       case 5:
       case 6:
-        if (!body.empty()) return fail(LoadError::BadRecord, line);
+        if (!body.empty()) return Fail(LoadError::BadRecord, line);
         if (address != result.dataRecords) {
           result.expected = static_cast<std::uint32_t>(result.dataRecords);
           result.found = address;
-          return fail(LoadError::CountMismatch, line);
+          return Fail(LoadError::CountMismatch, line);
         }
         return true;
       default:  // 7, 8, 9
-        if (!body.empty()) return fail(LoadError::BadRecord, line);
+        if (!body.empty()) return Fail(LoadError::BadRecord, line);
         result.start = StartAddress{StartAddress::Linear, address};
         ended = true;
         return true;

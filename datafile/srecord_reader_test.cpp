@@ -88,7 +88,7 @@ TEST(SrecordReader, KeepsTheHeaderAndTheStartAddress) {
   const LoadResult result = ReadSrecords(
       Lines({Srecord(0, 2, 0, {'f', 'w', '.', 'e', 'l', 'f'}), Srecord(3, 4, 0x08000000, {1}), Srecord(7, 4, 0x08000191, {})}),
       image);
-  ASSERT_TRUE(result.ok());
+  ASSERT_TRUE(result.Ok());
   EXPECT_EQ(result.header, "fw.elf");
   EXPECT_EQ(result.start, (StartAddress{StartAddress::Linear, 0x08000191}));
   EXPECT_EQ(result.dataRecords, 1u);
@@ -101,7 +101,7 @@ TEST(SrecordReader, AnOverlapNamesTheAddressAndBothValuesUnlessAllowed) {
   EXPECT_EQ(result.error, LoadError::Overlap);
   EXPECT_EQ(result.overlap, (Overlap{0x10002, 3, 0x44}));
   DataImage allowed;
-  EXPECT_TRUE(ReadSrecords(text, allowed, {.overlap = OverlapPolicy::TakeLater}).ok());
+  EXPECT_TRUE(ReadSrecords(text, allowed, {.overlap = OverlapPolicy::TakeLater}).Ok());
   EXPECT_EQ(Contents(allowed), (Runs{{0x10000, {1, 2, 0x44}}}));
 }
 
@@ -109,7 +109,7 @@ TEST(SrecordReader, TakesTheLongestRecordOfEachType) {
   for (const int type : {1, 2, 3}) {
     const Bytes data = testing::Pattern(static_cast<std::size_t>(255 - (type + 1) - 1), type);
     DataImage image;
-    ASSERT_TRUE(ReadSrecords(Lines({Srecord(type, type + 1, 0x100, data), kS9}), image).ok()) << type;
+    ASSERT_TRUE(ReadSrecords(Lines({Srecord(type, type + 1, 0x100, data), kS9}), image).Ok()) << type;
     EXPECT_EQ(Contents(image), (Runs{{0x100, data}})) << type;
   }
 }

@@ -100,7 +100,7 @@ TEST(SrecordWriter, RecordSizeUpToWhatTheTypeHolds) {
   for (const Case& c : {Case{0, 252}, Case{0x10000, 251}, Case{0x1000000, 250}}) {
     const DataImage image = ImageOf({{c.address, Pattern(600)}});
     DataImage back;
-    ASSERT_TRUE(ReadSrecords(Written(image, Options(c.largest)), back).ok()) << c.address;
+    ASSERT_TRUE(ReadSrecords(Written(image, Options(c.largest)), back).Ok()) << c.address;
     EXPECT_EQ(Contents(back), Contents(image));
     std::string text;
     StringSink sink(text);
@@ -120,7 +120,7 @@ TEST(SrecordWriter, MoreThan65535RecordsAreCountedInAnS6) {
   const std::string text = Written(ImageOf({{0, Pattern(0x10001)}}), Options(1));
   EXPECT_TRUE(text.ends_with("\nS604010001F9\nS804000000FB\n")) << text.substr(text.size() - 40);
   DataImage back;
-  EXPECT_TRUE(ReadSrecords(text, back).ok());
+  EXPECT_TRUE(ReadSrecords(text, back).Ok());
 }
 
 TEST(SrecordWriter, ALongHeaderIsCutToWhatAnS0Holds) {
@@ -133,7 +133,7 @@ TEST(SrecordWriter, ReadsBackIntoTheSameImage) {
   for (const std::size_t size : {1, 16, 32, 250}) {
     DataImage back;
     const LoadResult result = ReadSrecords(Written(image, Options(size, 0x08000000)), back);
-    ASSERT_TRUE(result.ok()) << size << " line " << result.line;
+    ASSERT_TRUE(result.Ok()) << size << " line " << result.line;
     EXPECT_EQ(Contents(back), Contents(image)) << size;
     EXPECT_EQ(result.start, (StartAddress{StartAddress::Linear, 0x08000000}));
   }

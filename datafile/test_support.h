@@ -35,7 +35,7 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
   std::string operator/(std::string_view name) const { return (path_ / name).string(); }
 
  private:
@@ -45,7 +45,7 @@ class ScratchDir {
 // An endless text: NUL bytes for ever, counted as they are read (the 40 GB sparse file).
 class EndlessReader final : public ByteReader {
  public:
-  IoResult read(std::span<char> out, std::size_t& got) override {
+  IoResult Read(std::span<char> out, std::size_t& got) override {
     std::fill(out.begin(), out.end(), '\0');
     got = out.size();
     delivered += got;

@@ -15,11 +15,11 @@ constexpr char kEndOfText = 0x1A;  // Ctrl-Z
 TextLineReader::TextLineReader(ByteReader& source, std::size_t longest)
     : source_(source), longest_(longest), buffer_(kBufferSize) {}
 
-bool TextLineReader::fill() {
+bool TextLineReader::Fill() {
   begin_ = end_ = 0;
   if (ended_) return false;
   std::size_t got = 0;
-  result_ = source_.read(buffer_, got);
+  result_ = source_.Read(buffer_, got);
   if (!result_ || got == 0) {
     ended_ = true;
     return false;
@@ -32,19 +32,19 @@ bool TextLineReader::fill() {
   return got > 0;
 }
 
-bool TextLineReader::atEnd() {
-  finishLine();
-  return begin_ == end_ && !fill();
+bool TextLineReader::AtEnd() {
+  FinishLine();
+  return begin_ == end_ && !Fill();
 }
 
-void TextLineReader::keep(std::string_view part) {
+void TextLineReader::Keep(std::string_view part) {
   if (long_.size() < longest_) long_.append(part.substr(0, longest_ - long_.size()));
 }
 
-void TextLineReader::finishLine() {
+void TextLineReader::FinishLine() {
   const auto isEnd = [](char c) { return c == '\n' || c == '\r'; };
   while (skipping_) {
-    if (begin_ == end_ && !fill()) {
+    if (begin_ == end_ && !Fill()) {
       skipping_ = false;
       return;
     }
@@ -60,16 +60,16 @@ void TextLineReader::finishLine() {
   // CR LF is one line end, even when the LF opens the next piece of the file.
   if (afterCr_) {
     afterCr_ = false;
-    if ((begin_ < end_ || fill()) && buffer_[begin_] == '\n') ++begin_;
+    if ((begin_ < end_ || Fill()) && buffer_[begin_] == '\n') ++begin_;
   }
 }
 
-bool TextLineReader::next(std::string_view& line) {
-  finishLine();
+bool TextLineReader::Next(std::string_view& line) {
+  FinishLine();
   long_.clear();
   bool spanning = false;  // part of the line is already in long_
   for (;;) {
-    if (begin_ == end_ && !fill()) {
+    if (begin_ == end_ && !Fill()) {
       if (!spanning) return false;
       line = long_;
       return true;
@@ -81,14 +81,14 @@ bool TextLineReader::next(std::string_view& line) {
     const char* stop = std::find_if(first, first + seen, [](char c) { return c == '\n' || c == '\r'; });
     const std::size_t length = static_cast<std::size_t>(stop - first);
     if (length > room) {  // longer than a line can be: given now, its rest skipped later
-      keep({first, room});
+      Keep({first, room});
       begin_ += room;
       skipping_ = true;
       line = long_;
       return true;
     }
     if (stop == first + seen) {  // the line goes on in the next piece of the file
-      keep({first, length});
+      Keep({first, length});
       spanning = true;
       begin_ = end_;
       continue;
@@ -96,7 +96,7 @@ bool TextLineReader::next(std::string_view& line) {
     begin_ += length + 1;
     afterCr_ = *stop == '\r';
     if (spanning) {
-      keep({first, length});
+      Keep({first, length});
       line = long_;
     } else {
       line = {first, length};
@@ -105,7 +105,7 @@ bool TextLineReader::next(std::string_view& line) {
   }
 }
 
-IoResult MemoryReader::read(std::span<char> out, std::size_t& got) {
+IoResult MemoryReader::Read(std::span<char> out, std::size_t& got) {
   got = std::min({out.size(), text_.size(), chunk_});
   std::copy_n(text_.data(), got, out.data());
   text_.remove_prefix(got);

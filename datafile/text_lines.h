@@ -22,18 +22,18 @@ class TextLineReader {
   TextLineReader(ByteReader& source, std::size_t longest);
 
   // The next line, valid until the next call; false at the end of the text (or after a
-  // failed read: see failed()).
-  bool next(std::string_view& line);
+  // failed read: see Failed()).
+  bool Next(std::string_view& line);
   // True when no character is left before the end of the text.
-  bool atEnd();
+  bool AtEnd();
   // The read failure that ended the text early, if any.
-  const IoResult& result() const { return result_; }
-  bool failed() const { return !result_; }
+  const IoResult& Result() const { return result_; }
+  bool Failed() const { return !result_; }
 
  private:
-  bool fill();  // Pre: the buffer is used up. False at the end of the text.
-  void keep(std::string_view part);
-  void finishLine();  // skips what is left of the line given last, and its line end
+  bool Fill();  // Pre: the buffer is used up. False at the end of the text.
+  void Keep(std::string_view part);
+  void FinishLine();  // skips what is left of the line given last, and its line end
 
   ByteReader& source_;
   std::size_t longest_;
@@ -50,7 +50,7 @@ class TextLineReader {
 class MemoryReader final : public ByteReader {
  public:
   explicit MemoryReader(std::string_view text, std::size_t chunk = 0x10000) : text_(text), chunk_(chunk) {}
-  IoResult read(std::span<char> out, std::size_t& got) override;
+  IoResult Read(std::span<char> out, std::size_t& got) override;
 
  private:
   std::string_view text_;

@@ -17,7 +17,7 @@ std::vector<std::string> Lines(std::string_view text, std::size_t chunk, std::si
   TextLineReader reader(source, longest);
   std::vector<std::string> lines;
   std::string_view line;
-  while (reader.next(line)) lines.emplace_back(line);
+  while (reader.Next(line)) lines.emplace_back(line);
   return lines;
 }
 
@@ -67,7 +67,7 @@ TEST(TextLineReader, ALineIsGivenFromItsFirstCharactersWithoutReadingOn) {
   testing::EndlessReader source;
   TextLineReader reader(source, 521);
   std::string_view line;
-  ASSERT_TRUE(reader.next(line));
+  ASSERT_TRUE(reader.Next(line));
   EXPECT_EQ(line, std::string(521, '\0'));
   EXPECT_LE(source.delivered, 0x10000u);
 }
@@ -81,17 +81,17 @@ TEST(TextLineReader, AtEndLooksAheadWithoutTakingALine) {
   MemoryReader source("one\r\n", 4);  // the LF comes in the second piece
   TextLineReader reader(source, 255);
   std::string_view line;
-  EXPECT_FALSE(reader.atEnd());
-  ASSERT_TRUE(reader.next(line));
+  EXPECT_FALSE(reader.AtEnd());
+  ASSERT_TRUE(reader.Next(line));
   EXPECT_EQ(line, "one");
-  EXPECT_TRUE(reader.atEnd());
-  EXPECT_FALSE(reader.next(line));
-  EXPECT_FALSE(reader.failed());
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_FALSE(reader.Failed());
 }
 
 class FailingReader final : public ByteReader {
  public:
-  IoResult read(std::span<char> out, std::size_t& got) override {
+  IoResult Read(std::span<char> out, std::size_t& got) override {
     if (calls_++ == 0) {
       out[0] = ':';
       got = 1;
@@ -109,11 +109,11 @@ TEST(TextLineReader, AReadFailureEndsTheTextAndIsKept) {
   FailingReader source;
   TextLineReader reader(source, 255);
   std::string_view line;
-  ASSERT_TRUE(reader.next(line));
+  ASSERT_TRUE(reader.Next(line));
   EXPECT_EQ(line, ":");
-  EXPECT_FALSE(reader.next(line));
-  EXPECT_TRUE(reader.failed());
-  EXPECT_EQ(reader.result().error, 5);
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_EQ(reader.Result().error, 5);
 }
 
 }  // namespace

@@ -21,22 +21,22 @@ class Console {
   Console& operator=(const Console&) = delete;
   ~Console();
 
-  void text(std::string_view cp866);     // a text of the program
-  void typed(std::string_view bytes);    // bytes the user typed, shown unchanged
-  void fileName(std::string_view typed); // a file name, its ASCII letters upper-cased
-  void number(long value);               // "%d"
-  void code3(int value);                 // "%03d"
-  void put(char c) { text(std::string_view(&c, 1)); }
-  void lineBreak() { put('\n'); }
-  void bell() { put('\x07'); }
+  void Text(std::string_view cp866);     // a text of the program
+  void Typed(std::string_view bytes);    // bytes the user typed, shown unchanged
+  void FileName(std::string_view typed); // a file name, its ASCII letters upper-cased
+  void Number(long value);               // "%d"
+  void Code3(int value);                 // "%03d"
+  void Put(char c) { Text(std::string_view(&c, 1)); }
+  void LineBreak() { Put('\n'); }
+  void Bell() { Put('\x07'); }
 
   // A line break unless the output so far is empty or ends with one: a terminal's prompt
   // then starts on a line of its own.
-  void endLine();
+  void EndLine();
 
-  void flush();
+  void Flush();
   // Everything written so far when the console has no output stream.
-  const std::string& collected() const { return pending_; }
+  const std::string& Collected() const { return pending_; }
 
  private:
   ConsoleEncoding encoding_;

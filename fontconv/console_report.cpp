@@ -13,64 +13,64 @@ void HeaderMessage(Converter& cv, std::string_view name, const ReadReport& repor
   if (report.outcome == ReadOutcome::HeaderValue) text = texts::kBadValue;
   if (report.outcome == ReadOutcome::BeforeOverflow) text = texts::kBeforeOverflow;
   if (report.outcome == ReadOutcome::BehindOverflow) text = texts::kBehindOverflow;
-  cv.console.lineBreak();
-  cv.console.typed(name);
-  cv.console.text(text);
-  cv.console.number(report.line);
-  cv.console.bell();
-  cv.console.lineBreak();
+  cv.console.LineBreak();
+  cv.console.Typed(name);
+  cv.console.Text(text);
+  cv.console.Number(report.line);
+  cv.console.Bell();
+  cv.console.LineBreak();
 }
 
 // "Искажение матрицы в строке %d. Символ %d пропущен" and its overflow twin.
 void RowMessage(Console& console, std::string_view text, const CharacterEvent& e) {
-  console.text(text);
-  console.number(e.line);
-  console.text(texts::kSymbol);
-  console.number(e.code);
-  console.text(texts::kSkipped);
+  console.Text(text);
+  console.Number(e.line);
+  console.Text(texts::kSymbol);
+  console.Number(e.code);
+  console.Text(texts::kSkipped);
 }
 
 void PrintEvent(Converter& cv, const CharacterEvent& e) {
   using Kind = CharacterEvent::Kind;
-  if (e.kind == Kind::Stored) return cv.progress.add(e.code);
+  if (e.kind == Kind::Stored) return cv.progress.Add(e.code);
   Console& console = cv.console;
-  console.lineBreak();
+  console.LineBreak();
   switch (e.kind) {
     case Kind::BadCharacter:
-      console.text(texts::kBadCharacter);
-      console.number(e.code);
-      console.text(texts::kCharacterSkipped);
+      console.Text(texts::kBadCharacter);
+      console.Number(e.code);
+      console.Text(texts::kCharacterSkipped);
       break;
     case Kind::BlockSyntax:
-      console.text(texts::kBlockSyntax);
-      console.number(e.line);
-      console.text(texts::kCharacterSkipped);
+      console.Text(texts::kBlockSyntax);
+      console.Number(e.line);
+      console.Text(texts::kCharacterSkipped);
       break;
     case Kind::BlockValue:
-      console.text(texts::kBlockValue);
-      console.typed(e.key);
-      console.text(texts::kInLine);
-      console.number(e.line);
-      console.text(texts::kCharacterSkipped);
+      console.Text(texts::kBlockValue);
+      console.Typed(e.key);
+      console.Text(texts::kInLine);
+      console.Number(e.line);
+      console.Text(texts::kCharacterSkipped);
       break;
     case Kind::DistortedRow: RowMessage(console, texts::kDistortedRow, e); break;
     case Kind::RasterOverflow: RowMessage(console, texts::kRasterOverflow, e); break;
     case Kind::Stored: break;
   }
-  console.bell();
-  cv.progress.breakLine();
+  console.Bell();
+  cv.progress.BreakLine();
 }
 
 // The console marks of the screen font writer: 000, a dot for every fifth code, 255.
 void RangeMark(Console& console, int code) {
   if (code == 0) {
-    console.code3(code);
-    console.text("..");
+    console.Code3(code);
+    console.Text("..");
   }
   if (code == 255)
-    console.code3(code);
+    console.Code3(code);
   else if (code % 5 == 0)
-    console.put('.');
+    console.Put('.');
 }
 
 }  // namespace
@@ -84,17 +84,17 @@ void PrintReadReport(Converter& cv, std::string_view name, std::string_view kind
     case ReadOutcome::HeaderValue:
     case ReadOutcome::BeforeOverflow:
     case ReadOutcome::BehindOverflow: return HeaderMessage(cv, name, report);
-    case ReadOutcome::NoLines: return cv.console.lineBreak();
+    case ReadOutcome::NoLines: return cv.console.LineBreak();
     default: break;
   }
   Heading(cv, texts::kReading, name, kind, texts::kCodesRead);
-  cv.progress.start();
+  cv.progress.Start();
   for (const CharacterEvent& e : report.events) PrintEvent(cv, e);
   switch (report.outcome) {
     case ReadOutcome::TooShort: return FileMessage(cv, name, texts::kTooShort);
     case ReadOutcome::TooLong: return FileMessage(cv, name, texts::kTooLong);
     case ReadOutcome::OutOfMemory: return Message(cv, texts::kOutOfMemory);
-    default: return cv.console.lineBreak();
+    default: return cv.console.LineBreak();
   }
 }
 
@@ -104,17 +104,17 @@ void PrintWriteReport(Converter& cv, std::string_view name, std::string_view kin
   const bool unfinished = report.outcome == WriteOutcome::Unfinished;
   Heading(cv, texts::kWriting, name, kind, texts::kCodesWritten);
   if (report.format != FontFormat::Screen) {
-    cv.progress.start();
-    for (int code : report.codes) cv.progress.add(code);
+    cv.progress.Start();
+    for (int code : report.codes) cv.progress.Add(code);
     if (unfinished) return Message(cv, texts::kWriteUnfinished);
-    return cv.console.lineBreak();
+    return cv.console.LineBreak();
   }
   // The marks stand for every cell written, with a glyph or without; a failure on closing
   // comes after the whole line.
-  cv.console.lineBreak();
+  cv.console.LineBreak();
   for (int code = 0; code < report.cells; ++code) RangeMark(cv.console, code);
   if (unfinished && report.cells < 256) return Message(cv, texts::kWriteUnfinished);
-  cv.console.lineBreak();
+  cv.console.LineBreak();
   if (unfinished) Message(cv, texts::kWriteUnfinished);
 }
 

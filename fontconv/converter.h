@@ -17,10 +17,10 @@ namespace q19::fontconv {
 class ProgressList {
  public:
   explicit ProgressList(Console& console) : console_(console) {}
-  void start() { column_ = kNewLine; }
+  void Start() { column_ = kNewLine; }
   // After a message on the console: the next code opens a new line.
-  void breakLine() { column_ = kNewLine; }
-  void add(int code);
+  void BreakLine() { column_ = kNewLine; }
+  void Add(int code);
 
  private:
   static constexpr int kNewLine = 80;

@@ -14,14 +14,14 @@ using charset::operator""_cp;
 TEST(ProgressList, TwentyCodesALineAndANewLineAfterAMessage) {
   Console console(ConsoleEncoding::Cp866);
   ProgressList list(console);
-  list.start();
-  for (int code = 0; code < 21; ++code) list.add(code);
-  list.breakLine();
-  list.add(255);
+  list.Start();
+  for (int code = 0; code < 21; ++code) list.Add(code);
+  list.BreakLine();
+  list.Add(255);
   std::string expected = "\n";
   for (int code = 0; code < 20; ++code) expected += (code ? " 0" : "0") + std::string(code < 10 ? "0" : "") + std::to_string(code);
   expected += "\n020\n255";
-  EXPECT_EQ(console.collected(), expected);
+  EXPECT_EQ(console.Collected(), expected);
 }
 
 struct OverwriteCase {
@@ -32,7 +32,7 @@ struct OverwriteCase {
 
 TEST(ConfirmOverwrite, AsksForAnExistingFileOnly) {
   testing::TempDir dir;
-  const std::string existing = dir.file("old.fnt");
+  const std::string existing = dir.File("old.fnt");
   testing::WriteFile(existing, "x");
   const OverwriteCase cases[] = {
       {"+", true, "+"},
@@ -46,7 +46,7 @@ TEST(ConfirmOverwrite, AsksForAnExistingFileOnly) {
     ScriptedKeys keys(c.keys);
     Converter cv(kVga16, console, keys);
     EXPECT_EQ(ConfirmOverwrite(cv, existing), c.overwrite) << c.keys;
-    EXPECT_EQ(console.collected(),
+    EXPECT_EQ(console.Collected(),
               "\n" + testing::Upper(existing) + std::string(" : файл существует. Затереть? {+/-}  \a"_cp) + c.afterPrompt)
         << c.keys;
   }
@@ -54,11 +54,11 @@ TEST(ConfirmOverwrite, AsksForAnExistingFileOnly) {
   Console console(ConsoleEncoding::Cp866);
   ScriptedKeys keys("");
   Converter cv(kVga16, console, keys);
-  EXPECT_TRUE(ConfirmOverwrite(cv, dir.file("new.fnt")));
-  EXPECT_TRUE(ConfirmOverwrite(cv, dir.path().string()));  // a folder: its writer reports it
+  EXPECT_TRUE(ConfirmOverwrite(cv, dir.File("new.fnt")));
+  EXPECT_TRUE(ConfirmOverwrite(cv, dir.Path().string()));  // a folder: its writer reports it
   cv.switches.O = 1;
   EXPECT_TRUE(ConfirmOverwrite(cv, existing));
-  EXPECT_EQ(console.collected(), "");
+  EXPECT_EQ(console.Collected(), "");
 }
 
 }  // namespace

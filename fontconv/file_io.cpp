@@ -33,7 +33,7 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-std::optional<InFile> InFile::open(const std::string& path) {
+std::optional<InFile> InFile::Open(const std::string& path) {
   const int fd = OpenForReading(path);
   if (fd < 0) return std::nullopt;
   struct stat st {};
@@ -46,7 +46,7 @@ std::optional<InFile> InFile::open(const std::string& path) {
   return file;
 }
 
-InFile InFile::fromBytes(std::string_view bytes) {
+InFile InFile::FromBytes(std::string_view bytes) {
   InFile file;
   file.buffer_.assign(bytes.begin(), bytes.end());
   file.end_ = true;
@@ -78,8 +78,8 @@ InFile& InFile::operator=(InFile&& other) noexcept {
 
 InFile::~InFile() { CloseFd(fd_); }
 
-bool InFile::hasAtLeast(std::size_t count) {
-  while (buffered() < count && !end_) {
+bool InFile::HasAtLeast(std::size_t count) {
+  while (Buffered() < count && !end_) {
     // The bytes already read go, except those a mark keeps.
     const std::size_t done = marked_ ? mark_ : next_;
     if (done > 0) {
@@ -88,7 +88,7 @@ bool InFile::hasAtLeast(std::size_t count) {
       if (marked_) mark_ = 0;
     }
     const std::size_t old = buffer_.size();
-    buffer_.resize(old + std::max(kChunk, count - buffered()));
+    buffer_.resize(old + std::max(kChunk, count - Buffered()));
     ssize_t got;
     do got = ::read(fd_, buffer_.data() + old, buffer_.size() - old);
     while (got < 0 && errno == EINTR);
@@ -98,29 +98,29 @@ bool InFile::hasAtLeast(std::size_t count) {
       error_ = got < 0;
     }
   }
-  return buffered() >= count;
+  return Buffered() >= count;
 }
 
 IoStatus ReadByteOrFail(InFile& file, std::uint8_t& byte) {
-  if (!file.hasAtLeast(1)) return IoStatus::FileAbort;
+  if (!file.HasAtLeast(1)) return IoStatus::FileAbort;
   byte = file.buffer_[file.next_++];
   return IoStatus::Ok;
 }
 
 IoStatus ReadBytesOrFail(InFile& file, std::uint8_t* bytes, std::size_t count) {
-  if (!file.hasAtLeast(count)) return IoStatus::FileAbort;
+  if (!file.HasAtLeast(count)) return IoStatus::FileAbort;
   std::copy_n(file.buffer_.begin() + static_cast<std::ptrdiff_t>(file.next_), count, bytes);
   file.next_ += count;
   return IoStatus::Ok;
 }
 
 IoStatus SkipBytesOrFail(InFile& file, std::size_t count) {
-  if (!file.hasAtLeast(count)) return IoStatus::FileAbort;
+  if (!file.HasAtLeast(count)) return IoStatus::FileAbort;
   file.next_ += count;
   return IoStatus::Ok;
 }
 
-std::optional<OutFile> OutFile::create(const std::string& path) {
+std::optional<OutFile> OutFile::Create(const std::string& path) {
   int fd;
   do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
@@ -130,7 +130,7 @@ std::optional<OutFile> OutFile::create(const std::string& path) {
   return file;
 }
 
-OutFile OutFile::inMemory(std::optional<std::size_t> limit) {
+OutFile OutFile::InMemory(std::optional<std::size_t> limit) {
   OutFile file;
   file.limit_ = limit;
   return file;
@@ -153,7 +153,7 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
 
 OutFile::~OutFile() { CloseFd(fd_); }
 
-IoStatus OutFile::close() {
+IoStatus OutFile::Close() {
   if (fd_ < 0) return IoStatus::Ok;
   const int result = ::close(std::exchange(fd_, -1));
   return result == 0 || errno == EINTR ? IoStatus::Ok : IoStatus::FileAbort;
@@ -173,6 +173,6 @@ IoStatus WriteBytesOrFail(OutFile& file, const void* bytes, std::size_t count) {
 }
 
 // As for a source: a folder is no file to open, so there is nothing to ask about.
-bool FileExists(const std::string& path) { return InFile::open(path).has_value(); }
+bool FileExists(const std::string& path) { return InFile::Open(path).has_value(); }
 
 }  // namespace q19::fontconv

@@ -19,8 +19,8 @@ enum class [[nodiscard]] IoStatus { Ok, FileAbort };
 class InFile {
  public:
   // Empty when the file cannot be opened for reading (or is a directory).
-  static std::optional<InFile> open(const std::string& path);
-  static InFile fromBytes(std::string_view bytes);
+  static std::optional<InFile> Open(const std::string& path);
+  static InFile FromBytes(std::string_view bytes);
 
   InFile(InFile&& other) noexcept;
   InFile& operator=(InFile&& other) noexcept;
@@ -28,18 +28,18 @@ class InFile {
   InFile& operator=(const InFile&) = delete;
   ~InFile();
 
-  bool hasAtLeast(std::size_t count);
-  bool atEnd() { return !hasAtLeast(1); }
-  bool readError() const { return error_; }  // the system failed a read (not end of file)
+  bool HasAtLeast(std::size_t count);
+  bool AtEnd() { return !HasAtLeast(1); }
+  bool ReadError() const { return error_; }  // the system failed a read (not end of file)
 
   // Keeps every byte read from here on, so that `rewind` comes back to this place: the first
   // bytes tell a file's format, then its reader starts at the beginning, on a pipe as well
   // as on a disk file.
-  void mark() {
+  void Mark() {
     mark_ = next_;
     marked_ = true;
   }
-  void rewind() {
+  void Rewind() {
     if (marked_) next_ = mark_;
     marked_ = false;
   }
@@ -50,7 +50,7 @@ class InFile {
 
  private:
   InFile() = default;
-  std::size_t buffered() const { return buffer_.size() - next_; }
+  std::size_t Buffered() const { return buffer_.size() - next_; }
 
   int fd_ = -1;
   std::vector<std::uint8_t> buffer_;
@@ -70,9 +70,9 @@ IoStatus SkipBytesOrFail(InFile& file, std::size_t count);
 class OutFile {
  public:
   // Creates or truncates; empty when that is not possible.
-  static std::optional<OutFile> create(const std::string& path);
+  static std::optional<OutFile> Create(const std::string& path);
   // Collects the bytes in memory; with `limit` set, writes past that many bytes fail.
-  static OutFile inMemory(std::optional<std::size_t> limit = std::nullopt);
+  static OutFile InMemory(std::optional<std::size_t> limit = std::nullopt);
 
   OutFile(OutFile&& other) noexcept;
   OutFile& operator=(OutFile&& other) noexcept;
@@ -80,8 +80,8 @@ class OutFile {
   OutFile& operator=(const OutFile&) = delete;
   ~OutFile();
 
-  IoStatus close();
-  const std::string& memory() const { return memory_; }
+  IoStatus Close();
+  const std::string& Memory() const { return memory_; }
 
   friend IoStatus WriteBytesOrFail(OutFile& file, const void* bytes, std::size_t count);
 

@@ -8,7 +8,7 @@
 
 namespace q19::fontconv {
 
-std::optional<GlyphRecord> FontStore::allocate(std::size_t length) {
+std::optional<GlyphRecord> FontStore::Allocate(std::size_t length) {
   if (budget_) {
     if (length > *budget_) return std::nullopt;
     *budget_ -= length;
@@ -35,7 +35,7 @@ bool AnyGlyph(const FontStore& store, int first, int last) {
 // All sums wrap at 16 bits, as the descriptor's fields do.
 FontDescriptor ComputeDescriptor(const FontStore& store) {
   FontDescriptor d;
-  d.setU16(kDescriptorSizeOffset, kFontDescriptorSize);
+  d.SetU16(kDescriptorSizeOffset, kFontDescriptorSize);
   std::int16_t leastLeft = 0, greatestRight = 0, greatestTop = 0, leastBottom = 0;
   int upright = 0, turned = 0;
   for (const auto& slot : store.slots) {
@@ -52,7 +52,7 @@ FontDescriptor ComputeDescriptor(const FontStore& store) {
     (r[glyph::kOrientation] == 0 ? upright : turned)++;
   }
   const auto set8 = [&d](Field f, int v) { d.bytes[Info(f).offset] = static_cast<std::uint8_t>(v); };
-  const auto set16 = [&d](Field f, int v) { d.setU16(Info(f).offset, static_cast<std::uint16_t>(v)); };
+  const auto set16 = [&d](Field f, int v) { d.SetU16(Info(f).offset, static_cast<std::uint16_t>(v)); };
 
   set8(Field::FontType, AnyGlyph(store, 128, 159) ? 2 : AnyGlyph(store, 160, 255) ? 1 : 0);
   set8(Field::Orientation, turned > upright ? 1 : 0);

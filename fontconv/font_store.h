@@ -20,11 +20,11 @@ inline constexpr std::size_t kFontDescriptorSize = 26;
 struct FontDescriptor {
   std::array<std::uint8_t, kFontDescriptorSize> bytes{};
 
-  std::uint16_t u16(std::size_t offset) const {
+  std::uint16_t U16(std::size_t offset) const {
     return static_cast<std::uint16_t>(bytes[offset] << 8 | bytes[offset + 1]);
   }
-  std::int16_t s16(std::size_t offset) const { return static_cast<std::int16_t>(u16(offset)); }
-  void setU16(std::size_t offset, std::uint16_t value) {
+  std::int16_t S16(std::size_t offset) const { return static_cast<std::int16_t>(U16(offset)); }
+  void SetU16(std::size_t offset, std::uint16_t value) {
     bytes[offset] = static_cast<std::uint8_t>(value >> 8);
     bytes[offset + 1] = static_cast<std::uint8_t>(value);
   }
@@ -94,9 +94,9 @@ class FontStore {
   bool readFailed = false;  // the last reader did not get through its file's header
 
   // A zeroed block for a glyph; empty when memory is exhausted.
-  std::optional<GlyphRecord> allocate(std::size_t length);
+  std::optional<GlyphRecord> Allocate(std::size_t length);
   // From now on allocations fail once `bytes` more have been handed out (tests).
-  void limitMemory(std::size_t bytes) { budget_ = bytes; }
+  void LimitMemory(std::size_t bytes) { budget_ = bytes; }
 
  private:
   std::optional<std::size_t> budget_;

@@ -20,13 +20,13 @@ GlyphRecord Glyph(std::int16_t left, std::int16_t top, std::uint16_t width, std:
 int Value(const FontDescriptor& d, Field f) {
   const FieldInfo& i = Info(f);
   if (f == Field::Thickness) return static_cast<std::int8_t>(d.bytes[i.offset]);
-  return i.wide ? d.s16(i.offset) : d.bytes[i.offset];
+  return i.wide ? d.S16(i.offset) : d.bytes[i.offset];
 }
 
 TEST(ComputeDescriptor, EmptyStoreHoldsOnlyTheReferencePoint) {
   FontStore store;
   const FontDescriptor d = ComputeDescriptor(store);
-  EXPECT_EQ(d.u16(kDescriptorSizeOffset), 26);
+  EXPECT_EQ(d.U16(kDescriptorSizeOffset), 26);
   EXPECT_EQ(Value(d, Field::CellWidth), 1);
   EXPECT_EQ(Value(d, Field::CellHeight), 1);
   EXPECT_EQ(Value(d, Field::BaselinePos), 0);
@@ -78,7 +78,7 @@ TEST(ComputeDescriptor, SumsWrapAt16Bits) {
 
 FileDescriptor NamedFile(Field f, std::uint16_t value, ByteString before = {}) {
   FileDescriptor file;
-  file.descriptor.setU16(Info(f).offset, value);
+  file.descriptor.SetU16(Info(f).offset, value);
   file.present[static_cast<std::size_t>(f)] = true;
   file.before = std::move(before);
   file.beforePresent = !file.before.empty();
@@ -130,10 +130,10 @@ TEST(MergeDescriptor, APresentEmptyStringIsTakenOver) {
 
 TEST(FontStore, AllocationFailsOnceTheMemoryIsUsedUp) {
   FontStore store;
-  store.limitMemory(40);
-  EXPECT_TRUE(store.allocate(32).has_value());
-  EXPECT_FALSE(store.allocate(32).has_value());
-  EXPECT_TRUE(store.allocate(8).has_value());
+  store.LimitMemory(40);
+  EXPECT_TRUE(store.Allocate(32).has_value());
+  EXPECT_FALSE(store.Allocate(32).has_value());
+  EXPECT_TRUE(store.Allocate(8).has_value());
 }
 
 }  // namespace

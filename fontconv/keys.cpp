@@ -11,7 +11,7 @@
 
 namespace q19::fontconv {
 
-std::optional<char> ScriptedKeys::nextKey() {
+std::optional<char> ScriptedKeys::NextKey() {
   if (next_ >= keys_.size()) return std::nullopt;
   return keys_[next_++];
 }
@@ -30,7 +30,7 @@ std::optional<char> ReadOneByte(int fd) {
 // A pipe or file: every character is a key, except the line ends that separate answers.
 class StreamKeys final : public KeySource {
  public:
-  std::optional<char> nextKey() override {
+  std::optional<char> NextKey() override {
     for (;;) {
       const auto c = ReadOneByte(STDIN_FILENO);
       if (!c || (*c != '\n' && *c != '\r')) return c;
@@ -75,26 +75,26 @@ class RawTerminal {
     const sigset_t set = TerminalSignals();
     sigprocmask(SIG_BLOCK, &set, &oldMask_);
     signals_ = signalfd(-1, &set, SFD_CLOEXEC);
-    enterRaw();
+    EnterRaw();
   }
   RawTerminal(const RawTerminal&) = delete;
   RawTerminal& operator=(const RawTerminal&) = delete;
   ~RawTerminal() {
-    restore();
+    Restore();
     if (signals_ >= 0) ::close(signals_);
     sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
   }
 
   // In raw mode a terminal gives no end of input: a read that ends means it has hung up,
   // which ends the run as SIGHUP does (the shell's SIGHUP may come a moment later).
-  char readKey() {
+  char ReadKey() {
     for (;;) {
       pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_, POLLIN, 0}};
       const int ready = ::poll(fds, signals_ >= 0 ? 2 : 1, -1);
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0) EndAtQuestion(saved_, SIGHUP);
       if (signals_ >= 0 && (fds[1].revents & POLLIN)) {
-        takeSignal();
+        TakeSignal();
         continue;
       }
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -106,30 +106,30 @@ class RawTerminal {
   }
 
  private:
-  void enterRaw() {
+  void EnterRaw() {
     termios raw = saved_;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
-  void restore() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_); }
+  void Restore() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_); }
 
   // A stop lets the program stop with the terminal as the user had it, and raw mode comes
   // back when it goes on; every other signal of the set ends the run.
-  void takeSignal() {
+  void TakeSignal() {
     signalfd_siginfo info{};
     if (::read(signals_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return;
     const int signal = static_cast<int>(info.ssi_signo);
     if (signal != SIGTSTP) EndAtQuestion(saved_, signal);
-    restore();
+    Restore();
     sigset_t one;
     sigemptyset(&one);
     sigaddset(&one, signal);
     sigprocmask(SIG_UNBLOCK, &one, nullptr);
     raise(signal);
     sigprocmask(SIG_BLOCK, &one, nullptr);
-    enterRaw();
+    EnterRaw();
   }
 
   termios saved_;
@@ -140,13 +140,13 @@ class RawTerminal {
 class TerminalKeys final : public KeySource {
  public:
   explicit TerminalKeys(const termios& saved) : saved_(saved) {}
-  std::optional<char> nextKey() override {
-    if (raw_) return raw_->readKey();
+  std::optional<char> NextKey() override {
+    if (raw_) return raw_->ReadKey();
     RawTerminal raw(saved_);
-    return raw.readKey();
+    return raw.ReadKey();
   }
-  void beginQuestion() override { raw_ = std::make_unique<RawTerminal>(saved_); }
-  void endQuestion() override { raw_.reset(); }
+  void BeginQuestion() override { raw_ = std::make_unique<RawTerminal>(saved_); }
+  void EndQuestion() override { raw_.reset(); }
 
  private:
   termios saved_;

@@ -12,19 +12,19 @@ class KeySource {
  public:
   virtual ~KeySource() = default;
   // The next key; empty at the end of input.
-  virtual std::optional<char> nextKey() = 0;
+  virtual std::optional<char> NextKey() = 0;
   // A question runs between these two: a terminal stays in its key mode all that time.
-  virtual void beginQuestion() {}
-  virtual void endQuestion() {}
+  virtual void BeginQuestion() {}
+  virtual void EndQuestion() {}
 };
 
 // Holds a key source's question open for as long as it lives.
 class QuestionScope {
  public:
-  explicit QuestionScope(KeySource& keys) : keys_(keys) { keys_.beginQuestion(); }
+  explicit QuestionScope(KeySource& keys) : keys_(keys) { keys_.BeginQuestion(); }
   QuestionScope(const QuestionScope&) = delete;
   QuestionScope& operator=(const QuestionScope&) = delete;
-  ~QuestionScope() { keys_.endQuestion(); }
+  ~QuestionScope() { keys_.EndQuestion(); }
 
  private:
   KeySource& keys_;
@@ -34,7 +34,7 @@ class QuestionScope {
 class ScriptedKeys final : public KeySource {
  public:
   explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
-  std::optional<char> nextKey() override;
+  std::optional<char> NextKey() override;
 
  private:
   std::string keys_;

@@ -92,10 +92,10 @@ bool ReadDescriptorBlock(InFile& file, std::int32_t length, FileDescriptor& fd) 
     return false;
   fd.present.fill(true);
   if (!DescriptorValid(fd.descriptor)) return false;
-  fd.descriptor.setU16(kDescriptorSizeOffset, kFontDescriptorSize);
+  fd.descriptor.SetU16(kDescriptorSizeOffset, kFontDescriptorSize);
   // A block declared shorter than the descriptor holds nothing more.
   const std::size_t rest = length > 26 ? static_cast<std::size_t>(length - 26) : 0;
-  if (!file.hasAtLeast(rest)) return false;
+  if (!file.HasAtLeast(rest)) return false;
   fd.before.clear();
   fd.behind.clear();
   fd.beforePresent = fd.behindPresent = true;
@@ -138,7 +138,7 @@ Character ReadCharacter(FontStore& store, const CodeSet& allowed, InFile& file, 
   if (ReadEscapeNumber(file, n) == IoStatus::FileAbort) return Character::FileEnded;
   const std::int32_t length = n.value;
   if (n.terminator != 'W' || length < static_cast<std::int32_t>(kCharacterDescriptorSize) ||
-      !file.hasAtLeast(static_cast<std::size_t>(length)))
+      !file.HasAtLeast(static_cast<std::size_t>(length)))
     return Character::Rejected;
   const auto size = static_cast<std::size_t>(length);
   if (!Allows(allowed, code))
@@ -149,7 +149,7 @@ Character ReadCharacter(FontStore& store, const CodeSet& allowed, InFile& file, 
   if (!CharacterDescriptorValid(head.data(), length)) return Character::Rejected;
   auto& slot = store.slots[static_cast<std::size_t>(code)];
   slot.reset();
-  auto record = store.allocate(size);
+  auto record = store.Allocate(size);
   if (!record) return Character::OutOfMemory;
   std::copy(head.begin(), head.end(), record->begin());
   if (ReadBytesOrFail(file, record->data() + head.size(), size - head.size()) == IoStatus::FileAbort)
@@ -166,7 +166,7 @@ bool HasLaserJetHeader(InFile& file) {
 }
 
 bool IsLaserJetFile(const std::string& name) {
-  auto file = InFile::open(name);
+  auto file = InFile::Open(name);
   return file && HasLaserJetHeader(*file);
 }
 
@@ -200,7 +200,7 @@ ReadReport ReadLaserJet(FontStore& store, const CodeSet& allowed, InFile& file) 
 
 void ReadLaserJetFont(Converter& cv, const std::string& name) {
   cv.store.readFailed = true;
-  auto file = InFile::open(name);
+  auto file = InFile::Open(name);
   if (!file) {
     FileMessage(cv, name, texts::kNotFound);
     return;
@@ -214,7 +214,7 @@ void ReadLaserJetFontFrom(Converter& cv, const std::string& name, InFile& file) 
 
 void WriteLaserJetFont(Converter& cv, const std::string& name) {
   if (!ConfirmOverwrite(cv, name)) return;
-  auto file = OutFile::create(name);
+  auto file = OutFile::Create(name);
   if (!file) {
     FileMessage(cv, name, texts::kCannotWrite);
     return;
@@ -254,7 +254,7 @@ WriteReport WriteLaserJet(const FontStore& store, const CodeSet& allowed, OutFil
          WriteBytesOrFail(file, slot->data(), slot->size()) == IoStatus::Ok;
     if (ok) report.codes.push_back(code);
   }
-  if (ok) ok = file.close() == IoStatus::Ok;
+  if (ok) ok = file.Close() == IoStatus::Ok;
   if (!ok) report.outcome = WriteOutcome::Unfinished;
   return report;
 }

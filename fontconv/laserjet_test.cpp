@@ -42,16 +42,16 @@ struct Session {
   ScriptedKeys keys{""};
   Converter cv{kVga16, console, keys};
 
-  void read(const std::string& bytes) {
-    InFile file = InFile::fromBytes(bytes);
+  void Read(const std::string& bytes) {
+    InFile file = InFile::FromBytes(bytes);
     ReadLaserJetFontFrom(cv, "font.lj", file);
   }
-  std::string write() {
-    OutFile file = OutFile::inMemory();
+  std::string Write() {
+    OutFile file = OutFile::InMemory();
     WriteLaserJetFontTo(cv, "out.lj", file);
-    return file.memory();
+    return file.Memory();
   }
-  void block(std::string_view text) { ASSERT_TRUE(ParseSwitchBlock(text, cv.switches).ok); }
+  void Block(std::string_view text) { ASSERT_TRUE(ParseSwitchBlock(text, cv.switches).ok); }
 };
 
 const std::string kHeading = Cp("\nЧтение FONT.LJ (LaserJet) -- Введены символы :");
@@ -69,7 +69,7 @@ TEST(ReadEscapeNumber, DigitsIn16BitsUpToTheTerminator) {
                         {"65601E", 65, 'E'}, {"-5E", -1, '-'}, {"1.5W", 1, '.'},
                         {std::string(100000, '9') + "W", kAnyValue, 'W'}};
   for (const auto& c : cases) {
-    InFile file = InFile::fromBytes(c.bytes);
+    InFile file = InFile::FromBytes(c.bytes);
     EscapeNumber n;
     ASSERT_EQ(ReadEscapeNumber(file, n), IoStatus::Ok) << c.bytes.substr(0, 10);
     if (c.value != kAnyValue) {
@@ -77,7 +77,7 @@ TEST(ReadEscapeNumber, DigitsIn16BitsUpToTheTerminator) {
     }
     EXPECT_EQ(n.terminator, c.terminator);
   }
-  InFile endless = InFile::fromBytes("123");
+  InFile endless = InFile::FromBytes("123");
   EscapeNumber n;
   EXPECT_EQ(ReadEscapeNumber(endless, n), IoStatus::FileAbort);
 }
@@ -99,21 +99,21 @@ TEST(IsLaserJetFile, TheHeaderMustComeWithin999Attempts) {
       {"", false},
   };
   for (const auto& c : cases) {
-    InFile file = InFile::fromBytes(c.bytes);
+    InFile file = InFile::FromBytes(c.bytes);
     EXPECT_EQ(HasLaserJetHeader(file), c.found) << c.bytes.substr(0, 12) << " size " << c.bytes.size();
   }
 }
 
 TEST(ReadLaserJetFont, ABareDescriptorIsTakenOverWithEmptyStrings) {
   Session s;
-  s.read(Header(26) + Descriptor());
-  EXPECT_EQ(s.console.collected(), kHeading + "\n");
+  s.Read(Header(26) + Descriptor());
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n");
   ASSERT_FALSE(s.cv.store.readFailed);
   MergeDescriptor(s.cv.store, false);
   const FontDescriptor& out = s.cv.store.output.descriptor;
   for (const FieldInfo& f : kFields) EXPECT_EQ(out.bytes[f.offset], s.cv.store.file.descriptor.bytes[f.offset]);
-  EXPECT_EQ(out.u16(20), 0);  // the printer's x-height is not taken over
-  EXPECT_EQ(out.u16(Info(Field::SymbolSet).offset), 0x115);
+  EXPECT_EQ(out.U16(20), 0);  // the printer's x-height is not taken over
+  EXPECT_EQ(out.U16(Info(Field::SymbolSet).offset), 0x115);
   EXPECT_EQ(out.bytes[Info(Field::Thickness).offset], 0xFE);
   EXPECT_TRUE(s.cv.store.file.beforePresent && s.cv.store.file.behindPresent);
   EXPECT_TRUE(s.cv.store.output.before.empty() && s.cv.store.output.behind.empty());
@@ -144,13 +144,13 @@ TEST(ReadLaserJetFont, TheDescriptorExtensionCarriesBeforeAndBehind) {
   };
   for (const auto& c : cases) {
     Session s;
-    s.read(Header(c.block.size() + c.declaredBeyond) + c.block + c.trailer);
-    EXPECT_EQ(s.console.collected(), c.ok ? kHeading + "\n" : kBadDescriptor) << c.name;
+    s.Read(Header(c.block.size() + c.declaredBeyond) + c.block + c.trailer);
+    EXPECT_EQ(s.console.Collected(), c.ok ? kHeading + "\n" : kBadDescriptor) << c.name;
     if (!c.ok) continue;
     const auto& fd = s.cv.store.file;
     EXPECT_EQ(std::string(fd.before.begin(), fd.before.end()), c.before) << c.name;
     EXPECT_EQ(std::string(fd.behind.begin(), fd.behind.end()), c.behind) << c.name;
-    EXPECT_EQ(fd.descriptor.u16(0), 26) << c.name;
+    EXPECT_EQ(fd.descriptor.U16(0), 26) << c.name;
   }
 }
 
@@ -161,26 +161,26 @@ TEST(ReadLaserJetFont, DescriptorChecks) {
     Session s;
     std::string d = Descriptor();
     d[offset] = static_cast<char>(value);
-    s.read(Header(26) + d);
-    EXPECT_EQ(s.console.collected(), kBadDescriptor) << offset;
+    s.Read(Header(26) + d);
+    EXPECT_EQ(s.console.Collected(), kBadDescriptor) << offset;
     EXPECT_TRUE(s.cv.store.readFailed);
   }
   for (const std::uint8_t size : {26, 40, 64}) {
     Session s;
     std::string d = Descriptor(size);
     d.resize(size, '\0');
-    s.read(Header(size) + d);
+    s.Read(Header(size) + d);
     EXPECT_FALSE(s.cv.store.readFailed) << int{size};
   }
   Session notLaserJet;
-  notLaserJet.read("plain text");
-  EXPECT_EQ(notLaserJet.console.collected(), Cp("\nFONT.LJ : файл не в формате LaserJet\a\n"));
+  notLaserJet.Read("plain text");
+  EXPECT_EQ(notLaserJet.console.Collected(), Cp("\nFONT.LJ : файл не в формате LaserJet\a\n"));
 }
 
 TEST(ReadLaserJetFont, ABlockDeclaredShorterThanTheDescriptorHoldsItOnly) {
   Session s;
-  s.read(Header(10) + Descriptor() + Character(65, Record(8, 2)));
-  EXPECT_EQ(s.console.collected(), kHeading + "\n065\n");
+  s.Read(Header(10) + Descriptor() + Character(65, Record(8, 2)));
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n065\n");
 }
 
 TEST(ReadLaserJetFont, FaultyCharactersAreSkippedAndTheRestIsRead) {
@@ -196,8 +196,8 @@ TEST(ReadLaserJetFont, FaultyCharactersAreSkippedAndTheRestIsRead) {
                             Character(68, wrapping) + Character(69, badClass) + "\x1b*cE" +
                             Character(70, Record(8, 2)) + "\x1b*c71W";
   Session s;
-  s.read(bytes);
-  EXPECT_EQ(s.console.collected(), kHeading + "\n064" + BadCharacter(300) + "\n065" + BadCharacter(66) +
+  s.Read(bytes);
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n064" + BadCharacter(300) + "\n065" + BadCharacter(66) +
                                        BadCharacter(67) + BadCharacter(68) + BadCharacter(69) +
                                        BadCharacter(-1) + "\n070" + BadCharacter(71) + "\n");
   for (int code : {64, 65, 70}) EXPECT_TRUE(s.cv.store.slots[static_cast<std::size_t>(code)]) << code;
@@ -207,29 +207,29 @@ TEST(ReadLaserJetFont, FaultyCharactersAreSkippedAndTheRestIsRead) {
 TEST(ReadLaserJetFont, ACharacterCutOffByTheEndOfTheFileIsRejected) {
   const std::string full = Character(65, Record(8, 4));
   Session s;
-  s.read(Header(26) + Descriptor() + full.substr(0, full.size() - 1));
-  EXPECT_EQ(s.console.collected(), kHeading + BadCharacter(65) + "\n");
+  s.Read(Header(26) + Descriptor() + full.substr(0, full.size() - 1));
+  EXPECT_EQ(s.console.Collected(), kHeading + BadCharacter(65) + "\n");
   Session ended;
-  ended.read(Header(26) + Descriptor() + "\x1b*c65E\x1b(");
-  EXPECT_EQ(ended.console.collected(), kHeading + "\n");
+  ended.Read(Header(26) + Descriptor() + "\x1b*c65E\x1b(");
+  EXPECT_EQ(ended.console.Collected(), kHeading + "\n");
 }
 
 TEST(ReadLaserJetFont, ExtraRecordBytesAreKeptAndWrittenBack) {
   const GlyphRecord longer = Record(10, 3, 7, -2);
   Session s;
-  s.read(Header(26) + Descriptor() + Character(65, longer));
+  s.Read(Header(26) + Descriptor() + Character(65, longer));
   EXPECT_EQ(*s.cv.store.slots[65], longer);
   MergeDescriptor(s.cv.store, false);
-  EXPECT_NE(s.write().find(Character(65, longer)), std::string::npos);
+  EXPECT_NE(s.Write().find(Character(65, longer)), std::string::npos);
 }
 
 TEST(ReadLaserJetFont, OnlyAllowedCodesAreReadWithoutAWordOnTheOthers) {
   std::string bytes = Header(26) + Descriptor();
   for (int code = 60; code < 100; ++code) bytes += Character(code, Record(8, 2));
   Session s;
-  s.block("a65-90");
-  s.read(bytes);
-  EXPECT_EQ(s.console.collected(), kHeading + testing::CodeRange(65, 90) + "\n");
+  s.Block("a65-90");
+  s.Read(bytes);
+  EXPECT_EQ(s.console.Collected(), kHeading + testing::CodeRange(65, 90) + "\n");
   EXPECT_FALSE(s.cv.store.slots[64]);
   EXPECT_TRUE(s.cv.store.slots[90]);
   EXPECT_FALSE(s.cv.store.slots[91]);
@@ -238,10 +238,10 @@ TEST(ReadLaserJetFont, OnlyAllowedCodesAreReadWithoutAWordOnTheOthers) {
 TEST(ReadLaserJetFont, RunningOutOfMemoryEmptiesTheSlotAndStops) {
   Session s;
   s.cv.store.slots[66] = Record(8, 8);
-  s.cv.store.limitMemory(kCharacterDescriptorSize + 2);
-  s.read(Header(26) + Descriptor() + Character(65, Record(8, 2)) + Character(66, Record(8, 2)) +
+  s.cv.store.LimitMemory(kCharacterDescriptorSize + 2);
+  s.Read(Header(26) + Descriptor() + Character(65, Record(8, 2)) + Character(66, Record(8, 2)) +
          Character(67, Record(8, 2)));
-  EXPECT_EQ(s.console.collected(), kHeading + "\n065" + Cp("\nИсчерпана оперативная память\a\n"));
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n065" + Cp("\nИсчерпана оперативная память\a\n"));
   EXPECT_TRUE(s.cv.store.slots[65]);
   EXPECT_FALSE(s.cv.store.slots[66]);
   EXPECT_FALSE(s.cv.store.readFailed);
@@ -256,43 +256,43 @@ TEST(WriteLaserJetFont, LayoutWithExtensionAndAllowedGlyphs) {
   s.cv.store.slots[65] = a;
   s.cv.store.slots[200] = b;
   s.cv.store.slots[7] = Record(1, 1);
-  s.block("la8-255");
+  s.Block("la8-255");
   const std::string expected = "\x1b)s47W" + std::string(1, '\0') + "\x1a" + std::string(24, '\0') +
                                "BEFORE" + std::string("\x02\x00", 2) + "\x1b" "E" + "BEHIND" +
                                std::string("\x03\x00", 2) + "\x01\x02\x03" + Character(65, a) + Character(200, b);
-  EXPECT_EQ(s.write(), expected);
-  EXPECT_EQ(s.console.collected(), Cp("\nЗапись OUT.LJ (LaserJet) -- Выведены символы :\n065 200\n"));
+  EXPECT_EQ(s.Write(), expected);
+  EXPECT_EQ(s.console.Collected(), Cp("\nЗапись OUT.LJ (LaserJet) -- Выведены символы :\n065 200\n"));
 }
 
 TEST(WriteLaserJetFont, BeforeAnyReadTheDescriptorIsAllZero) {
   Session s;
-  EXPECT_EQ(s.write(), "\x1b)s26W" + std::string(26, '\0'));
+  EXPECT_EQ(s.Write(), "\x1b)s26W" + std::string(26, '\0'));
 }
 
 TEST(WriteLaserJetFont, AFailedWriteIsReported) {
   Session s;
   s.cv.store.slots[65] = Record(8, 8);
-  OutFile file = OutFile::inMemory(40);
+  OutFile file = OutFile::InMemory(40);
   WriteLaserJetFontTo(s.cv, "out.lj", file);
-  EXPECT_EQ(s.console.collected(), Cp("\nЗапись OUT.LJ (LaserJet) -- Выведены символы :\nЗапись не закончена\a\n"));
+  EXPECT_EQ(s.console.Collected(), Cp("\nЗапись OUT.LJ (LaserJet) -- Выведены символы :\nЗапись не закончена\a\n"));
 }
 
 TEST(LaserJetFont, WhatIsWrittenReadsBackTheSame) {
   Session s;
-  s.read(Header(26 + 8 + 2 + 8 + 3) + Descriptor() + "BEFORE" + std::string("\x02\x00", 2) + "\x1b" "E" +
+  s.Read(Header(26 + 8 + 2 + 8 + 3) + Descriptor() + "BEFORE" + std::string("\x02\x00", 2) + "\x1b" "E" +
          "BEHIND" + std::string("\x03\x00", 2) + "xyz" + Character(0, Record(8, 16)) +
          Character(65, Record(12, 20, 3, -1)) + Character(255, Record(0, 0)));
   MergeDescriptor(s.cv.store, false);
-  const std::string written = s.write();
+  const std::string written = s.Write();
 
   Session back;
-  back.read(written);
+  back.Read(written);
   MergeDescriptor(back.cv.store, false);
   EXPECT_EQ(back.cv.store.slots, s.cv.store.slots);
   EXPECT_EQ(back.cv.store.output.descriptor, s.cv.store.output.descriptor);
   EXPECT_EQ(back.cv.store.output.before, (ByteString{27, 'E'}));
   EXPECT_EQ(back.cv.store.output.behind, (ByteString{'x', 'y', 'z'}));
-  EXPECT_EQ(back.write(), written);
+  EXPECT_EQ(back.Write(), written);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   const int status = RunConverter(Q19_FONTCONV_BUILD, args, console, *keys);
   // The usage box ends without a line break; on a terminal the shell's prompt would follow
   // its last line. Output to a file or a pipe stays exactly as written.
-  if (::isatty(STDOUT_FILENO)) console.endLine();
-  console.flush();
+  if (::isatty(STDOUT_FILENO)) console.EndLine();
+  console.Flush();
   return status;
 }

@@ -14,24 +14,24 @@ namespace {
 bool IsSwitchBlock(const std::string& arg) { return !arg.empty() && arg[0] == '/'; }
 
 void Banner(Converter& cv) {
-  cv.console.lineBreak();
-  cv.console.text(cv.build.title);
-  cv.console.lineBreak();
-  cv.console.text(texts::kMakerNotice);
-  cv.console.lineBreak();
+  cv.console.LineBreak();
+  cv.console.Text(cv.build.title);
+  cv.console.LineBreak();
+  cv.console.Text(texts::kMakerNotice);
+  cv.console.LineBreak();
 }
 
 void Usage(Converter& cv) {
   for (std::size_t i = 0; i < texts::kUsage.size(); ++i) {
-    cv.console.lineBreak();
+    cv.console.LineBreak();
     if (i == texts::kUsageProgramLine)
-      cv.console.text(cv.build.usageProgram);
+      cv.console.Text(cv.build.usageProgram);
     else if (i == texts::kUsageCellLine)
-      cv.console.text(cv.build.usageCell);
+      cv.console.Text(cv.build.usageCell);
     else if (i == texts::kUsageExampleLine)
-      cv.console.text(cv.build.usageExample);
+      cv.console.Text(cv.build.usageExample);
     else
-      cv.console.text(texts::kUsage[i]);
+      cv.console.Text(texts::kUsage[i]);
   }
 }
 
@@ -45,13 +45,13 @@ bool ValidateBlocks(Converter& cv, std::span<const std::string> args) {
     const std::string_view block = std::string_view(arg).substr(1);
     const SwitchParse parse = ParseSwitchBlock(block, scratch);
     if (parse.ok) continue;
-    cv.console.lineBreak();
-    cv.console.text(texts::kSwitchFault);
-    cv.console.number(number);
-    cv.console.text(texts::kSwitchFaultTail);
-    cv.console.typed(block.substr(0, parse.shown));
-    cv.console.bell();
-    cv.console.lineBreak();
+    cv.console.LineBreak();
+    cv.console.Text(texts::kSwitchFault);
+    cv.console.Number(number);
+    cv.console.Text(texts::kSwitchFaultTail);
+    cv.console.Typed(block.substr(0, parse.shown));
+    cv.console.Bell();
+    cv.console.LineBreak();
     return false;
   }
   return true;
@@ -60,7 +60,7 @@ bool ValidateBlocks(Converter& cv, std::span<const std::string> args) {
 ScreenCell Cell(const Build& b) { return {b.cellWidth, b.cellHeight}; }
 
 void WriteTarget(Converter& cv, const std::string& name) {
-  switch (cv.switches.writeFormat()) {
+  switch (cv.switches.FormatToWrite()) {
     case WriteFormat::LaserJet: WriteLaserJetFont(cv, name); break;
     case WriteFormat::Text: WriteTextFont(cv, name); break;
     case WriteFormat::Screen: WriteScreenFont(cv, name, Cell(cv.build), cv.build.label); break;
@@ -71,16 +71,16 @@ void WriteTarget(Converter& cv, const std::string& name) {
 // True when the file's first bytes pass `looks`; the file is back at its start after it.
 template <typename Looks>
 bool StartsAs(InFile& file, Looks looks) {
-  file.mark();
+  file.Mark();
   const bool yes = looks(file);
-  file.rewind();
+  file.Rewind();
   return yes;
 }
 
 // The format is recognised by content; a screen font has no signature and takes the rest.
 // The file is opened once, so that a pipe is read as a disk file is.
 void ReadSource(Converter& cv, const std::string& name) {
-  auto file = InFile::open(name);
+  auto file = InFile::Open(name);
   if (!file) {
     cv.store.readFailed = true;
     FileMessage(cv, name, texts::kNotFound);
@@ -112,14 +112,14 @@ int RunConverter(const Build& build, std::span<const std::string> args, Console&
       // A block without L, T or S also ends a write still waiting for its name: the next
       // file is then read.
       (void)ParseSwitchBlock(std::string_view(arg).substr(1), cv.switches);
-      cv.switches.pendingWrite = cv.switches.writeFormat() != WriteFormat::None;
+      cv.switches.pendingWrite = cv.switches.FormatToWrite() != WriteFormat::None;
     } else if (cv.switches.pendingWrite) {
       cv.switches.pendingWrite = false;
       WriteTarget(cv, arg);
     } else {
       ReadSource(cv, arg);
     }
-    cv.console.flush();
+    cv.console.Flush();
   }
   return 0;
 }

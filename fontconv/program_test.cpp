@@ -73,16 +73,16 @@ std::string Usage(std::vector<std::string> lines) {
 class Programs : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::string file(const std::string& name) const { return dir.file(name); }
-  testing::ProgramResult run(const std::string& program, const std::vector<std::string>& args,
+  std::string File(const std::string& name) const { return dir.File(name); }
+  testing::ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input = "") {
-    return RunProgram(program, args, dir.path(), input);
+    return RunProgram(program, args, dir.Path(), input);
   }
 };
 
 TEST_F(Programs, NoArgumentsShowTheUsageBoxOfEachBuild) {
   std::vector<std::string> vga(std::begin(kVgaUsage), std::end(kVgaUsage));
-  const auto r = run(kVga, {});
+  const auto r = Run(kVga, {});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kVgaBanner + Usage(vga));
 
@@ -93,19 +93,19 @@ TEST_F(Programs, NoArgumentsShowTheUsageBoxOfEachBuild) {
   cga[2] = "│ GX_CGA [/switches] [path1]FILE1.EXT [/switches] [path2]FILE2.EXT .......... │";
   cga[12] = "│          (экранный шрифт 8 * 8 для CGA).      │ распознается автоматически. │";
   cga[21] = "│ gx_cga  /  latfont.txt  /ia128-175a224-241  rusfont.lj  /so  cga0.sfn       │";
-  EXPECT_EQ(run(kEga, {}).out, Banner("EGA") + Usage(ega));
-  EXPECT_EQ(run(kCga, {}).out, Banner("CGA") + Usage(cga));
+  EXPECT_EQ(Run(kEga, {}).out, Banner("EGA") + Usage(ega));
+  EXPECT_EQ(Run(kCga, {}).out, Banner("CGA") + Usage(cga));
 }
 
 TEST_F(Programs, AUtf8LocaleGetsTheSameTextsInUtf8) {
-  const auto cp866 = run(kVga, {});
-  const auto utf8 = RunProgram(kVga, {}, dir.path(), "", "C.UTF-8");
+  const auto cp866 = Run(kVga, {});
+  const auto utf8 = RunProgram(kVga, {}, dir.Path(), "", "C.UTF-8");
   EXPECT_EQ(utf8.out, charset::Cp866ToUtf8(cp866.out));
   EXPECT_NE(utf8.out, cp866.out);
 }
 
 TEST_F(Programs, AnEmptyBlockAloneDoesNothing) {
-  const auto r = run(kVga, {"/"});
+  const auto r = Run(kVga, {"/"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kVgaBanner);
 }
@@ -126,61 +126,61 @@ TEST_F(Programs, AFaultyBlockEndsTheRunBeforeAnyFileIsTouched) {
       {{"/L", "out.fnt", "/sA1X"}, "#2:  /sA1X"},
       {{"in.fnt", "/s", "out.fnt", "/I", "/Ab"}, "#3:  /Ab"},
   };
-  WriteFile(file("in.fnt"), std::string(4096, 'x'));
+  WriteFile(File("in.fnt"), std::string(4096, 'x'));
   for (const auto& c : cases) {
-    const auto r = run(kVga, c.args);
+    const auto r = Run(kVga, c.args);
     EXPECT_EQ(r.status, 1) << c.message;
     EXPECT_EQ(r.out, kVgaBanner + Cp("\nОшибка в блоке переключателей " + c.message + "\a\n"));
-    EXPECT_FALSE(std::filesystem::exists(file("out.fnt")));
+    EXPECT_FALSE(std::filesystem::exists(File("out.fnt")));
   }
 }
 
 TEST_F(Programs, ARealFontIsCopiedByteForByte) {
-  std::filesystem::copy_file(kRealFont, file("cp866.fnt"));
-  const auto r = run(kVga, {"cp866.fnt", "/s", "copy.fnt"});
+  std::filesystem::copy_file(kRealFont, File("cp866.fnt"));
+  const auto r = Run(kVga, {"cp866.fnt", "/s", "copy.fnt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(ReadFile(file("copy.fnt")), ReadFile(kRealFont));
+  EXPECT_EQ(ReadFile(File("copy.fnt")), ReadFile(kRealFont));
   EXPECT_EQ(r.out, kVgaBanner + Cp("\nЧтение CP866.FNT (VGA 8*16) -- Введены символы :") + CodeRange(0, 255) +
                        Cp("\n\nЗапись COPY.FNT (VGA 8*16) -- Выведены символы :\n000...") +
                        std::string(50, '.') + "255\n");
 }
 
 TEST_F(Programs, ASourceOfEachFormatIsReadFromANamedPipe) {
-  std::filesystem::copy_file(kRealFont, file("font.fnt"));
-  ASSERT_EQ(run(kVga, {"font.fnt", "/t", "font.txt", "/l", "font.lj"}).status, 0);
-  ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+  std::filesystem::copy_file(kRealFont, File("font.fnt"));
+  ASSERT_EQ(Run(kVga, {"font.fnt", "/t", "font.txt", "/l", "font.lj"}).status, 0);
+  ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0600), 0);
   for (const char* source : {"font.fnt", "font.txt", "font.lj"}) {
-    std::filesystem::remove(file("back.fnt"));
-    const std::string bytes = ReadFile(file(source));
+    std::filesystem::remove(File("back.fnt"));
+    const std::string bytes = ReadFile(File(source));
     // The pipe is opened for writing once, as a shell's pipeline would: a second open by
     // the program would wait for ever.
-    std::thread writer([&] { std::ofstream(file("pipe"), std::ios::binary) << bytes; });
-    const auto r = run(kVga, {"pipe", "/s", "back.fnt"});
+    std::thread writer([&] { std::ofstream(File("pipe"), std::ios::binary) << bytes; });
+    const auto r = Run(kVga, {"pipe", "/s", "back.fnt"});
     writer.join();
     EXPECT_EQ(r.status, 0) << source;
-    EXPECT_EQ(ReadFile(file("back.fnt")), ReadFile(kRealFont)) << source;
+    EXPECT_EQ(ReadFile(File("back.fnt")), ReadFile(kRealFont)) << source;
   }
 }
 
 TEST_F(Programs, TheOtherBuildsUseTheirOwnCells) {
-  std::filesystem::copy_file(kRealFont, file("vga.fnt"));
-  const auto ega = run(kEga, {"vga.fnt", "/s", "ega.fnt"});
-  EXPECT_EQ(ReadFile(file("ega.fnt")), ReadFile(kRealFont).substr(0, 3584));
+  std::filesystem::copy_file(kRealFont, File("vga.fnt"));
+  const auto ega = Run(kEga, {"vga.fnt", "/s", "ega.fnt"});
+  EXPECT_EQ(ReadFile(File("ega.fnt")), ReadFile(kRealFont).substr(0, 3584));
   EXPECT_NE(ega.out.find(Cp("\nVGA.FNT : файл слишком длинен -- чтение прекращено\a\n")), std::string::npos);
 
-  WriteFile(file("cga.fnt"), ReadFile(kRealFont).substr(0, 2048));
-  const auto cga = run(kCga, {"cga.fnt", "/s", "copy.fnt"});
-  EXPECT_EQ(ReadFile(file("copy.fnt")), ReadFile(file("cga.fnt")));
+  WriteFile(File("cga.fnt"), ReadFile(kRealFont).substr(0, 2048));
+  const auto cga = Run(kCga, {"cga.fnt", "/s", "copy.fnt"});
+  EXPECT_EQ(ReadFile(File("copy.fnt")), ReadFile(File("cga.fnt")));
   EXPECT_NE(cga.out.find(Cp("\nЧтение CGA.FNT (CGA) -- Введены символы :")), std::string::npos);
   EXPECT_NE(cga.out.find(Cp("\nЗапись COPY.FNT (CGA) -- Выведены символы :\n000...")), std::string::npos);
 }
 
 TEST_F(Programs, AWriteBlockAppliesToTheFirstNameAfterItOnly) {
-  std::filesystem::copy_file(kRealFont, file("a.fnt"));
+  std::filesystem::copy_file(kRealFont, File("a.fnt"));
   // out.fnt is written with codes 65 to 90 only; a.fnt after it is read under the same range.
-  const auto r = run(kVga, {"a.fnt", "/sa65-90", "out.fnt", "a.fnt"});
+  const auto r = Run(kVga, {"a.fnt", "/sa65-90", "out.fnt", "a.fnt"});
   EXPECT_EQ(r.status, 0);
-  const std::string font = ReadFile(kRealFont), out = ReadFile(file("out.fnt"));
+  const std::string font = ReadFile(kRealFont), out = ReadFile(File("out.fnt"));
   ASSERT_EQ(out.size(), 4096u);
   EXPECT_EQ(out.substr(0, 65 * 16), std::string(65 * 16, '\0'));
   EXPECT_EQ(out.substr(65 * 16, 26 * 16), font.substr(65 * 16, 26 * 16));
@@ -189,28 +189,28 @@ TEST_F(Programs, AWriteBlockAppliesToTheFirstNameAfterItOnly) {
 }
 
 TEST_F(Programs, ARangeFrom256OnTouchesNoCharacter) {
-  std::filesystem::copy_file(kRealFont, file("a.fnt"));
-  const auto r = run(kVga, {"/a300", "a.fnt", "/", "a.fnt", "/sa300", "blank.fnt", "/a300", "a.fnt", "/s", "b.fnt"});
+  std::filesystem::copy_file(kRealFont, File("a.fnt"));
+  const auto r = Run(kVga, {"/a300", "a.fnt", "/", "a.fnt", "/sa300", "blank.fnt", "/a300", "a.fnt", "/s", "b.fnt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(ReadFile(file("blank.fnt")), std::string(4096, '\0'));
-  EXPECT_EQ(ReadFile(file("b.fnt")), ReadFile(kRealFont));
+  EXPECT_EQ(ReadFile(File("blank.fnt")), std::string(4096, '\0'));
+  EXPECT_EQ(ReadFile(File("b.fnt")), ReadFile(kRealFont));
   EXPECT_TRUE(r.out.starts_with(kVgaBanner + Cp("\nЧтение A.FNT (VGA 8*16) -- Введены символы :\n\n")));
 }
 
 TEST_F(Programs, AWriteBlockWithoutAFileWritesNothing) {
-  const auto r = run(kVga, {"/s"});
+  const auto r = Run(kVga, {"/s"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kVgaBanner);
 }
 
 TEST_F(Programs, AReadBlockAfterAWriteBlockMakesTheNextFileASource) {
-  std::filesystem::copy_file(kRealFont, file("a.fnt"));
-  const auto r = run(kVga, {"/s", "/a65", "a.fnt"});
+  std::filesystem::copy_file(kRealFont, File("a.fnt"));
+  const auto r = Run(kVga, {"/s", "/a65", "a.fnt"});
   EXPECT_EQ(r.out, kVgaBanner + Cp("\nЧтение A.FNT (VGA 8*16) -- Введены символы :\n065\n"));
 }
 
 TEST_F(Programs, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
-  std::filesystem::copy_file(kRealFont, file("a.fnt"));
+  std::filesystem::copy_file(kRealFont, File("a.fnt"));
   struct Case {
     std::string block;
     std::string input;
@@ -225,10 +225,10 @@ TEST_F(Programs, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
   const std::string writing =
       Cp("\nЗапись OLD.FNT (VGA 8*16) -- Выведены символы :\n000...") + std::string(50, '.') + "255\n";
   for (const auto& c : cases) {
-    WriteFile(file("old.fnt"), "old");
-    const auto r = run(kVga, {"a.fnt", c.block, "old.fnt"}, c.input);
+    WriteFile(File("old.fnt"), "old");
+    const auto r = Run(kVga, {"a.fnt", c.block, "old.fnt"}, c.input);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(ReadFile(file("old.fnt")), c.replaced ? ReadFile(kRealFont) : "old") << c.input;
+    EXPECT_EQ(ReadFile(File("old.fnt")), c.replaced ? ReadFile(kRealFont) : "old") << c.input;
     const std::string question =
         c.block == "/so" ? "" : Cp("\nOLD.FNT : файл существует. Затереть? {+/-}  \a") + c.answer;
     EXPECT_EQ(r.out, kVgaBanner + reading + question + (c.replaced ? writing : "")) << c.input;
@@ -236,10 +236,10 @@ TEST_F(Programs, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
 }
 
 TEST_F(Programs, FailuresOfSingleFilesAreReportedAndTheRunGoesOn) {
-  std::filesystem::create_directory(file("sub"));
-  std::filesystem::create_symlink("/dev/full", file("full"));
-  std::filesystem::copy_file(kRealFont, file("sub/Font.fnt"));
-  const auto r = run(kVga, {"missing.fnt", "sub", "/so", "full", "/so", "sub/x/y.fnt", "/s", "sub", "sub/Font.fnt"});
+  std::filesystem::create_directory(File("sub"));
+  std::filesystem::create_symlink("/dev/full", File("full"));
+  std::filesystem::copy_file(kRealFont, File("sub/Font.fnt"));
+  const auto r = Run(kVga, {"missing.fnt", "sub", "/so", "full", "/so", "sub/x/y.fnt", "/s", "sub", "sub/Font.fnt"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kVgaBanner + Cp("\nMISSING.FNT : файл не найден\a\n"
                                    "\nSUB : файл не найден\a\n"

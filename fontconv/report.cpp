@@ -3,13 +3,13 @@
 
 namespace q19::fontconv {
 
-std::vector<int> ReadReport::stored() const {
+std::vector<int> ReadReport::Stored() const {
   std::vector<int> codes;
   for (const CharacterEvent& e : events)
     if (e.kind == CharacterEvent::Kind::Stored) codes.push_back(e.code);
   return codes;
 }
 
-std::size_t ReadReport::rejected() const { return events.size() - stored().size(); }
+std::size_t ReadReport::Rejected() const { return events.size() - Stored().size(); }
 
 }  // namespace q19::fontconv

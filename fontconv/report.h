@@ -50,8 +50,8 @@ struct ReadReport {
   long line = 0;       // the line of a text header fault
   std::vector<CharacterEvent> events;
 
-  std::vector<int> stored() const;
-  std::size_t rejected() const;  // the characters skipped with a message
+  std::vector<int> Stored() const;
+  std::size_t Rejected() const;  // the characters skipped with a message
 };
 
 enum class WriteOutcome {

@@ -35,7 +35,7 @@ std::vector<Kind> Kinds(const ReadReport& r) {
 
 TEST(ReadReport, LaserJetCodesStoredAndRejectedInFileOrder) {
   FontStore store;
-  InFile file = InFile::fromBytes("\x1b)s26W" + Descriptor() + Character(65, 8, 2) + "\x1b*c300E" +
+  InFile file = InFile::FromBytes("\x1b)s26W" + Descriptor() + Character(65, 8, 2) + "\x1b*c300E" +
                                   Character(66, 20, 30) + "\x1b*cxE");
   const ReadReport r = ReadLaserJet(store, kAll, file);
   EXPECT_EQ(r.format, FontFormat::LaserJet);
@@ -44,10 +44,10 @@ TEST(ReadReport, LaserJetCodesStoredAndRejectedInFileOrder) {
   EXPECT_EQ(Kinds(r), (std::vector<Kind>{Kind::Stored, Kind::BadCharacter, Kind::Stored, Kind::BadCharacter}));
   EXPECT_EQ(r.events[1].code, 300);
   EXPECT_EQ(r.events[3].code, -1);
-  EXPECT_EQ(r.stored(), (std::vector<int>{65, 66}));
-  EXPECT_EQ(r.rejected(), 2u);
+  EXPECT_EQ(r.Stored(), (std::vector<int>{65, 66}));
+  EXPECT_EQ(r.Rejected(), 2u);
 
-  InFile other = InFile::fromBytes("no font here");
+  InFile other = InFile::FromBytes("no font here");
   const ReadReport none = ReadLaserJet(store, kAll, other);
   EXPECT_EQ(none.outcome, ReadOutcome::NotLaserJet);
   EXPECT_TRUE(none.failed);
@@ -56,13 +56,13 @@ TEST(ReadReport, LaserJetCodesStoredAndRejectedInFileOrder) {
 
 TEST(ReadReport, TextFaultsWithTheirLines) {
   FontStore store;
-  InFile header = InFile::fromBytes("CellWidth = 8\r\nPitch = 0\r\n");
+  InFile header = InFile::FromBytes("CellWidth = 8\r\nPitch = 0\r\n");
   const ReadReport h = ReadText(store, kAll, header);
   EXPECT_EQ(h.outcome, ReadOutcome::HeaderValue);
   EXPECT_EQ(h.line, 2);
   EXPECT_TRUE(h.failed);
 
-  InFile blocks = InFile::fromBytes("---------- ASCII=300\r\n*\r\n---------- ASCII=65\r\n**\r\n*\r\n------- x\r\n");
+  InFile blocks = InFile::FromBytes("---------- ASCII=300\r\n*\r\n---------- ASCII=65\r\n**\r\n*\r\n------- x\r\n");
   const ReadReport b = ReadText(store, kAll, blocks);
   EXPECT_EQ(b.outcome, ReadOutcome::Done);
   EXPECT_EQ(Kinds(b), (std::vector<Kind>{Kind::BlockValue, Kind::DistortedRow, Kind::BlockSyntax}));
@@ -72,37 +72,37 @@ TEST(ReadReport, TextFaultsWithTheirLines) {
   EXPECT_EQ(b.events[1].line, 5);
   EXPECT_EQ(b.events[2].line, 6);
 
-  InFile empty = InFile::fromBytes("");
+  InFile empty = InFile::FromBytes("");
   EXPECT_EQ(ReadText(store, kAll, empty).outcome, ReadOutcome::NoLines);
 }
 
 TEST(ReadReport, ScreenFontsTooShortOrTooLong) {
   FontStore store;
-  InFile shortFile = InFile::fromBytes(std::string(16 * 3 + 5, '\x11'));
+  InFile shortFile = InFile::FromBytes(std::string(16 * 3 + 5, '\x11'));
   const ReadReport s = ReadScreen(store, kAll, shortFile, {8, 16});
   EXPECT_EQ(s.outcome, ReadOutcome::TooShort);
-  EXPECT_EQ(s.stored(), (std::vector<int>{0, 1, 2}));
-  InFile longFile = InFile::fromBytes(std::string(4097, '\x11'));
+  EXPECT_EQ(s.Stored(), (std::vector<int>{0, 1, 2}));
+  InFile longFile = InFile::FromBytes(std::string(4097, '\x11'));
   CodeSet some;
   some.set(7);
   const ReadReport l = ReadScreen(store, some, longFile, {8, 16});
   EXPECT_EQ(l.outcome, ReadOutcome::TooLong);
-  EXPECT_EQ(l.stored(), (std::vector<int>{7}));
+  EXPECT_EQ(l.Stored(), (std::vector<int>{7}));
 }
 
 TEST(WriteReport, CodesWrittenCellsAndGlyphsCut) {
   FontStore store;
-  InFile file = InFile::fromBytes("\x1b)s26W" + Descriptor() + Character(65, 8, 16) + Character(66, 20, 30) +
+  InFile file = InFile::FromBytes("\x1b)s26W" + Descriptor() + Character(65, 8, 16) + Character(66, 20, 30) +
                                   Character(67, 9, 4));
   ASSERT_FALSE(ReadLaserJet(store, kAll, file).failed);
-  OutFile screen = OutFile::inMemory();
+  OutFile screen = OutFile::InMemory();
   const WriteReport w = WriteScreen(store, kAll, screen, {8, 16});
   EXPECT_EQ(w.outcome, WriteOutcome::Done);
   EXPECT_EQ(w.cells, 256);
   EXPECT_EQ(w.codes, (std::vector<int>{65, 66, 67}));
   EXPECT_EQ(w.cut, 2);
 
-  OutFile full = OutFile::inMemory(16 * 66);
+  OutFile full = OutFile::InMemory(16 * 66);
   const WriteReport cut = WriteScreen(store, kAll, full, {8, 16});
   EXPECT_EQ(cut.outcome, WriteOutcome::Unfinished);
   EXPECT_EQ(cut.cells, 66);
@@ -110,9 +110,9 @@ TEST(WriteReport, CodesWrittenCellsAndGlyphsCut) {
 
   CodeSet b;
   b.set(66);
-  OutFile lj = OutFile::inMemory();
+  OutFile lj = OutFile::InMemory();
   EXPECT_EQ(WriteLaserJet(store, b, lj).codes, (std::vector<int>{66}));
-  OutFile text = OutFile::inMemory();
+  OutFile text = OutFile::InMemory();
   EXPECT_EQ(WriteText(store, kAll, text).codes, (std::vector<int>{65, 66, 67}));
 }
 

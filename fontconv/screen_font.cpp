@@ -17,16 +17,16 @@ ReadReport ReadScreen(FontStore& store, const CodeSet& allowed, InFile& file, Sc
 
   const std::size_t h = cell.height;
   for (int code = 0; code < 256; ++code) {
-    if (!file.hasAtLeast(h)) {
+    if (!file.HasAtLeast(h)) {
       // A read the system failed ends the list without a word, as a file that ends cleanly.
-      if (!file.readError()) report.outcome = ReadOutcome::TooShort;
+      if (!file.ReadError()) report.outcome = ReadOutcome::TooShort;
       return report;
     }
     if (!Allows(allowed, code)) {
       if (SkipBytesOrFail(file, h) == IoStatus::FileAbort) return report;
       continue;
     }
-    auto record = store.allocate(kCharacterDescriptorSize + h);
+    auto record = store.Allocate(kCharacterDescriptorSize + h);
     if (!record) {
       report.outcome = ReadOutcome::OutOfMemory;
       return report;
@@ -39,13 +39,13 @@ ReadReport ReadScreen(FontStore& store, const CodeSet& allowed, InFile& file, Sc
     store.slots[static_cast<std::size_t>(code)] = std::move(*record);
     report.events.push_back({CharacterEvent::Kind::Stored, code});
   }
-  if (file.hasAtLeast(1)) report.outcome = ReadOutcome::TooLong;
+  if (file.HasAtLeast(1)) report.outcome = ReadOutcome::TooLong;
   return report;
 }
 
 void ReadScreenFont(Converter& cv, const std::string& name, ScreenCell cell, std::string_view label) {
   cv.store.readFailed = true;
-  auto file = InFile::open(name);
+  auto file = InFile::Open(name);
   if (!file) {
     FileMessage(cv, name, texts::kNotFound);
     return;
@@ -78,7 +78,7 @@ bool LargerThanCell(const GlyphRecord& record, ScreenCell cell) {
 
 void WriteScreenFont(Converter& cv, const std::string& name, ScreenCell cell, std::string_view label) {
   if (!ConfirmOverwrite(cv, name)) return;
-  auto file = OutFile::create(name);
+  auto file = OutFile::Create(name);
   if (!file) {
     FileMessage(cv, name, texts::kCannotWrite);
     return;
@@ -107,7 +107,7 @@ WriteReport WriteScreen(const FontStore& store, const CodeSet& allowed, OutFile&
     report.codes.push_back(code);
     if (LargerThanCell(*slot, cell)) ++report.cut;
   }
-  if (file.close() == IoStatus::FileAbort) report.outcome = WriteOutcome::Unfinished;
+  if (file.Close() == IoStatus::FileAbort) report.outcome = WriteOutcome::Unfinished;
   return report;
 }
 

@@ -27,17 +27,17 @@ struct Session {
   ScriptedKeys keys{""};
   Converter cv{kVga16, console, keys};
 
-  void read(const std::string& bytes, ScreenCell cell = kVgaCell, std::string_view label = kVga16.label) {
-    InFile file = InFile::fromBytes(bytes);
+  void Read(const std::string& bytes, ScreenCell cell = kVgaCell, std::string_view label = kVga16.label) {
+    InFile file = InFile::FromBytes(bytes);
     cv.store.readFailed = true;
     ReadScreenFontFrom(cv, "font.bin", file, cell, label);
   }
-  std::string write(ScreenCell cell = kVgaCell, std::optional<std::size_t> limit = std::nullopt) {
-    OutFile file = OutFile::inMemory(limit);
+  std::string Write(ScreenCell cell = kVgaCell, std::optional<std::size_t> limit = std::nullopt) {
+    OutFile file = OutFile::InMemory(limit);
     WriteScreenFontTo(cv, "out.bin", file, cell, kVga16.label);
-    return file.memory();
+    return file.Memory();
   }
-  void block(std::string_view text) { ASSERT_TRUE(ParseSwitchBlock(text, cv.switches).ok); }
+  void Block(std::string_view text) { ASSERT_TRUE(ParseSwitchBlock(text, cv.switches).ok); }
 };
 
 const std::string kReadHeading = charset::Utf8ToCp866("\nЧтение FONT.BIN (VGA 8*16) -- Введены символы :");
@@ -54,8 +54,8 @@ TEST(ReadScreenFont, FileSizesAroundTheFont) {
                         {0, -1, kTooShort}, {16, 0, kTooShort}};
   for (const auto& c : cases) {
     Session run;
-    run.read(Pattern(c.size));
-    EXPECT_EQ(run.console.collected(), kReadHeading + CodeRange(0, c.lastCode) + c.end) << c.size;
+    run.Read(Pattern(c.size));
+    EXPECT_EQ(run.console.Collected(), kReadHeading + CodeRange(0, c.lastCode) + c.end) << c.size;
     EXPECT_FALSE(run.cv.store.readFailed);
     for (int code = 0; code < 256; ++code)
       EXPECT_EQ(run.cv.store.slots[static_cast<std::size_t>(code)].has_value(), code <= c.lastCode);
@@ -65,7 +65,7 @@ TEST(ReadScreenFont, FileSizesAroundTheFont) {
 TEST(ReadScreenFont, GlyphsAreEightWideCellsWithTheirRows) {
   Session run;
   const std::string bytes = Pattern(4096);
-  run.read(bytes);
+  run.Read(bytes);
   const GlyphRecord& a = *run.cv.store.slots[65];
   ASSERT_EQ(a.size(), 32u);
   const GlyphRecord expected = [&] {
@@ -79,8 +79,8 @@ TEST(ReadScreenFont, GlyphsAreEightWideCellsWithTheirRows) {
 
 TEST(ReadScreenFont, AVgaFontReadByTheEgaBuildIsTooLong) {
   Session run;
-  run.read(Pattern(4096), kEgaCell, kEga.label);
-  EXPECT_EQ(run.console.collected(), std::string("\nЧтение FONT.BIN (EGA) -- Введены символы :"_cp) +
+  run.Read(Pattern(4096), kEgaCell, kEga.label);
+  EXPECT_EQ(run.console.Collected(), std::string("\nЧтение FONT.BIN (EGA) -- Введены символы :"_cp) +
                                          CodeRange(0, 255) + kTooLong);
   EXPECT_EQ(run.cv.store.slots[1]->size(), 30u);
   EXPECT_EQ(static_cast<char>((*run.cv.store.slots[1])[16]), Pattern(4096)[14]);
@@ -88,28 +88,28 @@ TEST(ReadScreenFont, AVgaFontReadByTheEgaBuildIsTooLong) {
 
 TEST(ReadScreenFont, OnlyAllowedCodesAreTouched) {
   Session run;
-  run.read(std::string(4096, '\x11'));
-  run.block("a65-90");
-  run.read(Pattern(4096));
+  run.Read(std::string(4096, '\x11'));
+  run.Block("a65-90");
+  run.Read(Pattern(4096));
   EXPECT_EQ(run.cv.store.slots[64]->at(16), 0x11);
   EXPECT_EQ(static_cast<char>(run.cv.store.slots[65]->at(16)), Pattern(4096)[65 * 16]);
-  EXPECT_TRUE(run.console.collected().ends_with(kReadHeading + CodeRange(65, 90) + "\n"));
+  EXPECT_TRUE(run.console.Collected().ends_with(kReadHeading + CodeRange(65, 90) + "\n"));
 }
 
 TEST(ReadScreenFont, ClearsThePresenceFlagsOfTheFileDescriptor) {
   Session run;
   run.cv.store.file.present.fill(true);
   run.cv.store.file.beforePresent = run.cv.store.file.behindPresent = true;
-  run.read(Pattern(4096));
+  run.Read(Pattern(4096));
   for (bool p : run.cv.store.file.present) EXPECT_FALSE(p);
   EXPECT_FALSE(run.cv.store.file.beforePresent || run.cv.store.file.behindPresent);
 }
 
 TEST(ReadScreenFont, RunningOutOfMemoryKeepsTheGlyphsBefore) {
   Session run;
-  run.cv.store.limitMemory(32 * 3);
-  run.read(Pattern(4096));
-  EXPECT_EQ(run.console.collected(),
+  run.cv.store.LimitMemory(32 * 3);
+  run.Read(Pattern(4096));
+  EXPECT_EQ(run.console.Collected(),
             kReadHeading + CodeRange(0, 2) + std::string("\nИсчерпана оперативная память\a\n"_cp));
   EXPECT_TRUE(run.cv.store.slots[2].has_value());
   EXPECT_FALSE(run.cv.store.slots[3].has_value());
@@ -119,7 +119,7 @@ TEST(ReadScreenFont, RunningOutOfMemoryKeepsTheGlyphsBefore) {
 TEST(ReadScreenFont, AMissingFileIsNotFound) {
   Session run;
   ReadScreenFont(run.cv, "no/such.fnt", kVgaCell, kVga16.label);
-  EXPECT_EQ(run.console.collected(), std::string("\nNO/SUCH.FNT : файл не найден\a\n"_cp));
+  EXPECT_EQ(run.console.Collected(), std::string("\nNO/SUCH.FNT : файл не найден\a\n"_cp));
   EXPECT_TRUE(run.cv.store.readFailed);
 }
 
@@ -129,20 +129,20 @@ const std::string kMarks = "000..." + std::string(50, '.') + "255\n";
 TEST(WriteScreenFont, ReproducesTheFontReadAndPrintsTheRangeMarks) {
   Session run;
   const std::string bytes = Pattern(4096);
-  run.read(bytes);
-  const std::size_t before = run.console.collected().size();
-  EXPECT_EQ(run.write(), bytes);
-  EXPECT_EQ(run.console.collected().substr(before), kWriteHeading + kMarks);
+  run.Read(bytes);
+  const std::size_t before = run.console.Collected().size();
+  EXPECT_EQ(run.Write(), bytes);
+  EXPECT_EQ(run.console.Collected().substr(before), kWriteHeading + kMarks);
   EXPECT_EQ(std::count(kMarks.begin(), kMarks.end(), '.'), 53);
 }
 
 TEST(WriteScreenFont, CodesOutsideTheRangeOrWithoutGlyphAreBlank) {
   Session run;
   const std::string bytes = Pattern(4096);
-  run.read(bytes);
+  run.Read(bytes);
   run.cv.store.slots[70].reset();
-  run.block("sa65-90");
-  const std::string out = run.write();
+  run.Block("sa65-90");
+  const std::string out = run.Write();
   ASSERT_EQ(out.size(), 4096u);
   for (int code = 0; code < 256; ++code) {
     const bool kept = code >= 65 && code <= 90 && code != 70;
@@ -166,7 +166,7 @@ TEST(WriteScreenFont, ALargeGlyphIsCutToTheCell) {
   narrow[16] = narrow[17] = narrow[18] = narrow[19] = 0xFF;
   run.cv.store.slots[2] = narrow;
 
-  const std::string out = run.write();
+  const std::string out = run.Write();
   for (std::size_t y = 0; y < 16; ++y) {
     EXPECT_EQ(static_cast<std::uint8_t>(out[16 + y]), 0x80 | y) << y;
     EXPECT_EQ(static_cast<std::uint8_t>(out[32 + y]), y < 4 ? 0xE0 : 0) << y;
@@ -178,10 +178,10 @@ TEST(WriteScreenFont, ALargeGlyphIsCutToTheCell) {
 
 TEST(WriteScreenFont, AFailedWriteIsReported) {
   Session run;
-  run.read(Pattern(4096));
-  const std::size_t before = run.console.collected().size();
-  EXPECT_EQ(run.write(kVgaCell, 40).size(), 40u);
-  EXPECT_EQ(run.console.collected().substr(before),
+  run.Read(Pattern(4096));
+  const std::size_t before = run.console.Collected().size();
+  EXPECT_EQ(run.Write(kVgaCell, 40).size(), 40u);
+  EXPECT_EQ(run.console.Collected().substr(before),
             kWriteHeading + "000..." + std::string("\nЗапись не закончена\a\n"_cp));
 }
 

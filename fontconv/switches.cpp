@@ -6,7 +6,7 @@
 
 namespace q19::fontconv {
 
-WriteFormat SwitchState::writeFormat() const {
+WriteFormat SwitchState::FormatToWrite() const {
   if (L != 0) return WriteFormat::LaserJet;
   if (T != 0) return WriteFormat::Text;
   if (S != 0) return WriteFormat::Screen;

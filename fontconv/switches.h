@@ -21,8 +21,8 @@ struct SwitchState {
   std::bitset<256> allowedCodes = std::bitset<256>().set();
   bool pendingWrite = false;  // a block with L, T or S waits for its target's name
 
-  bool allowed(int code) const { return code >= 0 && code < 256 && allowedCodes.test(static_cast<std::size_t>(code)); }
-  WriteFormat writeFormat() const;
+  bool Allowed(int code) const { return code >= 0 && code < 256 && allowedCodes.test(static_cast<std::size_t>(code)); }
+  WriteFormat FormatToWrite() const;
 };
 
 struct SwitchParse {

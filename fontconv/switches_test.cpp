@@ -74,21 +74,21 @@ TEST(ParseSwitchBlock, LettersKeepTheirPositionsAndOnlyTheLastWriteLetterStays) 
   SwitchState state;
   ASSERT_TRUE(ParseSwitchBlock("lll", state).ok);
   EXPECT_EQ(state.L, 3u);
-  EXPECT_EQ(state.writeFormat(), WriteFormat::LaserJet);
+  EXPECT_EQ(state.FormatToWrite(), WriteFormat::LaserJet);
 
   ASSERT_TRUE(ParseSwitchBlock("lts", state).ok);
-  EXPECT_EQ(state.writeFormat(), WriteFormat::Screen);
+  EXPECT_EQ(state.FormatToWrite(), WriteFormat::Screen);
   EXPECT_EQ(state.L, 0u);
   EXPECT_EQ(state.T, 0u);
   EXPECT_EQ(state.S, 3u);
 
   ASSERT_TRUE(ParseSwitchBlock("STL", state).ok);
-  EXPECT_EQ(state.writeFormat(), WriteFormat::LaserJet);
+  EXPECT_EQ(state.FormatToWrite(), WriteFormat::LaserJet);
 
   ASSERT_TRUE(ParseSwitchBlock("ioa1-2o", state).ok);
   EXPECT_EQ(state.I, 1u);
   EXPECT_EQ(state.O, 7u);
-  EXPECT_EQ(state.writeFormat(), WriteFormat::None);
+  EXPECT_EQ(state.FormatToWrite(), WriteFormat::None);
 }
 
 TEST(ParseSwitchBlock, ANewBlockReplacesTheWholeState) {
@@ -104,7 +104,7 @@ TEST(ParseSwitchBlock, PositionsBeyond255AreKept) {
   const std::string block = std::string(300, 'i') + "l";
   ASSERT_TRUE(ParseSwitchBlock(block, state).ok);
   EXPECT_EQ(state.L, 301u);
-  EXPECT_EQ(state.writeFormat(), WriteFormat::LaserJet);
+  EXPECT_EQ(state.FormatToWrite(), WriteFormat::LaserJet);
 }
 
 }  // namespace

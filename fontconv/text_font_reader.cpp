@@ -51,7 +51,7 @@ HeaderResult DescriptorLine(std::string_view line, std::size_t at, const text::D
   if (key.field) {
     const FieldInfo& f = Info(*key.field);
     if (f.wide)
-      fd.descriptor.setU16(f.offset, static_cast<std::uint16_t>(*value));
+      fd.descriptor.SetU16(f.offset, static_cast<std::uint16_t>(*value));
     else
       fd.descriptor.bytes[f.offset] = static_cast<std::uint8_t>(*value);
     fd.present[static_cast<std::size_t>(*key.field)] = true;
@@ -181,19 +181,19 @@ class TextReader {
  public:
   TextReader(FontStore& store, const CodeSet& allowed, InFile& file)
       : store_(store), allowed_(allowed), file_(file) {}
-  ReadReport run();
+  ReadReport Run();
 
  private:
-  std::optional<TextLine> nextLine() {
+  std::optional<TextLine> NextLine() {
     auto line = ReadTextLine(file_);
     if (line) ++lineNumber_;
     return line;
   }
-  void characterSection(TextLine header);
+  void CharacterSection(TextLine header);
   // One block from its header line; the line that ended its rows, empty at the end of file.
   // False when the reading stops (memory).
-  bool block(const TextLine& header, std::optional<TextLine>& next);
-  void add(CharacterEvent event) { report_.events.push_back(event); }
+  bool Block(const TextLine& header, std::optional<TextLine>& next);
+  void Add(CharacterEvent event) { report_.events.push_back(event); }
 
   FontStore& store_;
   const CodeSet& allowed_;
@@ -203,15 +203,15 @@ class TextReader {
   int previousCode_ = -1;
 };
 
-ReadReport TextReader::run() {
+ReadReport TextReader::Run() {
   report_.format = FontFormat::Text;
   FileDescriptor& fd = store_.file;
   fd = FileDescriptor{};
-  fd.descriptor.setU16(kDescriptorSizeOffset, kFontDescriptorSize);
+  fd.descriptor.SetU16(kDescriptorSizeOffset, kFontDescriptorSize);
   report_.outcome = ReadOutcome::NoLines;
-  while (auto line = nextLine()) {
+  while (auto line = NextLine()) {
     if (StartsCharacterSection(line->text)) {
-      characterSection(std::move(*line));
+      CharacterSection(std::move(*line));
       return report_;
     }
     report_.failed = true;
@@ -230,23 +230,23 @@ ReadReport TextReader::run() {
   return report_;
 }
 
-void TextReader::characterSection(TextLine header) {
+void TextReader::CharacterSection(TextLine header) {
   report_.failed = false;
   report_.outcome = ReadOutcome::Done;
   std::optional<TextLine> next = std::move(header);
   while (next) {
     const TextLine current = std::move(*next);
-    if (!block(current, next)) {
+    if (!Block(current, next)) {
       report_.outcome = ReadOutcome::OutOfMemory;
       return;
     }
   }
 }
 
-bool TextReader::block(const TextLine& header, std::optional<TextLine>& next) {
+bool TextReader::Block(const TextLine& header, std::optional<TextLine>& next) {
   BlockHeader h;
   const auto fault = ParseBlockHeader(header, lineNumber_, h);
-  if (fault) add(*fault);
+  if (fault) Add(*fault);
   bool skipped = fault.has_value();
   int code = 0;
   if (!skipped) {
@@ -256,21 +256,21 @@ bool TextReader::block(const TextLine& header, std::optional<TextLine>& next) {
   }
   Raster raster;
   if (!skipped) {
-    auto buffer = store_.allocate(kCharacterDescriptorSize + text::kMaxRaster);
+    auto buffer = store_.Allocate(kCharacterDescriptorSize + text::kMaxRaster);
     if (!buffer) return false;
     raster.buffer = std::move(*buffer);
   }
-  for (next = nextLine(); next && !StartsCharacterSection(next->text); next = nextLine()) {
+  for (next = NextLine(); next && !StartsCharacterSection(next->text); next = NextLine()) {
     if (skipped) continue;
     const Row row = AddRow(raster, *next);
     if (row == Row::Ok) continue;
-    add({row == Row::Distorted ? CharacterEvent::Kind::DistortedRow : CharacterEvent::Kind::RasterOverflow,
+    Add({row == Row::Distorted ? CharacterEvent::Kind::DistortedRow : CharacterEvent::Kind::RasterOverflow,
          code, lineNumber_});
     skipped = true;
   }
   if (skipped) return true;
 
-  auto record = store_.allocate(kCharacterDescriptorSize + raster.bytes);
+  auto record = store_.Allocate(kCharacterDescriptorSize + raster.bytes);
   if (!record) return false;
   std::copy_n(raster.buffer.begin() + kCharacterDescriptorSize, raster.bytes,
               record->begin() + kCharacterDescriptorSize);
@@ -281,7 +281,7 @@ bool TextReader::block(const TextLine& header, std::optional<TextLine>& next) {
                                    static_cast<std::uint16_t>(width == 0 ? 0 : raster.rows),
                                    h.deltaX.value_or(static_cast<std::int16_t>(width * 4))});
   store_.slots[static_cast<std::size_t>(code)] = std::move(*record);
-  add({CharacterEvent::Kind::Stored, code});
+  Add({CharacterEvent::Kind::Stored, code});
   return true;
 }
 
@@ -299,13 +299,13 @@ bool LooksLikeTextFont(InFile& file) {
 }
 
 bool IsTextFontFile(const std::string& name) {
-  auto file = InFile::open(name);
+  auto file = InFile::Open(name);
   return file && LooksLikeTextFont(*file);
 }
 
 void ReadTextFont(Converter& cv, const std::string& name) {
   cv.store.readFailed = true;
-  auto file = InFile::open(name);
+  auto file = InFile::Open(name);
   if (!file) {
     FileMessage(cv, name, texts::kNotFound);
     return;
@@ -318,7 +318,7 @@ void ReadTextFontFrom(Converter& cv, const std::string& name, InFile& file) {
 }
 
 ReadReport ReadText(FontStore& store, const CodeSet& allowed, InFile& file) {
-  ReadReport report = TextReader(store, allowed, file).run();
+  ReadReport report = TextReader(store, allowed, file).Run();
   store.readFailed = report.failed;
   return report;
 }

@@ -28,17 +28,17 @@ struct Session {
   ScriptedKeys keys{""};
   Converter cv{kVga16, console, keys};
 
-  void read(const std::string& bytes) {
-    InFile file = InFile::fromBytes(bytes);
+  void Read(const std::string& bytes) {
+    InFile file = InFile::FromBytes(bytes);
     ReadTextFontFrom(cv, "Font.txt", file);
   }
-  std::string write() {
-    OutFile file = OutFile::inMemory();
+  std::string Write() {
+    OutFile file = OutFile::InMemory();
     WriteTextFontTo(cv, "out.txt", file);
-    return file.memory();
+    return file.Memory();
   }
-  void block(std::string_view text) { ASSERT_TRUE(ParseSwitchBlock(text, cv.switches).ok); }
-  const GlyphRecord& glyph(int code) { return *cv.store.slots[static_cast<std::size_t>(code)]; }
+  void Block(std::string_view text) { ASSERT_TRUE(ParseSwitchBlock(text, cv.switches).ok); }
+  const GlyphRecord& Glyph(int code) { return *cv.store.slots[static_cast<std::size_t>(code)]; }
 };
 
 const std::string kHeading = Cp("\nЧтение FONT.TXT (Text) -- Введены символы :");
@@ -64,7 +64,7 @@ void ExpectDescriptor(const GlyphRecord& r, CharacterDescriptor d) {
 }
 
 TEST(ReadTextLine, EndsAtLfOrCrLfAndCutsLongLines) {
-  InFile file = InFile::fromBytes("a\r\nb\nc\rd\r\n\n" + std::string(513, '*') + "\n" +
+  InFile file = InFile::FromBytes("a\r\nb\nc\rd\r\n\n" + std::string(513, '*') + "\n" +
                                   std::string(514, '*') + "x\r\nlast\r");
   const std::pair<std::string, bool> expected[] = {
       {"a", false}, {"b", false}, {"c\rd", false}, {"", false},
@@ -81,7 +81,7 @@ TEST(ReadTextLine, EndsAtLfOrCrLfAndCutsLongLines) {
 TEST(IsTextFontFile, LooksAtTheFirst514CharactersOnly) {
   if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP();
   EXPECT_FALSE(IsTextFontFile("/dev/zero"));  // endless, without a line end
-  InFile file = InFile::fromBytes("CellWidth = 8" + std::string(1000, ' '));
+  InFile file = InFile::FromBytes("CellWidth = 8" + std::string(1000, ' '));
   EXPECT_TRUE(LooksLikeTextFont(file));
 }
 
@@ -94,7 +94,7 @@ TEST(IsTextFontFile, TheFirstLineTells) {
       {"\nCellWidth = 8\n", false}, {"Hello\n", false},          {"\x1b)s26W", false},
   };
   for (const auto& [bytes, yes] : cases) {
-    InFile file = InFile::fromBytes(bytes);
+    InFile file = InFile::FromBytes(bytes);
     EXPECT_EQ(LooksLikeTextFont(file), yes) << bytes;
   }
 }
@@ -119,31 +119,31 @@ TEST(ReadTextFont, HeaderLinesAndTheirFaults) {
   };
   for (const auto& [line, result] : cases) {
     Session s;
-    s.read(line + "\r\nPitch = 10\r\n");
+    s.Read(line + "\r\nPitch = 10\r\n");
     const char* const messages[] = {"", "неправильный синтаксис", "недопустимое значение"};
     const std::string expected = result == Ok ? kHeading + "\n"
                                               : Cp("\nFont.txt : " + std::string(messages[result]) +
                                                    " в строке 1\a\n");
-    EXPECT_EQ(s.console.collected(), expected) << line.substr(0, 40);
+    EXPECT_EQ(s.console.Collected(), expected) << line.substr(0, 40);
     EXPECT_EQ(s.cv.store.readFailed, result != Ok) << line.substr(0, 40);
   }
 }
 
 TEST(ReadTextFont, FaultsNameTheirLine) {
   Session s;
-  s.read(Lines({"CellWidth = 8", "BEHIND    ", "Pitch = 0"}));
-  EXPECT_EQ(s.console.collected(), Cp("\nFont.txt : недопустимое значение в строке 3\a\n"));
+  s.Read(Lines({"CellWidth = 8", "BEHIND    ", "Pitch = 0"}));
+  EXPECT_EQ(s.console.Collected(), Cp("\nFont.txt : недопустимое значение в строке 3\a\n"));
   std::string full = "BEHIND";
   for (int i = 0; i < 200; ++i) full += " 7";
   Session overflow;
-  overflow.read(Lines({full, full}));
-  EXPECT_EQ(overflow.console.collected(), Cp("\nFont.txt : переполнение буфера BEHIND в строке 2\a\n"));
+  overflow.Read(Lines({full, full}));
+  EXPECT_EQ(overflow.console.Collected(), Cp("\nFont.txt : переполнение буфера BEHIND в строке 2\a\n"));
   EXPECT_EQ(overflow.cv.store.file.behind.size(), 255u);
 }
 
 TEST(ReadTextFont, BeforeTokens) {
   Session s;
-  s.read(Lines({"BEFORE ESC E 038 l 1 O ESC ( 8 U", "BEFORE 5 05 300 esc sp Nul SOH 255 256"}));
+  s.Read(Lines({"BEFORE ESC E 038 l 1 O ESC ( 8 U", "BEFORE 5 05 300 esc sp Nul SOH 255 256"}));
   EXPECT_EQ(s.cv.store.file.before,
             (ByteString{27, 69, 38, 108, 49, 79, 27, 40, 56, 85, 53, 5, 44, 27, 32, 0, 1, 255, 0}));
   EXPECT_TRUE(s.cv.store.file.beforePresent);
@@ -154,24 +154,24 @@ TEST(ReadTextFont, AHeaderOnlyFileDeliversItsFields) {
   Session s;
   s.cv.store.slots[65] = GlyphRecord(16 + 16, 0);
   PutCharacterDescriptor(*s.cv.store.slots[65], {0, 0, 16, 8, 16, 32});
-  s.read(Lines({"CellHeight = 20"}));
-  EXPECT_EQ(s.console.collected(), kHeading + "\n");
+  s.Read(Lines({"CellHeight = 20"}));
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n");
   ASSERT_FALSE(s.cv.store.readFailed);
   MergeDescriptor(s.cv.store, false);
   const FontDescriptor& out = s.cv.store.output.descriptor;
-  EXPECT_EQ(out.u16(Info(Field::CellHeight).offset), 20);
-  EXPECT_EQ(out.u16(Info(Field::CellWidth).offset), 8);
-  EXPECT_EQ(out.u16(Info(Field::BaselinePos).offset), 15);
-  EXPECT_EQ(out.u16(Info(Field::Height).offset), 64);
+  EXPECT_EQ(out.U16(Info(Field::CellHeight).offset), 20);
+  EXPECT_EQ(out.U16(Info(Field::CellWidth).offset), 8);
+  EXPECT_EQ(out.U16(Info(Field::BaselinePos).offset), 15);
+  EXPECT_EQ(out.U16(Info(Field::Height).offset), 64);
 
   // Then a header line after a heading: after another list the next code starts a new line.
-  s.read(Lines({"Pitch = 3", "----------", "*"}));
-  EXPECT_TRUE(s.console.collected().ends_with(kHeading + "\n000\n"));
+  s.Read(Lines({"Pitch = 3", "----------", "*"}));
+  EXPECT_TRUE(s.console.Collected().ends_with(kHeading + "\n000\n"));
 }
 
 TEST(ReadTextFont, BlocksTakeTheirValuesOrTheDefaults) {
   Session s;
-  s.read(Lines({"CellWidth = 8",
+  s.Read(Lines({"CellWidth = 8",
                 "---------- ASCII=65, DeltaX=8.25, LeftOffset=-2, TopOffset=12, Orientation=1",
                 "*..*",
                 "****",
@@ -182,22 +182,22 @@ TEST(ReadTextFont, BlocksTakeTheirValuesOrTheDefaults) {
                 " -- deltax = -0.25 ,, leftoffset=65535",
                 "- ascii=200",
                 ""}));
-  EXPECT_EQ(s.console.collected(), kHeading + "\n065 066 067 200\n");
-  ExpectDescriptor(s.glyph(65), {1, -2, 12, 4, 2, 33});
-  EXPECT_EQ(Bits(s.glyph(65)), "\x90\xF0");
-  ExpectDescriptor(s.glyph(66), {0, 0, 3, 3, 3, 12});
-  EXPECT_EQ(Bits(s.glyph(66)), "\x40\xA0\x20");
-  ExpectDescriptor(s.glyph(67), {0, -1, 0, 0, 0, -1});  // no rows: width and height 0
-  ExpectDescriptor(s.glyph(200), {0, 0, 1, 0, 0, 0});   // a blank first row: width 0
-  EXPECT_EQ(s.glyph(200).size(), 16u);
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n065 066 067 200\n");
+  ExpectDescriptor(s.Glyph(65), {1, -2, 12, 4, 2, 33});
+  EXPECT_EQ(Bits(s.Glyph(65)), "\x90\xF0");
+  ExpectDescriptor(s.Glyph(66), {0, 0, 3, 3, 3, 12});
+  EXPECT_EQ(Bits(s.Glyph(66)), "\x40\xA0\x20");
+  ExpectDescriptor(s.Glyph(67), {0, -1, 0, 0, 0, -1});  // no rows: width and height 0
+  ExpectDescriptor(s.Glyph(200), {0, 0, 1, 0, 0, 0});   // a blank first row: width 0
+  EXPECT_EQ(s.Glyph(200).size(), 16u);
 }
 
 TEST(ReadTextFont, DistortedRowsSkipTheirCharacter) {
   Session s;
-  s.read(Lines({"---------- ASCII=65", "....", ".....", "....", "----------", " ...", "----------", "**",
+  s.Read(Lines({"---------- ASCII=65", "....", ".....", "....", "----------", " ...", "----------", "**",
                 "", "----------", "..x.", "---------- ASCII=70", std::string(514, '.'),
                 "---------- ASCII=71", "*"}));
-  EXPECT_EQ(s.console.collected(),
+  EXPECT_EQ(s.console.Collected(),
             kHeading + Cp("\nИскажение матрицы в строке 3. Символ 65 пропущен\a"
                           "\nИскажение матрицы в строке 6. Символ 66 пропущен\a"
                           "\nИскажение матрицы в строке 9. Символ 67 пропущен\a"
@@ -209,10 +209,10 @@ TEST(ReadTextFont, DistortedRowsSkipTheirCharacter) {
 
 TEST(ReadTextFont, BlockHeaderFaultsSkipTheirCharacterAndKeepTheCodeCount) {
   Session s;
-  s.read(Lines({"---------- ASCII=65", "*", "---- ASCII 66", "*", "---- Foo=1", "*",
+  s.Read(Lines({"---------- ASCII=65", "*", "---- ASCII 66", "*", "---- Foo=1", "*",
                 "---- DeltaX=8.3", "*", "---- ASCII=300", "*", "---- Orientation=2", "*", "----",
                 "*", "---- ASCII=65x", "*", "---- DeltaX=", "*", "---- ASCII=70 ----", "*"}));
-  EXPECT_EQ(s.console.collected(),
+  EXPECT_EQ(s.console.Collected(),
             kHeading + "\n065" +
                 Cp("\nНеправильный синтаксис в строке 3. Символ пропущен\a"
                    "\nНеправильный синтаксис в строке 5. Символ пропущен\a"
@@ -234,32 +234,32 @@ TEST(ReadTextFont, DeltaXMustBeWholeQuarterDots) {
       {"99999999999999999999", 0}};
   for (const auto& [text, quarters] : cases) {
     Session s;
-    s.read(Lines({"---- ASCII=65 DeltaX=" + text, "*"}));
+    s.Read(Lines({"---- ASCII=65 DeltaX=" + text, "*"}));
     if (quarters != 0) {
       ASSERT_TRUE(s.cv.store.slots[65]) << text;
-      EXPECT_EQ(GlyphS16(s.glyph(65), glyph::kDeltaX), quarters) << text;
+      EXPECT_EQ(GlyphS16(s.Glyph(65), glyph::kDeltaX), quarters) << text;
     } else {
       EXPECT_FALSE(s.cv.store.slots[65]) << text;
-      EXPECT_NE(s.console.collected().find(Cp("Недопустимое значение DeltaX")), std::string::npos) << text;
+      EXPECT_NE(s.console.Collected().find(Cp("Недопустимое значение DeltaX")), std::string::npos) << text;
     }
   }
 }
 
 TEST(ReadTextFont, OnlyAllowedCodesAreStoredAndTheOthersStillCount) {
   Session s;
-  s.block("a65-90");
+  s.Block("a65-90");
   std::initializer_list<std::string> lines = {"---- ASCII=63", "*", "----", "*", "----", "**", "----",
                                               "***", "---- ASCII=90", "*", "----", "*"};
-  s.read(Lines(lines));
-  EXPECT_EQ(s.console.collected(), kHeading + "\n065 066 090\n");
-  EXPECT_EQ(GlyphU16(s.glyph(66), glyph::kWidth), 3);
+  s.Read(Lines(lines));
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n065 066 090\n");
+  EXPECT_EQ(GlyphU16(s.Glyph(66), glyph::kWidth), 3);
   EXPECT_FALSE(s.cv.store.slots[91]);
 }
 
 TEST(ReadTextFont, TheCodeAfter255IsSkipped) {
   Session s;
-  s.read(Lines({"---- ASCII=255", "*", "----", "*", "----", "*"}));
-  EXPECT_EQ(s.console.collected(), kHeading + "\n255\n");
+  s.Read(Lines({"---- ASCII=255", "*", "----", "*", "----", "*"}));
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n255\n");
 }
 
 TEST(ReadTextFont, TheRasterHoldsAtMost16384Bytes) {
@@ -268,17 +268,17 @@ TEST(ReadTextFont, TheRasterHoldsAtMost16384Bytes) {
   file += Lines({"---- ASCII=2"});
   for (int i = 0; i < 253; ++i) file += std::string(513, '*') + "\n";
   Session s;
-  s.read(file);
-  EXPECT_EQ(s.console.collected(),
+  s.Read(file);
+  EXPECT_EQ(s.console.Collected(),
             kHeading + "\n001" + Cp("\nПереполнение буфера матрицы в строке 507. Символ 2 пропущен\a") + "\n");
-  EXPECT_EQ(s.glyph(1).size(), 16u + 16380u);
+  EXPECT_EQ(s.Glyph(1).size(), 16u + 16380u);
 }
 
 TEST(ReadTextFont, RunningOutOfMemoryKeepsWhatWasRead) {
   Session s;
-  s.cv.store.limitMemory(16 + 16384 + 17);
-  s.read(Lines({"CellWidth = 8", "---- ASCII=65", "*", "----", "*"}));
-  EXPECT_EQ(s.console.collected(), kHeading + "\n065" + Cp("\nИсчерпана оперативная память\a\n"));
+  s.cv.store.LimitMemory(16 + 16384 + 17);
+  s.Read(Lines({"CellWidth = 8", "---- ASCII=65", "*", "----", "*"}));
+  EXPECT_EQ(s.console.Collected(), kHeading + "\n065" + Cp("\nИсчерпана оперативная память\a\n"));
   EXPECT_TRUE(s.cv.store.slots[65]);
   EXPECT_FALSE(s.cv.store.readFailed);
 }
@@ -301,8 +301,8 @@ GlyphRecord Glyph(std::uint16_t width, std::uint16_t height, CharacterDescriptor
 TEST(WriteTextFont, DescriptorStringAndBlockLines) {
   Session s;
   FontDescriptor& d = s.cv.store.output.descriptor;
-  d.setU16(Info(Field::CellWidth).offset, 10);
-  d.setU16(Info(Field::SymbolSet).offset, 40000);  // 16-bit fields print signed
+  d.SetU16(Info(Field::CellWidth).offset, 10);
+  d.SetU16(Info(Field::SymbolSet).offset, 40000);  // 16-bit fields print signed
   d.bytes[Info(Field::Thickness).offset] = 0xFE;
   d.bytes[Info(Field::Typeface).offset] = 200;
   s.cv.store.output.before = {27, 38, 108, 49, 79};
@@ -310,7 +310,7 @@ TEST(WriteTextFont, DescriptorStringAndBlockLines) {
   s.cv.store.slots[65] = Glyph(3, 2, {1, -3, 12, 0, 0, 33});
   s.cv.store.slots[66] = Glyph(0, 5, {0, 0, 0, 0, 0, -1});
   s.cv.store.slots[10] = Glyph(1, 1);
-  s.block("ta65-255");
+  s.Block("ta65-255");
   const std::string expected = Lines({
       "CellWidth = 10", "CellHeight = 0", "MinASCII = 65", "MaxASCII = 66", "FontType = 0",
       "BaselinePos = 0", "Orientation = 0", "Spacing = 0", "SymbolSet = -25536", "Pitch = 0",
@@ -319,8 +319,8 @@ TEST(WriteTextFont, DescriptorStringAndBlockLines) {
       "---------- ASCII=65, DeltaX=8.25, LeftOffset=-3, TopOffset=12, Orientation=1",
       ".*.", ".**",
       "---------- ASCII=66, DeltaX=-0.25, LeftOffset=0, TopOffset=0, Orientation=0"});
-  EXPECT_EQ(s.write(), expected);
-  EXPECT_EQ(s.console.collected(), Cp("\nЗапись OUT.TXT (Text) -- Выведены символы :\n065 066\n"));
+  EXPECT_EQ(s.Write(), expected);
+  EXPECT_EQ(s.console.Collected(), Cp("\nЗапись OUT.TXT (Text) -- Выведены символы :\n065 066\n"));
 }
 
 TEST(WriteTextFont, StringLinesBreakBeforeEscapesAndNearColumn76) {
@@ -339,21 +339,21 @@ TEST(WriteTextFont, StringLinesBreakBeforeEscapesAndNearColumn76) {
   for (const auto& c : cases) {
     Session s;
     s.cv.store.output.before = c.bytes;
-    const std::string out = s.write();
+    const std::string out = s.Write();
     const std::size_t at = out.find("BEFORE");
     EXPECT_EQ(out.substr(at, out.find("BEHIND") - at), c.lines);
   }
   Session empty;
-  const std::string out = empty.write();
+  const std::string out = empty.Write();
   EXPECT_NE(out.find("MinASCII = 256\r\nMaxASCII = -1\r\n"), std::string::npos);
   EXPECT_TRUE(out.ends_with("BEFORE \r\nBEHIND \r\n"));
 }
 
 TEST(WriteTextFont, AFailedWriteIsReported) {
   Session s;
-  OutFile file = OutFile::inMemory(10);
+  OutFile file = OutFile::InMemory(10);
   WriteTextFontTo(s.cv, "out.txt", file);
-  EXPECT_EQ(s.console.collected(), Cp("\nЗапись OUT.TXT (Text) -- Выведены символы :\nЗапись не закончена\a\n"));
+  EXPECT_EQ(s.console.Collected(), Cp("\nЗапись OUT.TXT (Text) -- Выведены символы :\nЗапись не закончена\a\n"));
 }
 
 TEST(TextFont, WhatIsWrittenReadsBackTheSame) {
@@ -369,17 +369,17 @@ TEST(TextFont, WhatIsWrittenReadsBackTheSame) {
   s.cv.store.file.descriptor = ComputeDescriptor(s.cv.store);
   s.cv.store.file.descriptor.bytes[Info(Field::Thickness).offset] = 0xF9;  // -7
   MergeDescriptor(s.cv.store, false);
-  const std::string written = s.write();
+  const std::string written = s.Write();
 
   Session back;
-  back.read(written);
-  EXPECT_EQ(back.console.collected(), kHeading + CodeList(std::vector<int>{0, 65, 66, 255}) + "\n");
+  back.Read(written);
+  EXPECT_EQ(back.console.Collected(), kHeading + CodeList(std::vector<int>{0, 65, 66, 255}) + "\n");
   MergeDescriptor(back.cv.store, false);
   EXPECT_EQ(back.cv.store.slots, s.cv.store.slots);
   EXPECT_EQ(back.cv.store.output.descriptor, s.cv.store.output.descriptor);
   EXPECT_EQ(back.cv.store.output.before, s.cv.store.output.before);
   EXPECT_EQ(back.cv.store.output.behind, s.cv.store.output.behind);
-  EXPECT_EQ(back.write(), written);
+  EXPECT_EQ(back.Write(), written);
 }
 
 }  // namespace
@@ -398,15 +398,15 @@ TEST(ReadTextFont, NegativeSymbolSetPitchAndHeightAreTheir16BitValues) {
   };
   for (const auto& [line, ok] : cases) {
     Session s;
-    s.read(line + "\r\n");
+    s.Read(line + "\r\n");
     EXPECT_EQ(s.cv.store.readFailed, !ok) << line;
   }
   Session s;
-  s.read("SymbolSet = -25536\r\nPitch = -32768\r\nHeight = -1\r\n");
+  s.Read("SymbolSet = -25536\r\nPitch = -32768\r\nHeight = -1\r\n");
   const FontDescriptor& d = s.cv.store.file.descriptor;
-  EXPECT_EQ(d.u16(Info(Field::SymbolSet).offset), 40000);
-  EXPECT_EQ(d.u16(Info(Field::Pitch).offset), 32768);
-  EXPECT_EQ(d.u16(Info(Field::Height).offset), 65535);
+  EXPECT_EQ(d.U16(Info(Field::SymbolSet).offset), 40000);
+  EXPECT_EQ(d.U16(Info(Field::Pitch).offset), 32768);
+  EXPECT_EQ(d.U16(Info(Field::Height).offset), 65535);
 }
 
 TEST(TextFont, SymbolSet40000GoesThroughTextAndBack) {
@@ -414,16 +414,16 @@ TEST(TextFont, SymbolSet40000GoesThroughTextAndBack) {
   s.cv.store.slots[65] = Glyph(8, 2);
   s.cv.store.file.present.fill(true);
   s.cv.store.file.descriptor = ComputeDescriptor(s.cv.store);
-  s.cv.store.file.descriptor.setU16(Info(Field::SymbolSet).offset, 40000);
-  s.cv.store.file.descriptor.setU16(Info(Field::Pitch).offset, 50000);
-  s.cv.store.file.descriptor.setU16(Info(Field::Height).offset, 65535);
+  s.cv.store.file.descriptor.SetU16(Info(Field::SymbolSet).offset, 40000);
+  s.cv.store.file.descriptor.SetU16(Info(Field::Pitch).offset, 50000);
+  s.cv.store.file.descriptor.SetU16(Info(Field::Height).offset, 65535);
   MergeDescriptor(s.cv.store, false);
-  const std::string written = s.write();
+  const std::string written = s.Write();
   ASSERT_NE(written.find("SymbolSet = -25536\r\n"), std::string::npos);
 
   Session back;
-  back.read(written);
-  ASSERT_FALSE(back.cv.store.readFailed) << back.console.collected();
+  back.Read(written);
+  ASSERT_FALSE(back.cv.store.readFailed) << back.console.Collected();
   MergeDescriptor(back.cv.store, false);
   EXPECT_EQ(back.cv.store.output.descriptor, s.cv.store.output.descriptor);
   EXPECT_EQ(back.cv.store.slots, s.cv.store.slots);

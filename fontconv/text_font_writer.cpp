@@ -17,7 +17,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 int FieldValue(const FontDescriptor& d, Field f) {
   const FieldInfo& info = Info(f);
-  if (info.wide) return d.s16(info.offset);
+  if (info.wide) return d.S16(info.offset);
   if (f == Field::Thickness) return static_cast<std::int8_t>(d.bytes[info.offset]);
   return d.bytes[info.offset];
 }
@@ -98,7 +98,7 @@ std::string Block(int code, const GlyphRecord& r) {
 
 void WriteTextFont(Converter& cv, const std::string& name) {
   if (!ConfirmOverwrite(cv, name)) return;
-  auto file = OutFile::create(name);
+  auto file = OutFile::Create(name);
   if (!file) {
     FileMessage(cv, name, texts::kCannotWrite);
     return;
@@ -118,7 +118,7 @@ WriteReport WriteText(const FontStore& store, const CodeSet& allowed, OutFile& f
     ok = WriteBytesOrFail(file, Block(code, *slot)) == IoStatus::Ok;
     if (ok) report.codes.push_back(code);
   }
-  if (ok) ok = file.close() == IoStatus::Ok;
+  if (ok) ok = file.Close() == IoStatus::Ok;
   if (!ok) report.outcome = WriteOutcome::Unfinished;
   return report;
 }

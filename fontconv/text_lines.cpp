@@ -4,7 +4,7 @@
 namespace q19::fontconv {
 
 std::optional<TextLine> ReadTextLine(InFile& file, LongLine longLine) {
-  if (file.atEnd()) return std::nullopt;
+  if (file.AtEnd()) return std::nullopt;
   TextLine line;
   bool pendingCr = false;  // a CR that ends the line if LF or the end of the file follows
   const auto keep = [&line](char c) {

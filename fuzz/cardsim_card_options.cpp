@@ -15,7 +15,7 @@ namespace {
 
 using namespace q19::cardsim;
 
-bool same(const CardOptions& a, const CardOptions& b) {
+bool Same(const CardOptions& a, const CardOptions& b) {
   const CardFaults& f = a.faults;
   const CardFaults& g = b.faults;
   return a.card == b.card && a.socket == b.socket && a.image == b.image && a.seed == b.seed &&
@@ -25,7 +25,7 @@ bool same(const CardOptions& a, const CardOptions& b) {
          f.stuckCells == g.stuckCells;
 }
 
-void check(bool ok) {
+void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
@@ -38,30 +38,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const OptionParse parsed = ParseCardOption(arg, options);
     switch (parsed.result) {
       case OptionResult::Handled:
-        check(arg.starts_with("--") && parsed.error.empty());
+        Check(arg.starts_with("--") && parsed.error.empty());
         break;
       case OptionResult::NotMine:
-        check(same(options, before) && parsed.error.empty());
+        Check(Same(options, before) && parsed.error.empty());
         break;
       case OptionResult::Error:
-        check(same(options, before) && !parsed.error.empty());
+        Check(Same(options, before) && !parsed.error.empty());
         break;
     }
-    check(!(options.faults.vccDead && options.faults.vccWrong));
+    Check(!(options.faults.vccDead && options.faults.vccWrong));
     if (parsed.result == OptionResult::Handled && arg.starts_with("--socket=")) {
-      check(options.socket.has_value() && options.image.empty() == (arg.find(':') == arg.npos));
+      Check(options.socket.has_value() && options.image.empty() == (arg.find(':') == arg.npos));
       // Each chip of a run has a name, the same one for every chip without a number field.
       const std::string first = ChipImageName(options.image, 1);
-      check(options.image.empty() || (first == ChipImageName(options.image, 4000000000u)) != NumbersChips(options.image));
+      Check(options.image.empty() || (first == ChipImageName(options.image, 4000000000u)) != NumbersChips(options.image));
     }
   }
   const std::string error = CheckCardOptions(options);
   if (error.empty()) {
-    check(options.card == CardChoice::Emulated || options.emulatorOnly.empty());
+    Check(options.card == CardChoice::Emulated || options.emulatorOnly.empty());
     if (options.socket) {
       const std::uint32_t size = KindInfo(*options.socket).size;
-      for (std::uint32_t cell : options.faults.weakCells) check(cell < size);
-      for (std::uint32_t cell : options.faults.stuckCells) check(cell < size);
+      for (std::uint32_t cell : options.faults.weakCells) Check(cell < size);
+      for (std::uint32_t cell : options.faults.stuckCells) Check(cell < size);
     }
   }
   return 0;

@@ -20,7 +20,7 @@ void RoundTrip(const DataImage& image, const HexWriteOptions& options) {
   StringSink sink(text);
   if (WriteIntelHex(image, options, sink) != WriteOutcome::Written) __builtin_trap();
   DataImage back;
-  if (!ReadIntelHex(text, back).ok() || image != back) __builtin_trap();
+  if (!ReadIntelHex(text, back).Ok() || image != back) __builtin_trap();
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DetectImageFormat(text);
   DataImage image;
   const LoadResult result = ReadIntelHex(text, image, load);
-  if (!result.ok()) {
+  if (!result.Ok()) {
     if (result.line == 0 && !(result.error == LoadError::NoEndRecord && image.empty())) __builtin_trap();
     return 0;
   }
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.recordSize = 1 + (data[0] >> 1) % MaxHexRecordSize;
   options.start = result.start;
   RoundTrip(image, options);
-  if (image.empty() || image.highest() < 0x100000) {
+  if (image.empty() || image.Highest() < 0x100000) {
     options.segments = true;
     RoundTrip(image, options);
   }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DetectImageFormat(text);
   DataImage image;
   const LoadResult result = ReadSrecords(text, image, load);
-  if (!result.ok()) {
+  if (!result.Ok()) {
     if (result.line == 0) __builtin_trap();  // every error has its line
     return 0;
   }
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (WriteSrecords(image, options, sink) != WriteOutcome::Written) __builtin_trap();
   DataImage back;
   const LoadResult again = ReadSrecords(written, back);
-  if (!again.ok() || !again.start || again.start->value != options.start) __builtin_trap();
+  if (!again.Ok() || !again.start || again.start->value != options.start) __builtin_trap();
   if (image != back) __builtin_trap();
   if (again.header != result.header.substr(0, std::min<std::size_t>(result.header.size(), 252)))
     __builtin_trap();

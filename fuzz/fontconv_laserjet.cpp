@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptedKeys keys("");
   Converter cv(kVga16, console, keys);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  InFile probe = InFile::fromBytes(bytes);
+  InFile probe = InFile::FromBytes(bytes);
   (void)HasLaserJetHeader(probe);
-  InFile file = InFile::fromBytes(bytes);
+  InFile file = InFile::FromBytes(bytes);
   ReadLaserJetFontFrom(cv, "font", file);
   if (!cv.store.readFailed) MergeDescriptor(cv.store, false);
 
-  OutFile lj = OutFile::inMemory(), text = OutFile::inMemory(), screen = OutFile::inMemory();
+  OutFile lj = OutFile::InMemory(), text = OutFile::InMemory(), screen = OutFile::InMemory();
   WriteLaserJetFontTo(cv, "out", lj);
   WriteTextFontTo(cv, "out", text);
   WriteScreenFontTo(cv, "out", screen, {8, 16}, kVga16.label);
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What was written reads back as the same glyphs.
   if (!cv.store.readFailed) {
     Converter again(kVga16, console, keys);
-    InFile back = InFile::fromBytes(lj.memory());
+    InFile back = InFile::FromBytes(lj.Memory());
     ReadLaserJetFontFrom(again, "back", back);
     if (again.store.readFailed || again.store.slots != cv.store.slots) __builtin_trap();
   }

@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Console console(ConsoleEncoding::Cp866);
   ScriptedKeys keys("");
   Converter cv(build, console, keys);
-  InFile file = InFile::fromBytes(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  InFile file = InFile::FromBytes(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   ReadScreenFontFrom(cv, "font", file, {build.cellWidth, build.cellHeight}, build.label);
   if (!cv.store.readFailed) MergeDescriptor(cv.store, false);
-  OutFile out = OutFile::inMemory();
+  OutFile out = OutFile::InMemory();
   WriteScreenFontTo(cv, "out", out, {build.cellWidth, build.cellHeight}, build.label);
-  if (out.memory().size() != 256u * build.cellHeight) __builtin_trap();
+  if (out.Memory().size() != 256u * build.cellHeight) __builtin_trap();
   return 0;
 }

@@ -14,20 +14,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptedKeys keys("");
   Converter cv(kVga16, console, keys);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  InFile probe = InFile::fromBytes(bytes);
+  InFile probe = InFile::FromBytes(bytes);
   (void)LooksLikeTextFont(probe);
-  InFile file = InFile::fromBytes(bytes);
+  InFile file = InFile::FromBytes(bytes);
   ReadTextFontFrom(cv, "font", file);
   if (!cv.store.readFailed) MergeDescriptor(cv.store, false);
 
-  OutFile lj = OutFile::inMemory(), text = OutFile::inMemory(), screen = OutFile::inMemory();
+  OutFile lj = OutFile::InMemory(), text = OutFile::InMemory(), screen = OutFile::InMemory();
   WriteLaserJetFontTo(cv, "out", lj);
   WriteTextFontTo(cv, "out", text);
   WriteScreenFontTo(cv, "out", screen, {8, 16}, kVga16.label);
 
   // The text written reads back as the same glyphs.
   Converter again(kVga16, console, keys);
-  InFile back = InFile::fromBytes(text.memory());
+  InFile back = InFile::FromBytes(text.Memory());
   ReadTextFontFrom(again, "back", back);
   for (std::size_t code = 0; code < 256; ++code)
     if (cv.store.slots[code] && cv.store.slots[code] != again.store.slots[code]) __builtin_trap();

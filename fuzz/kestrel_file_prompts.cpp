@@ -56,15 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LoadMode mode = static_cast<LoadMode>((data[0] >> 1) % 3);
   const std::uint8_t chip = static_cast<std::uint8_t>((data[0] >> 3) % ChipTypeCount);
 
-  testing::TestKestrel k(testing::TestSetup().chip(chip, std::nullopt));
+  testing::TestKestrel k(testing::TestSetup().Chip(chip, std::nullopt));
   k.ctx.settings.FileFormat = hex ? 1 : 0;
-  k.type(hex ? seeds.hexFile : seeds.binaryFile);
-  k.press(q19::textui::keys::kEnter);
+  k.Type(hex ? seeds.hexFile : seeds.binaryFile);
+  k.Press(q19::textui::keys::kEnter);
   for (std::size_t i = 1; i < size; ++i) {
     if (data[i] == '\n')
-      k.press(q19::textui::keys::kEnter);
+      k.Press(q19::textui::keys::kEnter);
     else
-      k.press(q19::textui::keys::Character(static_cast<char>(data[i])));
+      k.Press(q19::textui::keys::Character(static_cast<char>(data[i])));
   }
   LoadDataFile(k.ctx, mode);
   if (k.ctx.console.Windows().size() != 0) __builtin_trap();

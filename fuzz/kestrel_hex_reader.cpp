@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextLineReader reader(source, LongestHexRecord);
   LoadHexRecords(reader, range, *buffer);
   // Every byte outside [first, last) is still erased.
-  const std::span<const std::uint8_t> bytes = std::as_const(*buffer).bytes();
+  const std::span<const std::uint8_t> bytes = std::as_const(*buffer).Bytes();
   const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(range.BufferStart, 0, BufferSize));
   const auto last = static_cast<std::size_t>(
       std::clamp<std::int64_t>(std::int64_t{range.BufferStart} + range.RangeLength, first, BufferSize));

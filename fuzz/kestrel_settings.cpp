@@ -40,29 +40,29 @@ class WorkFolder {
   }
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
-  const fs::path& path() const { return path_; }
+  const fs::path& Path() const { return path_; }
 
  private:
   fs::path path_;
 };
 
 // Values the file's bytes must overwrite or, where the file ends early, leave in place.
-Settings startValues() {
+Settings StartValues() {
   Settings s;
   s.ChipIndex = 4;
-  s.setDataFileName("START.HEX");
+  s.SetDataFileName("START.HEX");
   s.Options = {1, 0, 1, 0};
   s.Reserved.fill(0x5A);
   s.FileFormat = 1;
   return s;
 }
 
-std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void check(bool ok) {
+void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
@@ -70,47 +70,47 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const WorkFolder folder;
-  const fs::path input = folder.path() / "KESTREL.CFG";
-  const fs::path output = folder.path() / "WRITTEN.CFG";
+  const fs::path input = folder.Path() / "KESTREL.CFG";
+  const fs::path output = folder.Path() / "WRITTEN.CFG";
   {
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    check(static_cast<bool>(out));
+    Check(static_cast<bool>(out));
   }
 
-  const Settings start = startValues();
+  const Settings start = StartValues();
   const auto startRecord = EncodeSettings(start);
   Settings read = start;
   std::string error;
-  check(ReadSettingsFile(input, read, error) == SettingsFileStatus::Ok);
-  check(read.ChipIndex < ChipTypeCount);
-  check(read.dataFileName().size() < DataFileNameSize);
+  Check(ReadSettingsFile(input, read, error) == SettingsFileStatus::Ok);
+  Check(read.ChipIndex < ChipTypeCount);
+  Check(read.DataFileNameText().size() < DataFileNameSize);
 
   // The file reader and the record decoder agree.
   Settings decoded = start;
   DecodeSettings(std::span<const std::uint8_t>(data, size), decoded);
   const auto record = EncodeSettings(read);
-  check(EncodeSettings(decoded) == record);
+  Check(EncodeSettings(decoded) == record);
 
   // Every byte the file holds is taken as it stands (a chip index out of range becomes 0);
   // past its end the record keeps what it held; bytes past 288 are ignored.
   for (std::size_t i = 0; i < SettingsSize; ++i) {
     if (i >= size) {
-      check(record[i] == startRecord[i]);
+      Check(record[i] == startRecord[i]);
     } else if (i == 0) {
-      check(record[0] == (data[0] < ChipTypeCount ? data[0] : 0));
+      Check(record[0] == (data[0] < ChipTypeCount ? data[0] : 0));
     } else {
-      check(record[i] == data[i]);
+      Check(record[i] == data[i]);
     }
   }
 
   // Written back: exactly the record, and reading it again changes nothing.
-  check(WriteSettingsFile(output, read, error));
-  const std::vector<std::uint8_t> written = fileBytes(output);
-  check(written.size() == SettingsSize);
-  check(std::equal(written.begin(), written.end(), record.begin()));
+  Check(WriteSettingsFile(output, read, error));
+  const std::vector<std::uint8_t> written = FileBytes(output);
+  Check(written.size() == SettingsSize);
+  Check(std::equal(written.begin(), written.end(), record.begin()));
   Settings again;
-  check(ReadSettingsFile(output, again, error) == SettingsFileStatus::Ok);
-  check(EncodeSettings(again) == record);
+  Check(ReadSettingsFile(output, again, error) == SettingsFileStatus::Ok);
+  Check(EncodeSettings(again) == record);
   return 0;
 }

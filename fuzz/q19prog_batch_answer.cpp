@@ -15,12 +15,12 @@ namespace {
 
 using q19::q19prog::AnswerLines;
 
-void check(bool ok) {
+void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-void take(const std::string& line) {
-  check(line.size() <= AnswerLines::kLongestAnswer && line.find('\n') == std::string::npos);
+void Take(const std::string& line) {
+  Check(line.size() <= AnswerLines::kLongestAnswer && line.find('\n') == std::string::npos);
   q19::q19prog::ParseAnswer(line);
 }
 
@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.Feed(input.substr(0, chunk));
     input.remove_prefix(std::min(chunk, input.size()));
     while (std::optional<std::string> line = lines.Next()) {
-      take(*line);
+      Take(*line);
       ++whole;
     }
   }
-  check(whole == lineEnds);
-  if (std::optional<std::string> last = lines.Rest()) take(*last);
-  check(!lines.Rest());
+  Check(whole == lineEnds);
+  if (std::optional<std::string> last = lines.Rest()) Take(*last);
+  Check(!lines.Rest());
   return 0;
 }

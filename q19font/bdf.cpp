@@ -146,20 +146,20 @@ std::optional<GlyphUnicode> UnicodeComment(std::string_view line) {
 class Parser {
  public:
   Parser(LineSource& lines, BdfHeader& header, const BdfGlyphSink& sink) : lines_(lines), font_(header), sink_(sink) {}
-  std::string run();
+  std::string Run();
 
  private:
-  bool nextLine(std::string_view& line) {
+  bool NextLine(std::string_view& line) {
     if (!lines_.Next(line)) return false;
     ++number_;
     return true;
   }
-  std::string fail(const std::string& why) const {
+  std::string Fail(const std::string& why) const {
     const std::string read = lines_.Error();
     if (!read.empty()) return read;
     return "line " + std::to_string(number_) + ": " + why;
   }
-  std::optional<std::string> glyph(std::string_view startLine, BdfGlyph& g);
+  std::optional<std::string> Glyph(std::string_view startLine, BdfGlyph& g);
 
   LineSource& lines_;
   long number_ = 0;
@@ -168,7 +168,7 @@ class Parser {
 };
 
 // From STARTCHAR to ENDCHAR; the error when the glyph breaks the form.
-std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g) {
+std::optional<std::string> Parser::Glyph(std::string_view startLine, BdfGlyph& g) {
   const Words start(startLine);
   g.name = start.size() > 1 ? std::string(start[1]) : std::string();
   g.box = font_.box;
@@ -178,7 +178,7 @@ std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g
   g.unicode.reset();
   bool boxSeen = false, bitmapSeen = false;
   std::string_view line;
-  while (nextLine(line)) {
+  while (NextLine(line)) {
     const Words words(line);
     if (words.empty()) continue;
     const std::string_view key = words[0];
@@ -201,7 +201,7 @@ std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g
       g.rows.assign(rowBytes * static_cast<std::size_t>(g.box.height), 0);
       bitmapSeen = true;
       for (int y = 0; y < g.box.height; ++y) {
-        if (!nextLine(line)) return "the font ends inside a BITMAP";
+        if (!NextLine(line)) return "the font ends inside a BITMAP";
         const Words row(line);
         if (row.size() != 1 || !HexRow(row[0], rowBytes, g.rows.data() + static_cast<std::size_t>(y) * rowBytes))
           return "a bad BITMAP row";
@@ -219,15 +219,15 @@ std::optional<std::string> Parser::glyph(std::string_view startLine, BdfGlyph& g
   return "the font ends inside a glyph";
 }
 
-std::string Parser::run() {
+std::string Parser::Run() {
   std::string_view line;
-  bool more = nextLine(line);
-  while (more && (Words(line).empty() || Words(line)[0] == "COMMENT")) more = nextLine(line);
-  if (!more || Words(line)[0] != "STARTFONT") return fail("not a BDF font");
+  bool more = NextLine(line);
+  while (more && (Words(line).empty() || Words(line)[0] == "COMMENT")) more = NextLine(line);
+  if (!more || Words(line)[0] != "STARTFONT") return Fail("not a BDF font");
   bool boxSeen = false, ascentSeen = false, descentSeen = false;
   std::size_t glyphs = 0;
   BdfGlyph g;  // one glyph's buffers, used again for the next
-  while (nextLine(line)) {
+  while (NextLine(line)) {
     const Words words(line);
     if (words.empty()) continue;
     const std::string_view key = words[0];
@@ -236,7 +236,7 @@ std::string Parser::run() {
       font_.name = std::string(line.substr(line.find("FONT") + 4));
       while (!font_.name.empty() && (font_.name.front() == ' ' || font_.name.front() == '\t')) font_.name.erase(0, 1);
     } else if (key == "FONTBOUNDINGBOX") {
-      if (!BoxOf(words, font_.box)) return fail("a bad FONTBOUNDINGBOX");
+      if (!BoxOf(words, font_.box)) return Fail("a bad FONTBOUNDINGBOX");
       boxSeen = true;
     } else if (key == "FONT_ASCENT" && Numbers(words, 1, v) && v[0] >= -kMaxSide && v[0] <= kMaxSide) {
       font_.ascent = static_cast<int>(v[0]);
@@ -249,24 +249,24 @@ std::string Parser::run() {
     } else if (key == "CHARSET_ENCODING") {
       font_.encoding = PropertyValue(line, key);
     } else if (key == "STARTCHAR") {
-      if (!boxSeen) return fail("a glyph before FONTBOUNDINGBOX");
-      if (++glyphs > kMaxGlyphs) return fail("more glyphs than any font holds");
+      if (!boxSeen) return Fail("a glyph before FONTBOUNDINGBOX");
+      if (++glyphs > kMaxGlyphs) return Fail("more glyphs than any font holds");
       if (glyphs == 1) {
         // The header is complete: what the glyphs are measured against.
         if (!ascentSeen) font_.ascent = font_.box.height + font_.box.y;
         if (!descentSeen) font_.descent = -font_.box.y;
         ascentSeen = descentSeen = true;
       }
-      if (const auto error = glyph(line, g)) return fail(*error);
+      if (const auto error = Glyph(line, g)) return Fail(*error);
       if (std::string error = sink_(font_, g); !error.empty()) return error;
     } else if (key == "ENDFONT") {
-      if (!boxSeen) return fail("no FONTBOUNDINGBOX");
+      if (!boxSeen) return Fail("no FONTBOUNDINGBOX");
       if (!ascentSeen) font_.ascent = font_.box.height + font_.box.y;
       if (!descentSeen) font_.descent = -font_.box.y;
       return {};
     }
   }
-  return fail("the font ends without ENDFONT");
+  return Fail("the font ends without ENDFONT");
 }
 
 void AppendBox(std::string& out, std::string_view key, const BdfBox& b) {
@@ -327,7 +327,7 @@ bool TextLines::Next(std::string_view& line) {
 }
 
 std::string ReadBdf(LineSource& lines, BdfHeader& header, const BdfGlyphSink& sink) {
-  return Parser(lines, header, sink).run();
+  return Parser(lines, header, sink).Run();
 }
 
 bool BdfHeader::Unicode() const {
@@ -340,8 +340,8 @@ bool LooksLikeBdf(std::string_view bytes) { return AfterLeadingComments(bytes).s
 
 BdfParse ParseBdf(std::string_view bytes) {
   BdfFont font;
-  TextLines lines(bytes);
-  std::string error = ReadBdf(lines, font, [&font](const BdfHeader&, BdfGlyph& g) {
+  TextLines Lines(bytes);
+  std::string error = ReadBdf(Lines, font, [&font](const BdfHeader&, BdfGlyph& g) {
     font.glyphs.push_back(std::move(g));
     return std::string();
   });

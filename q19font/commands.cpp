@@ -240,7 +240,7 @@ namespace {
 
 long FieldValue(const fontconv::FontDescriptor& d, fontconv::Field f) {
   const fontconv::FieldInfo& info = fontconv::Info(f);
-  if (info.wide) return d.u16(info.offset);
+  if (info.wide) return d.U16(info.offset);
   if (f == fontconv::Field::Thickness) return static_cast<std::int8_t>(d.bytes[info.offset]);
   return d.bytes[info.offset];
 }
@@ -315,7 +315,7 @@ std::string RenderInfo(const std::string& path, const Font& font, const SourceIn
   if (s.inFile != s.stored) glyphs += " of " + std::to_string(s.inFile) + " in the file";
   if (s.uncoded > 0) glyphs += ", " + std::to_string(s.uncoded) + " without a code";
   if (s.outside > 0) glyphs += ", " + std::to_string(s.outside) + " beyond the converter's codes 0 to 255";
-  if (s.report.rejected() > 0) glyphs += ", " + std::to_string(s.report.rejected()) + " skipped as broken";
+  if (s.report.Rejected() > 0) glyphs += ", " + std::to_string(s.report.Rejected()) + " skipped as broken";
   out += "glyphs:      " + glyphs + "\ncodes:       " + CodeRanges(font) + "\n";
   out += "characters:  " + CharactersLine(s, codePage) + "\n";
   const fontconv::OutputDescriptor& d = font.store.output;

@@ -77,18 +77,18 @@ constexpr std::array<cli::Option, 13> kTable = {{
 class Parser {
  public:
   explicit Parser(std::span<const std::string> args) : args_(args) {}
-  ParsedOptions run();
+  ParsedOptions Run();
 
  private:
-  std::string option(const cli::Option& option, const std::string& value);  // an error, or empty
-  std::string check();
+  std::string Option(const cli::Option& option, const std::string& value);  // an error, or empty
+  std::string Check();
 
   std::span<const std::string> args_;
   Options o_;
   bool outputSeen_ = false, toSeen_ = false, rangeSeen_ = false, unicodeSeen_ = false;
 };
 
-std::string Parser::option(const cli::Option& option, const std::string& v) {
+std::string Parser::Option(const cli::Option& option, const std::string& v) {
   switch (static_cast<Id>(option.id)) {
     case kForce: o_.force = true; break;
     case kPsf2: o_.psf2 = true; break;
@@ -152,7 +152,7 @@ std::string Parser::option(const cli::Option& option, const std::string& v) {
   return {};
 }
 
-ParsedOptions Parser::run() {
+ParsedOptions Parser::Run() {
   if (args_.empty()) return {std::nullopt, "no subcommand (convert, show or info)"};
   const auto command = CommandOf(args_[0]);
   if (!command) return {std::nullopt, "unknown subcommand '" + args_[0] + "'"};
@@ -164,17 +164,17 @@ ParsedOptions Parser::run() {
   for (const cli::Item& item : line.items) {
     if (item.option == nullptr) {
       o_.inputs.emplace_back(item.value);
-    } else if (auto error = option(*item.option, std::string(item.value)); !error.empty()) {
+    } else if (auto error = Option(*item.option, std::string(item.value)); !error.empty()) {
       return {std::nullopt, error};
     }
   }
   if (!line.error.empty()) return {std::nullopt, line.error};
   if (o_.command == Command::Help) return {o_, {}};
-  if (auto error = check(); !error.empty()) return {std::nullopt, error};
+  if (auto error = Check(); !error.empty()) return {std::nullopt, error};
   return {o_, {}};
 }
 
-std::string Parser::check() {
+std::string Parser::Check() {
   if (o_.inputs.empty()) return "no font given";
   if (o_.command != Command::Convert) {
     if (o_.inputs.size() > 1) return "one font at a time";
@@ -202,7 +202,7 @@ std::string Parser::check() {
 
 }  // namespace
 
-ParsedOptions ParseOptions(std::span<const std::string> args) { return Parser(args).run(); }
+ParsedOptions ParseOptions(std::span<const std::string> args) { return Parser(args).Run(); }
 
 std::string HelpText() {
   return "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--size=WxH]\n"

@@ -20,27 +20,27 @@ using testing::WriteFile;
 class Q19font : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  std::string file(const std::string& name) const { return dir.file(name); }
-  testing::Run run(const std::vector<std::string>& args, const std::string& input = "",
+  std::string File(const std::string& name) const { return dir.File(name); }
+  testing::Run Run(const std::vector<std::string>& args, const std::string& input = "",
                    const std::string& locale = "C") {
-    return RunQ19font(args, dir.path(), input, locale);
+    return RunQ19font(args, dir.Path(), input, locale);
   }
 };
 
 const std::string kTryHelp = "Try 'q19font --help' for more information.\n";
 
 TEST_F(Q19font, HelpGoesToStandardOutput) {
-  const auto r = run({"--help"});
+  const auto r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.starts_with("usage: q19font convert IN... -o OUT")) << r.out;
   EXPECT_EQ(r.err, "");
 }
 
 TEST_F(Q19font, ExitStatuses) {
-  WriteFile(file("font.psf"), Psf1(16, Cells(16)));
-  WriteFile(file("old.psf"), "old");
-  WriteFile(file("bad.psf"), Psf1(16, "short"));
-  WriteFile(file("empty.txt"), "CellWidth = 8\nCellHeight = 16\n");
+  WriteFile(File("font.psf"), Psf1(16, Cells(16)));
+  WriteFile(File("old.psf"), "old");
+  WriteFile(File("bad.psf"), Psf1(16, "short"));
+  WriteFile(File("empty.txt"), "CellWidth = 8\nCellHeight = 16\n");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -70,45 +70,45 @@ TEST_F(Q19font, ExitStatuses) {
        "q19font: /dev/full: No space left on device; nothing written\n"},
   };
   for (const Case& c : cases) {
-    const auto r = run(c.args);
+    const auto r = Run(c.args);
     EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
     EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
   }
-  EXPECT_EQ(ReadFile(file("old.psf")), "old");
-  EXPECT_FALSE(std::filesystem::exists(file("none.psf")));
-  EXPECT_FALSE(std::filesystem::exists(file("none.bdf")));
-  EXPECT_EQ(run({"convert", "font.psf", "-o", "old.psf", "--force"}).status, 0);
-  EXPECT_EQ(ReadFile(file("old.psf")), Psf1(16, Cells(16)));
+  EXPECT_EQ(ReadFile(File("old.psf")), "old");
+  EXPECT_FALSE(std::filesystem::exists(File("none.psf")));
+  EXPECT_FALSE(std::filesystem::exists(File("none.bdf")));
+  EXPECT_EQ(Run({"convert", "font.psf", "-o", "old.psf", "--force"}).status, 0);
+  EXPECT_EQ(ReadFile(File("old.psf")), Psf1(16, Cells(16)));
 }
 
 TEST_F(Q19font, PathsArePaths) {
   // Standard input and output, a name beginning with "-" after "--", an absolute name.
-  const auto piped = run({"convert", "-", "-o", "-", "--to=psf"}, Gzip(Psf1(16, Cells(16))));
+  const auto piped = Run({"convert", "-", "-o", "-", "--to=psf"}, Gzip(Psf1(16, Cells(16))));
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, Psf1(16, Cells(16)));
   EXPECT_EQ(piped.err, "q19font: standard output: PSF1, 256 glyphs in 8 x 16 cells\n");
 
-  WriteFile(file("-font.psf"), Psf1(8, Cells(8)));
-  const auto dashed = run({"convert", "-o", file("out.bdf"), "--", "-font.psf"});
+  WriteFile(File("-font.psf"), Psf1(8, Cells(8)));
+  const auto dashed = Run({"convert", "-o", File("out.bdf"), "--", "-font.psf"});
   EXPECT_EQ(dashed.status, 0) << dashed.err;
-  EXPECT_TRUE(ReadFile(file("out.bdf")).starts_with("STARTFONT 2.1\n"));
+  EXPECT_TRUE(ReadFile(File("out.bdf")).starts_with("STARTFONT 2.1\n"));
 }
 
 TEST_F(Q19font, TheConvertersFormatsAreTheConvertersBytes) {
   for (const auto& [program, height] :
        {std::pair<std::string, int>{GX_VGA16_PATH, 16}, {GX_EGA_PATH, 14}, {GX_CGA_PATH, 8}}) {
-    WriteFile(file("font.fnt"), Cells(height));
+    WriteFile(File("font.fnt"), Cells(height));
     const std::vector<std::string> gx = {program, "font.fnt", "/lo", "gx.lj", "/to", "gx.txt", "/so", "gx.fnt"};
-    ASSERT_EQ(std::system(("cd " + dir.path().string() + " && " + [&] {
+    ASSERT_EQ(std::system(("cd " + dir.Path().string() + " && " + [&] {
                             std::string line;
                             for (const auto& a : gx) line += a + " ";
                             return line + "> /dev/null";
                           }()).c_str()),
               0);
     for (const std::string ext : {"lj", "txt", "fnt"}) {
-      const auto r = run({"convert", "font.fnt", "-o", "q19." + ext, "--force"});
+      const auto r = Run({"convert", "font.fnt", "-o", "q19." + ext, "--force"});
       ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(ReadFile(file("q19." + ext)), ReadFile(file("gx." + ext))) << ext << " " << height;
+      EXPECT_EQ(ReadFile(File("q19." + ext)), ReadFile(File("gx." + ext))) << ext << " " << height;
     }
   }
 }
@@ -123,21 +123,21 @@ void Converter(const std::filesystem::path& folder, const std::vector<std::strin
 TEST_F(Q19font, SourcesMergeAsTheConverterMergesThem) {
   // A text font with descriptor fields, BEFORE and BEHIND, then a screen font over part of it,
   // then a LaserJet font: glyphs replaced in order, the descriptor of the last file read.
-  WriteFile(file("a.txt"), "CellHeight = 20\r\nSymbolSet = -25536\r\nBEFORE ESC E\r\nBEHIND ESC & l 1 O\r\n"
+  WriteFile(File("a.txt"), "CellHeight = 20\r\nSymbolSet = -25536\r\nBEFORE ESC E\r\nBEHIND ESC & l 1 O\r\n"
                            "---------- ASCII=65, DeltaX=2.5\r\n*.\r\n.*\r\n---------- ASCII=200\r\n***\r\n");
-  WriteFile(file("b.fnt"), Cells(16));
-  Converter(dir.path(), {"a.txt", "/lo", "c.lj"});
+  WriteFile(File("b.fnt"), Cells(16));
+  Converter(dir.Path(), {"a.txt", "/lo", "c.lj"});
   const std::vector<std::vector<std::string>> orders = {{"a.txt", "b.fnt"}, {"b.fnt", "a.txt"}, {"b.fnt", "a.txt", "c.lj"}};
   for (const auto& sources : orders) {
     for (const auto& [ext, block] : {std::pair<std::string, std::string>{"lj", "/lo"}, {"txt", "/to"}}) {
       std::vector<std::string> gx = sources, ours = {"convert"};
       gx.insert(gx.end(), {block, "gx." + ext});
-      Converter(dir.path(), gx);
+      Converter(dir.Path(), gx);
       ours.insert(ours.end(), sources.begin(), sources.end());
       ours.insert(ours.end(), {"-o", "q19." + ext, "--force"});
-      const auto r = run(ours);
+      const auto r = Run(ours);
       ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(ReadFile(file("q19." + ext)), ReadFile(file("gx." + ext))) << ::testing::PrintToString(gx);
+      EXPECT_EQ(ReadFile(File("q19." + ext)), ReadFile(File("gx." + ext))) << ::testing::PrintToString(gx);
     }
   }
 }
@@ -152,8 +152,8 @@ std::string LetterFont() {
 }
 
 TEST_F(Q19font, ShowDrawsTheGlyphsWithTheirCodes) {
-  WriteFile(file("font.psf"), LetterFont());
-  const auto plain = run({"show", "font.psf", "--range=65-66"});
+  WriteFile(File("font.psf"), LetterFont());
+  const auto plain = Run({"show", "font.psf", "--range=65-66"});
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out,
             "065       066\n"
@@ -165,7 +165,7 @@ TEST_F(Q19font, ShowDrawsTheGlyphsWithTheirCodes) {
             ".#....#.  .#####..\n"
             "........  ........\n"
             "........  ........\n");
-  const auto blocks = run({"show", "font.psf", "--range=0x41-0x42"}, "", "C.UTF-8");
+  const auto blocks = Run({"show", "font.psf", "--range=0x41-0x42"}, "", "C.UTF-8");
   EXPECT_EQ(blocks.out,
             "065       066\n"
             "  \u2584\u2580\u2580\u2584     \u2588\u2580\u2580\u2580\u2580\u2584\n"
@@ -173,20 +173,20 @@ TEST_F(Q19font, ShowDrawsTheGlyphsWithTheirCodes) {
             " \u2588    \u2588    \u2588\u2584\u2584\u2584\u2584\u2580\n"
             "\n");
   // Eight glyphs to a row.
-  const auto all = run({"show", "font.psf"});
+  const auto all = Run({"show", "font.psf"});
   EXPECT_NE(all.out.find("\n\n008       009"), std::string::npos);
   // A text font shows the glyphs it holds, in a cell of its largest; a range without one says so.
-  WriteFile(file("one.txt"), "---------- ASCII=65\r\n*..\r\n.*.\r\n");
-  EXPECT_EQ(run({"show", "one.txt"}).out, "065\n#..\n.#.\n");
-  const auto none = run({"show", "one.txt", "--range=66-70"});
+  WriteFile(File("one.txt"), "---------- ASCII=65\r\n*..\r\n.*.\r\n");
+  EXPECT_EQ(Run({"show", "one.txt"}).out, "065\n#..\n.#.\n");
+  const auto none = Run({"show", "one.txt", "--range=66-70"});
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "q19font: one.txt: no glyph with a code from 66 to 70\n");
 }
 
 TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
-  WriteFile(file("font.psf.gz"), Gzip(LetterFont()));
-  const auto r = run({"info", "font.psf.gz"});
+  WriteFile(File("font.psf.gz"), Gzip(LetterFont()));
+  const auto r = Run({"info", "font.psf.gz"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.out.starts_with("file:        font.psf.gz\n"
                                 "format:      PSF1, gzip compressed, no Unicode table\n"
@@ -197,8 +197,8 @@ TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
   EXPECT_NE(r.out.find("SymbolSet:   277 (computed)\n"), std::string::npos) << r.out;
   EXPECT_TRUE(r.out.ends_with("BEFORE:      0 bytes\nBEHIND:      0 bytes\n")) << r.out;
 
-  ASSERT_EQ(run({"convert", "font.psf.gz", "-o", "font.bdf"}).status, 0);
-  const auto bdf = run({"info", "font.bdf"});
+  ASSERT_EQ(Run({"convert", "font.psf.gz", "-o", "font.bdf"}).status, 0);
+  const auto bdf = Run({"info", "font.bdf"});
   EXPECT_TRUE(bdf.out.starts_with("file:        font.bdf\n"
                                   "format:      BDF\n"
                                   "name:        -Q19-Fixed-Medium-R-Normal--8-80-75-75-C-80-ISO10646-1\n"
@@ -207,9 +207,9 @@ TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
                                   "glyphs:      256\n"))
       << bdf.out;
 
-  WriteFile(file("font.lj"), "");
-  ASSERT_EQ(run({"convert", "font.bdf", "-o", "font.lj", "--force"}).status, 0);
-  const auto lj = run({"info", "font.lj"});
+  WriteFile(File("font.lj"), "");
+  ASSERT_EQ(Run({"convert", "font.bdf", "-o", "font.lj", "--force"}).status, 0);
+  const auto lj = Run({"info", "font.lj"});
   EXPECT_NE(lj.out.find("format:      LaserJet soft font\ncell:        8 x 8, baseline under row 5\n"), std::string::npos)
       << lj.out;
   EXPECT_NE(lj.out.find("CellHeight:  8\n"), std::string::npos) << lj.out;
@@ -217,10 +217,10 @@ TEST_F(Q19font, InfoTellsTheFormatCellGlyphsAndDescriptor) {
 
 TEST_F(Q19font, InfoPrintsNoControlCharacterOfTheFontsNames) {
   // A font's name must not drive the terminal: an OSC sequence that retitles the window.
-  WriteFile(file("evil.bdf"),
+  WriteFile(File("evil.bdf"),
             "STARTFONT 2.1\nFONT x\x1b]0;owned\x07y\nFONTBOUNDINGBOX 8 1 0 0\nCHARSET_REGISTRY \"a\x1b[2Jb\"\n"
             "STARTCHAR g\nENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n");
-  const auto r = run({"info", "evil.bdf"});
+  const auto r = Run({"info", "evil.bdf"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("name:        x?]0;owned?y\nencoding:    a?[2Jb\n"), std::string::npos) << r.out;

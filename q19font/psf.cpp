@@ -100,7 +100,7 @@ PsfParse ParsePsf1(std::string_view b) {
   f.count = mode & kPsf1Mode512 ? 512 : 256;
   if (mode > (kPsf1Mode512 | kPsf1HasTable | kPsf1HasSequences)) return Fail("unknown PSF1 mode bits");
   if (f.height == 0) return Fail("glyphs of height 0");
-  const std::size_t size = f.count * f.bytesPerGlyph();
+  const std::size_t size = f.count * f.BytesPerGlyph();
   if (b.size() - 4 < size) return Fail("the glyphs end early");
   f.bitmaps.assign(b.begin() + 4, b.begin() + 4 + static_cast<std::ptrdiff_t>(size));
   if (mode & (kPsf1HasTable | kPsf1HasSequences)) {
@@ -123,7 +123,7 @@ PsfParse ParsePsf2(std::string_view b) {
   if (header < kPsf2HeaderSize || header > b.size()) return Fail("a PSF2 header size out of the file");
   if (f.width == 0 || f.height == 0 || f.width > kMaxSide || f.height > kMaxSide)
     return Fail("glyphs of " + std::to_string(f.width) + " x " + std::to_string(f.height) + " pixels");
-  if (charSize != f.bytesPerGlyph()) return Fail("bytes per glyph do not match width and height");
+  if (charSize != f.BytesPerGlyph()) return Fail("bytes per glyph do not match width and height");
   if (count == 0 || count > kMaxGlyphs) return Fail(std::to_string(count) + " glyphs");
   const std::size_t size = count * charSize;
   if (b.size() - header < size) return Fail("the glyphs end early");
@@ -162,7 +162,7 @@ std::string EncodePsf(const PsfFont& f) {
   } else {
     out.assign(reinterpret_cast<const char*>(kPsf2Magic), 4);
     for (const std::size_t w : {std::size_t{0}, kPsf2HeaderSize, std::size_t{f.table ? kPsf2HasTable : 0u},
-                                f.count, f.bytesPerGlyph(), f.height, f.width})
+                                f.count, f.BytesPerGlyph(), f.height, f.width})
       PutWord(out, static_cast<std::uint32_t>(w));
   }
   out.append(f.bitmaps.begin(), f.bitmaps.end());

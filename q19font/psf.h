@@ -27,11 +27,11 @@ struct PsfFont {
   std::vector<std::uint8_t> bitmaps;               // count * bytesPerGlyph()
   std::optional<std::vector<GlyphUnicode>> table;  // one entry per glyph when present
 
-  std::size_t rowBytes() const { return (width + 7) / 8; }
-  std::size_t bytesPerGlyph() const { return rowBytes() * height; }
-  const std::uint8_t* glyph(std::size_t index) const { return bitmaps.data() + index * bytesPerGlyph(); }
-  bool pixel(std::size_t index, std::size_t x, std::size_t y) const {
-    return (glyph(index)[y * rowBytes() + x / 8] & (0x80u >> (x % 8))) != 0;
+  std::size_t RowBytes() const { return (width + 7) / 8; }
+  std::size_t BytesPerGlyph() const { return RowBytes() * height; }
+  const std::uint8_t* Glyph(std::size_t index) const { return bitmaps.data() + index * BytesPerGlyph(); }
+  bool Pixel(std::size_t index, std::size_t x, std::size_t y) const {
+    return (Glyph(index)[y * RowBytes() + x / 8] & (0x80u >> (x % 8))) != 0;
   }
 };
 

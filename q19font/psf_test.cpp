@@ -64,11 +64,11 @@ TEST(Psf, Psf2WithUtf8TableRoundTrips) {
   EXPECT_EQ(p.font->table, f.table);
   EXPECT_EQ(p.font->bitmaps, f.bitmaps);
   // Rows of two bytes, the leftmost pixel in the high bit: row 1 of glyph 0 is 03 04.
-  EXPECT_TRUE(p.font->pixel(0, 7, 0));
-  EXPECT_FALSE(p.font->pixel(0, 5, 1));
-  EXPECT_TRUE(p.font->pixel(0, 6, 1));
-  EXPECT_TRUE(p.font->pixel(0, 7, 1));
-  EXPECT_FALSE(p.font->pixel(0, 8, 1));
+  EXPECT_TRUE(p.font->Pixel(0, 7, 0));
+  EXPECT_FALSE(p.font->Pixel(0, 5, 1));
+  EXPECT_TRUE(p.font->Pixel(0, 6, 1));
+  EXPECT_TRUE(p.font->Pixel(0, 7, 1));
+  EXPECT_FALSE(p.font->Pixel(0, 8, 1));
 }
 
 TEST(Psf, BrokenFontsSayWhy) {

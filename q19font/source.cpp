@@ -29,7 +29,7 @@ const CodeSet kAllCodes = CodeSet().set();
 std::optional<GlyphRecord> CellRecord(fontconv::FontStore& store, const Cell& cell, int left, int deltaX,
                                       const std::uint8_t* rows) {
   const std::size_t bytes = fontconv::RowBytes(static_cast<std::size_t>(cell.width)) * static_cast<std::size_t>(cell.height);
-  auto record = store.allocate(fontconv::kCharacterDescriptorSize + bytes);
+  auto record = store.Allocate(fontconv::kCharacterDescriptorSize + bytes);
   if (!record) return std::nullopt;
   fontconv::PutCharacterDescriptor(*record, {0, static_cast<std::int16_t>(left), static_cast<std::int16_t>(cell.ascent),
                                              static_cast<std::uint16_t>(cell.width),
@@ -107,7 +107,7 @@ SourceResult FromPsf(Font& font, std::string_view bytes, const ReadOptions& opti
   GlyphAdder adder(font, options, info);
   for (std::size_t code = 0; code < psf.count; ++code) {
     if (code < 256) {
-      auto record = CellRecord(font.store, cell, 0, cell.width, psf.glyph(code));
+      auto record = CellRecord(font.store, cell, 0, cell.width, psf.Glyph(code));
       if (!record) return {false, "out of memory", info};
       font.store.slots[code] = std::move(*record);
     } else {
@@ -115,7 +115,7 @@ SourceResult FromPsf(Font& font, std::string_view bytes, const ReadOptions& opti
     }
     const auto position = static_cast<std::uint32_t>(code);
     adder.Add(CellGlyph(position, psf.table ? (*psf.table)[code] : PageUnicode(options.codePage, position), cell,
-                        psf.glyph(code)));
+                        psf.Glyph(code)));
     ++info.stored;
   }
   font.ownUnicode = font.ownUnicode || psf.table.has_value();
@@ -251,7 +251,7 @@ std::string ReadFault(const fontconv::ReadReport& r) {
 // with their records' rasters.
 SourceResult FromConverter(Font& font, std::string_view bytes, Format format, std::optional<Cell> cell,
                            const ReadOptions& options, SourceResult result) {
-  fontconv::InFile file = fontconv::InFile::fromBytes(bytes);
+  fontconv::InFile file = fontconv::InFile::FromBytes(bytes);
   SourceInfo& info = result.info;
   info.format = format;
   info.cell = cell;
@@ -262,7 +262,7 @@ SourceResult FromConverter(Font& font, std::string_view bytes, Format format, st
   const ReadOutcome o = info.report.outcome;
   if (info.report.failed || o == ReadOutcome::OutOfMemory || o == ReadOutcome::TooShort || o == ReadOutcome::TooLong)
     return {false, ReadFault(info.report), info};
-  std::vector<int> codes = info.report.stored();
+  std::vector<int> codes = info.report.Stored();
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   info.stored = codes.size();
@@ -349,9 +349,9 @@ std::optional<int> ScreenHeight(std::size_t size, std::optional<int> height) {
 // CellHeight and BaselinePos, the last row above the baseline. A cell no console font has is
 // no cell.
 std::optional<Cell> DescriptorCell(const fontconv::FontDescriptor& d) {
-  const int width = d.s16(fontconv::Info(fontconv::Field::CellWidth).offset);
-  const int height = d.s16(fontconv::Info(fontconv::Field::CellHeight).offset);
-  const int baseline = d.s16(fontconv::Info(fontconv::Field::BaselinePos).offset);
+  const int width = d.S16(fontconv::Info(fontconv::Field::CellWidth).offset);
+  const int height = d.S16(fontconv::Info(fontconv::Field::CellHeight).offset);
+  const int baseline = d.S16(fontconv::Info(fontconv::Field::BaselinePos).offset);
   if (width < 1 || height < 1 || width > 256 || height > 256) return std::nullopt;
   return Cell{width, height, std::clamp(baseline + 1, 1, height)};
 }
@@ -384,12 +384,12 @@ SourceResult ReadSource(Font& font, std::string_view bytes, const ReadOptions& o
   }
   if (LooksLikePsf(bytes)) return Finish(font, FromPsf(font, bytes, options, std::move(result)));
   if (LooksLikeBdf(bytes)) {
-    TextLines lines(bytes);
-    return Finish(font, FromBdf(font, lines, options, std::move(result)));
+    TextLines Lines(bytes);
+    return Finish(font, FromBdf(font, Lines, options, std::move(result)));
   }
   if (LooksLikeFreeTypeFont(bytes)) return Finish(font, FromFreeType(font, bytes, options, std::move(result)));
-  fontconv::InFile probe = fontconv::InFile::fromBytes(bytes);
-  fontconv::InFile probeText = fontconv::InFile::fromBytes(bytes);
+  fontconv::InFile probe = fontconv::InFile::FromBytes(bytes);
+  fontconv::InFile probeText = fontconv::InFile::FromBytes(bytes);
   if (fontconv::HasLaserJetHeader(probe))
     return Finish(font, FromConverter(font, bytes, Format::LaserJet, std::nullopt, options, std::move(result)));
   if (fontconv::LooksLikeTextFont(probeText))

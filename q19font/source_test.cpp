@@ -112,7 +112,7 @@ TEST(ReadSource, RawScreenFontsAreToldByTheirSize) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.info.format, Format::Screen);
     EXPECT_EQ(font.cell->height, height);
-    EXPECT_EQ(r.info.report.stored().size(), 256u);
+    EXPECT_EQ(r.info.report.Stored().size(), 256u);
   }
   Font font;
   const SourceResult r = Read(font, std::string(3000, 'x'), 16);
@@ -146,12 +146,12 @@ TEST(ReadSource, SourcesMergeInOrderAsTheConverterMergesThem) {
   const SourceResult lj = Read(font, LaserJet(LaserJetCharacter(65, 20, 30) + "\x1b*c300E"));
   ASSERT_TRUE(lj.ok) << lj.error;
   EXPECT_EQ(lj.info.format, Format::LaserJet);
-  EXPECT_EQ(lj.info.report.rejected(), 1u);
+  EXPECT_EQ(lj.info.report.Rejected(), 1u);
   EXPECT_EQ(DescribeEvent(lj.info.report.events[1]), "a broken character (code 300) skipped");
   // Code 65 is the LaserJet glyph now, the others stay; the descriptor is the LaserJet file's.
   EXPECT_EQ(fontconv::GlyphU16(*font.store.slots[65], fontconv::glyph::kWidth), 20);
   EXPECT_EQ(Raster(*font.store.slots[66]), Cells(16).substr(66 * 16, 16));
-  EXPECT_EQ(font.store.output.descriptor.u16(fontconv::Info(fontconv::Field::CellWidth).offset), 0);
+  EXPECT_EQ(font.store.output.descriptor.U16(fontconv::Info(fontconv::Field::CellWidth).offset), 0);
   // A descriptor's cell of no width is none: the PSF's stays.
   EXPECT_EQ(font.cell, (Cell{8, 16, 12}));
   EXPECT_EQ(font.sources, 2u);

@@ -21,7 +21,7 @@ const fontconv::CodeSet kAllCodes = fontconv::CodeSet().set();
 Target Converter(const Font& font, const TargetOptions& options, const Cell& cell) {
   Target t;
   t.format = options.format;
-  fontconv::OutFile file = fontconv::OutFile::inMemory();
+  fontconv::OutFile file = fontconv::OutFile::InMemory();
   fontconv::WriteReport report;
   if (options.format == Format::LaserJet) {
     report = fontconv::WriteLaserJet(font.store, kAllCodes, file);
@@ -31,7 +31,7 @@ Target Converter(const Font& font, const TargetOptions& options, const Cell& cel
     report = fontconv::WriteScreen(font.store, kAllCodes, file, {8, static_cast<std::uint8_t>(cell.height)});
     t.cell = cell;
   }
-  t.bytes = file.memory();
+  t.bytes = file.Memory();
   t.glyphs = report.codes.size();
   t.cut = report.cut;
   t.failed = report.outcome != fontconv::WriteOutcome::Done;
@@ -70,9 +70,9 @@ PsfFont ToPsf(const std::vector<const Glyph*>& order, const TargetOptions& optio
   if (psf.version == 1) psf.count = psf.count > 256 ? 512 : 256;
   psf.width = static_cast<std::size_t>(cell.width);
   psf.height = static_cast<std::size_t>(cell.height);
-  psf.bitmaps.assign(psf.count * psf.bytesPerGlyph(), 0);
+  psf.bitmaps.assign(psf.count * psf.BytesPerGlyph(), 0);
   for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i]) DrawInCell(*order[i], cell, psf.bitmaps.data() + i * psf.bytesPerGlyph());
+    if (order[i]) DrawInCell(*order[i], cell, psf.bitmaps.data() + i * psf.BytesPerGlyph());
   if (options.unicodeTable) {
     std::vector<GlyphUnicode> table(psf.count);
     for (std::size_t i = 0; i < order.size(); ++i)

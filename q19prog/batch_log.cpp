@@ -115,7 +115,7 @@ std::string JsonLogLine(const std::string& time, const ChipRecord& chip) {
   else
     json.Null("crc32").Null("sum16");
   json.Member("pulses", static_cast<std::int64_t>(chip.pulses)).Member("seconds", chip.seconds);
-  return json.Close().text() + "\n";
+  return json.Close().Text() + "\n";
 }
 
 AppendLog::~AppendLog() = default;

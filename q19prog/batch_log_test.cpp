@@ -126,7 +126,7 @@ class AppendLogTest : public ::testing::Test {
     dir_ = name;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string text(const std::string& path) {
+  std::string Text(const std::string& path) {
     std::ifstream file(path);
     std::stringstream all;
     all << file.rdbuf();
@@ -141,12 +141,12 @@ TEST_F(AppendLogTest, LinesAreThereAtOnceAndARunAppendsToTheLast) {
     AppendLog log;
     ASSERT_EQ(log.Open(path, LogHeader()), "");
     ASSERT_EQ(log.Append("one\n"), "");
-    EXPECT_EQ(text(path), LogHeader() + "one\n");  // before the log closes
+    EXPECT_EQ(Text(path), LogHeader() + "one\n");  // before the log closes
   }
   AppendLog again;
   ASSERT_EQ(again.Open(path, LogHeader()), "");  // the header only once
   ASSERT_EQ(again.Append("two\n"), "");
-  EXPECT_EQ(text(path), LogHeader() + "one\ntwo\n");
+  EXPECT_EQ(Text(path), LogHeader() + "one\ntwo\n");
 }
 
 TEST_F(AppendLogTest, ALogThatCannotBeWrittenIsSaid) {

@@ -55,7 +55,7 @@ BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
   for (unsigned number = limits.first;; ++number) {
     if (std::string error = station.Release(); !error.empty())
       return End(outcome, BatchEnd::CardError, error);
-    if (limits.count && outcome.chips() >= *limits.count) return End(outcome, BatchEnd::CountReached);
+    if (limits.count && outcome.Chips() >= *limits.count) return End(outcome, BatchEnd::CountReached);
     if (limits.last && number > *limits.last) return End(outcome, BatchEnd::NoNumberLeft);
     const ChipWait wait = station.WaitForChip(number);
     if (wait == ChipWait::Failed) return End(outcome, BatchEnd::FileError, "standard input cannot be read");
@@ -78,7 +78,7 @@ int BatchExitStatus(const BatchOutcome& outcome, int signalStatus) {
     case BatchEnd::NoNumberLeft: return kUsage;
     default: break;
   }
-  const bool allAsked = outcome.chips() > 0 && !outcome.ShortOfCount();
+  const bool allAsked = outcome.Chips() > 0 && !outcome.ShortOfCount();
   return outcome.totals.failed == 0 && allAsked ? kDone : kChipNotAsAsked;
 }
 

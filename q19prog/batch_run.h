@@ -72,9 +72,9 @@ struct BatchOutcome {
   BatchEnd end = BatchEnd::Stopped;
   std::string error;              // for CardError and FileError: one line
   std::optional<unsigned> asked;  // --count
-  unsigned chips() const { return totals.passed + totals.failed; }
+  unsigned Chips() const { return totals.passed + totals.failed; }
   // A run that asked for N chips and ended before the Nth (end of input, q).
-  bool ShortOfCount() const { return asked && chips() < *asked; }
+  bool ShortOfCount() const { return asked && Chips() < *asked; }
 };
 
 BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station);

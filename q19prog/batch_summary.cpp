@@ -24,9 +24,9 @@ std::string_view StatusName(int status) {
 std::string SummaryText(const BatchOutcome& outcome) {
   std::string text = outcome.totals.Text();
   if (outcome.ShortOfCount()) {
-    text += "; " + std::to_string(*outcome.asked - outcome.chips()) + " of the " +
+    text += "; " + std::to_string(*outcome.asked - outcome.Chips()) + " of the " +
             std::to_string(*outcome.asked) + " chips asked for not done";
-  } else if (outcome.chips() == 0) {
+  } else if (outcome.Chips() == 0) {
     text += "; no chip programmed";
   }
   const BatchTotals& t = outcome.totals;
@@ -66,7 +66,7 @@ std::string JsonSummary(const BatchOutcome& outcome, const Options& options, int
     json.Member("asked", std::int64_t{*outcome.asked});
   else
     json.Null("asked");
-  json.Member("chips", std::int64_t{outcome.chips()})
+  json.Member("chips", std::int64_t{outcome.Chips()})
       .Member("passed", std::int64_t{outcome.totals.passed})
       .Member("failed", std::int64_t{outcome.totals.failed});
   if (options.serial) {
@@ -92,7 +92,7 @@ std::string JsonSummary(const BatchOutcome& outcome, const Options& options, int
   json.CloseArray();
   if (!outcome.error.empty()) json.Member("error", outcome.error);
   if (signal != 0) json.Member("signal", std::int64_t{signal});
-  return json.Close().text();
+  return json.Close().Text();
 }
 
 }  // namespace q19::q19prog

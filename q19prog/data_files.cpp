@@ -81,7 +81,7 @@ std::string NothingTaken(const LoadRequest& request, std::size_t size, const Dat
   const auto last = static_cast<std::uint32_t>(std::min(
       std::uint64_t{window.fileStart} + std::uint64_t{*window.length} - 1, datafile::AddressSpace - 1));
   return Named(request.path) + ": no data at load addresses " + AddressSpan(window.fileStart, last) +
-         "; the file's data lies at " + AddressSpan(file.lowest(), file.highest()) + " (see --file-start)";
+         "; the file's data lies at " + AddressSpan(file.Lowest(), file.Highest()) + " (see --file-start)";
 }
 
 // Where the bytes of `file` outside the window lie, as "0x2000-0x7FFF" (three ranges at most).
@@ -90,7 +90,7 @@ std::string LeftOutText(const DataImage& file, const datafile::ImageWindow& wind
   const std::uint64_t span = *window.length * (window.split == datafile::Split::None ? 1 : 2);
   const std::uint64_t last = std::min(first + span, datafile::AddressSpace) - 1;
   std::vector<datafile::AddressRange> out;
-  for (const datafile::AddressRange& r : file.ranges()) {
+  for (const datafile::AddressRange& r : file.Ranges()) {
     if (r.first < first) out.push_back({r.first, static_cast<std::uint32_t>(std::min<std::uint64_t>(r.last, first - 1))});
     if (r.last > last) out.push_back({static_cast<std::uint32_t>(std::max<std::uint64_t>(r.first, last + 1)), r.last});
   }
@@ -113,7 +113,7 @@ std::string TooMuchData(const LoadRequest& request, const DataImage& file, const
 // The chip ranges of the bytes taken, adjacent runs joined.
 std::vector<chipio::ChipRange> ChipRangesOf(const DataImage& image) {
   std::vector<chipio::ChipRange> ranges;
-  for (const datafile::AddressRange& r : image.ranges()) {
+  for (const datafile::AddressRange& r : image.Ranges()) {
     const auto start = static_cast<std::int32_t>(r.first);
     const auto length = static_cast<std::int32_t>(r.last - r.first + 1);
     if (!ranges.empty() && ranges.back().ChipStart + ranges.back().RangeLength == start) {
@@ -217,7 +217,7 @@ LoadedData LoadData(const LoadRequest& request) {
   datafile::LoadOptions options;
   if (request.allowOverlap) options.overlap = datafile::OverlapPolicy::TakeLater;
   const datafile::LoadResult loaded = datafile::LoadImage(bytes, format, file, options);
-  if (!loaded.ok())
+  if (!loaded.Ok())
     return Failed(LoadStatus::FileError, Named(request.path) + ": " + LoadErrorText(loaded, format));
   // The window reaches as far as there is room; the range ends with the last byte taken.
   const datafile::ImageWindow window =
@@ -231,12 +231,12 @@ LoadedData LoadData(const LoadRequest& request) {
     return Failed(LoadStatus::FileError, TooMuchData(request, file, window, taken.report.leftOut));
   data.buffer = DataBuffer::AllocateBuffer();
   if (!data.buffer) return Failed(LoadStatus::FileError, "not enough memory");
-  std::fill(data.buffer->bytes().begin(), data.buffer->bytes().end(), request.fill);
-  for (const datafile::ImageRun& run : taken.image.runs()) {
-    std::copy(run.bytes.begin(), run.bytes.end(), data.buffer->bytes().begin() + run.start);
+  std::fill(data.buffer->Bytes().begin(), data.buffer->Bytes().end(), request.fill);
+  for (const datafile::ImageRun& run : taken.image.Runs()) {
+    std::copy(run.bytes.begin(), run.bytes.end(), data.buffer->Bytes().begin() + run.start);
   }
   data.length = request.length ? static_cast<std::int32_t>(*request.length)
-                               : static_cast<std::int32_t>(taken.image.highest()) - request.chipStart + 1;
+                               : static_cast<std::int32_t>(taken.image.Highest()) - request.chipStart + 1;
   data.ranges = request.filled ? std::vector<chipio::ChipRange>{{request.chipStart, request.chipStart, data.length}}
                                : ChipRangesOf(taken.image);
   data.report = {taken.report.taken, taken.report.takenBytes, taken.report.leftOut, loaded.start};
@@ -284,7 +284,7 @@ std::string SrecordHeader(const std::string& path) {
 std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest) {
   DataImage top;
   const std::uint8_t byte = 0;
-  top.put(highest, std::span(&byte, 1));
+  top.Put(highest, std::span(&byte, 1));
   const int type = datafile::SrecordType(top, 0);
   return Format("--record-size=%u: an S%d record holds at most %zu data bytes", recordSize, type,
                 datafile::MaxSrecordSize(type));
@@ -312,7 +312,7 @@ bool KeepOtherHalf(const SaveRequest& request, ImageFormat format, DataImage& im
   std::string bytes;
   if (!ReadInput(request.path, 0, bytes, error)) return false;
   const datafile::LoadResult loaded = datafile::LoadImage(bytes, format, image);
-  if (loaded.ok()) return true;
+  if (loaded.Ok()) return true;
   error = request.path + ": its other half cannot be kept: " + LoadErrorText(loaded, format);
   return false;
 }
@@ -321,21 +321,21 @@ bool KeepOtherHalf(const SaveRequest& request, ImageFormat format, DataImage& im
 bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std::string& text,
             SaveResult& result) {
   const bool filled = request.fill || format == ImageFormat::Binary;
-  const std::uint64_t first = format == ImageFormat::Binary || image.empty() ? 0 : image.lowest();
-  if (filled && !image.empty() && image.highest() - first + 1 > datafile::MaxFilledOutput) {
-    result.error = FillError(image.highest() - first + 1);
+  const std::uint64_t first = format == ImageFormat::Binary || image.empty() ? 0 : image.Lowest();
+  if (filled && !image.empty() && image.Highest() - first + 1 > datafile::MaxFilledOutput) {
+    result.error = FillError(image.Highest() - first + 1);
     result.usage = true;
     return false;
   }
   if (request.fill && !image.empty()) {  // the gaps between the lowest and the highest byte
-    const std::uint32_t lowest = image.lowest();
-    image.put(lowest, image.flatten(lowest, image.highest() - lowest + 1, *request.fill));
+    const std::uint32_t lowest = image.Lowest();
+    image.Put(lowest, image.Flatten(lowest, image.Highest() - lowest + 1, *request.fill));
   }
   datafile::StringSink sink(text);
   datafile::WriteOutcome outcome = datafile::WriteOutcome::Written;
   switch (format) {
     case ImageFormat::Binary:
-      outcome = datafile::WriteBinaryImage(image, 0, image.empty() ? 0 : std::uint64_t{image.highest()} + 1,
+      outcome = datafile::WriteBinaryImage(image, 0, image.empty() ? 0 : std::uint64_t{image.Highest()} + 1,
                                            request.fill.value_or(0xFF), sink);
       break;
     case ImageFormat::IntelHex: {
@@ -363,9 +363,9 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
   switch (outcome) {
     case datafile::WriteOutcome::Written: return true;
     case datafile::WriteOutcome::BadRecordSize:
-      result.error = RecordSizeError(request.recordSize.value_or(0), image.empty() ? 0 : image.highest());
+      result.error = RecordSizeError(request.recordSize.value_or(0), image.empty() ? 0 : image.Highest());
       break;
-    case datafile::WriteOutcome::AboveSegmentRange: result.error = SegmentsError(image.highest()); break;
+    case datafile::WriteOutcome::AboveSegmentRange: result.error = SegmentsError(image.Highest()); break;
     case datafile::WriteOutcome::SinkFailed: return false;  // not from a string
   }
   result.usage = true;
@@ -374,13 +374,13 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
 
 }  // namespace
 
-bool OutputSink::write(std::string_view bytes) {
+bool OutputSink::Write(std::string_view bytes) {
   if (!error_.empty()) return false;
   pending_.append(bytes);
-  return pending_.size() < kPiece || flush();
+  return pending_.size() < kPiece || Flush();
 }
 
-bool OutputSink::flush() {
+bool OutputSink::Flush() {
   if (!error_.empty()) return false;
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(pending_.data()),
                                            pending_.size());
@@ -392,7 +392,7 @@ bool OutputSink::flush() {
 bool WriteOutput(const std::string& path, int stdoutFd, std::string_view bytes,
                  const std::function<bool()>& stopped, std::string& error) {
   OutputFile out = OutputFile::Open(path, stdoutFd, error);
-  if (!out.isOpen()) return false;
+  if (!out.IsOpen()) return false;
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   if (!out.Write(data, error)) return false;
   if (stopped()) return false;  // nothing is left under the name
@@ -406,7 +406,7 @@ SaveResult SaveData(const SaveRequest& request, const DataBuffer& buffer, const 
   const ImageFormat format = ImageFormatOf(result.format);
   DataImage image;
   if (!KeepOtherHalf(request, format, image, result.error)) return result;
-  const auto all = buffer.bytes();
+  const auto all = buffer.Bytes();
   const std::span<const std::uint8_t> bytes = range.RangeLength > 0
                                                   ? all.subspan(static_cast<std::size_t>(range.BufferStart),
                                                                 static_cast<std::size_t>(range.RangeLength))

@@ -145,9 +145,9 @@ SaveResult SaveData(const SaveRequest& request, const datafile::DataBuffer& buff
 class OutputSink final : public datafile::ImageSink {
  public:
   explicit OutputSink(OutputFile& out) : out_(out) { pending_.reserve(kPiece); }
-  bool write(std::string_view bytes) override;
-  bool flush();
-  const std::string& error() const { return error_; }
+  bool Write(std::string_view bytes) override;
+  bool Flush();
+  const std::string& Error() const { return error_; }
 
  private:
   static constexpr std::size_t kPiece = 0x10000;

@@ -45,18 +45,18 @@ std::string SrecOf(const DataImage& image) {
 DataImage Read(const std::string& path) {
   DataImage image;
   const std::string text = datafile::testing::ReadFile(path);
-  EXPECT_TRUE(datafile::LoadImage(text, datafile::DetectImageFormat(text), image).ok()) << path;
+  EXPECT_TRUE(datafile::LoadImage(text, datafile::DetectImageFormat(text), image).Ok()) << path;
   return image;
 }
 
 TEST(DataFiles, AnSrecordFileIsWrittenAndVerified) {
   const std::vector<std::uint8_t> data = Pattern(0x2000, 4);
   JobRig rig(ChipKind::k2764);
-  const std::string file = rig.file("fw.s19", SrecOf(ImageOf({{0, data}})));
+  const std::string file = rig.File("fw.s19", SrecOf(ImageOf({{0, data}})));
   const JobResult written = rig.Run({"write", "-c", "2764", file});
   ASSERT_EQ(written.status, kDone) << written.error;
   EXPECT_EQ(written.format, FileFormat::Srecord);
-  EXPECT_EQ(testing::Bytes(rig.image(), 0x2000), AsText(data));
+  EXPECT_EQ(testing::Bytes(rig.Image(), 0x2000), AsText(data));
   EXPECT_EQ(rig.Run({"verify", "-c", "2764", file}).status, kDone);
 }
 
@@ -64,7 +64,7 @@ TEST(DataFiles, TheLoadReportNamesTheRangesTakenAndWhatWasLeftOut) {
   JobRig rig(ChipKind::k2764);
   const DataImage image =
       ImageOf({{0x0000, Pattern(0x2000)}, {0x4000, Pattern(0x100, 1)}, {0x9000, {1, 2, 3}}});
-  const std::string file = rig.file("fw.hex", HexOf(image));
+  const std::string file = rig.File("fw.hex", HexOf(image));
   JobRig big(ChipKind::k27256);
   const JobResult result = big.Run({"write", "-c", "27256", file, "--length=0x8000"});
   ASSERT_EQ(result.status, kDone) << result.error;
@@ -72,12 +72,12 @@ TEST(DataFiles, TheLoadReportNamesTheRangesTakenAndWhatWasLeftOut) {
   EXPECT_EQ(lines[0], "loaded " + file + " (ihex): 0x0000-0x1FFF, 0x4000-0x40FF: 8448 bytes");
   EXPECT_EQ(lines[1],
             "left out: 3 bytes of " + file + " lie outside the range taken (see --file-start and --length)");
-  EXPECT_EQ(testing::Bytes(big.image(), 0x2001).back(), '\xFF') << "a gap is the fill";
+  EXPECT_EQ(testing::Bytes(big.Image(), 0x2001).back(), '\xFF') << "a gap is the fill";
 }
 
 TEST(DataFiles, AFileLinkedHighTakesNoByteUntilFileStartPointsAtIt) {
   JobRig rig(ChipKind::k2764);
-  const std::string file = rig.file("fw.hex", HexOf(ImageOf({{0x08000000, Pattern(0x1000)}})));
+  const std::string file = rig.File("fw.hex", HexOf(ImageOf({{0x08000000, Pattern(0x1000)}})));
   const JobResult missed = rig.Run({"verify", "-c", "2764", file});
   EXPECT_EQ(missed.status, kFileError);
   EXPECT_EQ(missed.error,
@@ -88,8 +88,8 @@ TEST(DataFiles, AFileLinkedHighTakesNoByteUntilFileStartPointsAtIt) {
   ASSERT_EQ(taken.status, kDone) << taken.error;
   EXPECT_EQ(ReportLines(taken, rig.options)[0],
             "loaded " + file + " (ihex): 0x08000000-0x08000FFF: 4096 bytes");
-  EXPECT_EQ(testing::Bytes(rig.image(), 0x1000), AsText(Pattern(0x1000)));
-  const std::string empty = rig.file("empty.hex", ":00000001FF\n");
+  EXPECT_EQ(testing::Bytes(rig.Image(), 0x1000), AsText(Pattern(0x1000)));
+  const std::string empty = rig.File("empty.hex", ":00000001FF\n");
   EXPECT_EQ(rig.Run({"verify", "-c", "2764", empty}).error, empty + ": the file holds no data");
 }
 
@@ -116,7 +116,7 @@ TEST(DataFiles, LoadFaultsAreFileErrorsWithTheirLine) {
   };
   for (const Case& c : cases) {
     JobRig rig(ChipKind::k2716);
-    const std::string file = rig.file("f.txt", c.text);
+    const std::string file = rig.File("f.txt", c.text);
     std::vector<std::string> args = {"write", "-c", "2716", file};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const JobResult result = rig.Run(args);
@@ -127,9 +127,9 @@ TEST(DataFiles, LoadFaultsAreFileErrorsWithTheirLine) {
 
 TEST(DataFiles, FillGivesTheBytesNoRecordGives) {
   JobRig rig(ChipKind::k2716);
-  const std::string file = rig.file("f.hex", HexOf(ImageOf({{0x10, {1}}, {0x12, {3}}})));
+  const std::string file = rig.File("f.hex", HexOf(ImageOf({{0x10, {1}}, {0x12, {3}}})));
   ASSERT_EQ(rig.Run({"write", "-c", "2716", file, "--fill=00", "--chip-start=0x10"}).status, kDone);
-  EXPECT_EQ(testing::Bytes(rig.image(), 0x14).substr(0x0F), std::string("\xFF\x01\x00\x03\xFF", 5));
+  EXPECT_EQ(testing::Bytes(rig.Image(), 0x14).substr(0x0F), std::string("\xFF\x01\x00\x03\xFF", 5));
 }
 
 // A 16-bit image in two chips: each takes every second byte, and read puts its half back
@@ -137,7 +137,7 @@ TEST(DataFiles, FillGivesTheBytesNoRecordGives) {
 TEST(DataFiles, SplitAndSwapBothWays) {
   const std::vector<std::uint8_t> words = Pattern(0x1000, 8);
   JobRig even(ChipKind::k2716), odd(ChipKind::k2716);
-  const std::string file = even.file("words.bin", AsText(words));
+  const std::string file = even.File("words.bin", AsText(words));
   ASSERT_EQ(even.Run({"write", "-c", "2716", file, "--split=even"}).status, kDone);
   ASSERT_EQ(odd.Run({"write", "-c", "2716", file, "--split=odd"}).status, kDone);
   std::string evenBytes, oddBytes;
@@ -145,12 +145,12 @@ TEST(DataFiles, SplitAndSwapBothWays) {
     evenBytes.push_back(static_cast<char>(words[i]));
     oddBytes.push_back(static_cast<char>(words[i + 1]));
   }
-  EXPECT_EQ(testing::Bytes(even.image(), 0x800), evenBytes);
-  EXPECT_EQ(testing::Bytes(odd.image(), 0x800), oddBytes);
+  EXPECT_EQ(testing::Bytes(even.Image(), 0x800), evenBytes);
+  EXPECT_EQ(testing::Bytes(odd.Image(), 0x800), oddBytes);
 
   JobRig swapped(ChipKind::k2716);
   ASSERT_EQ(swapped.Run({"write", "-c", "2716", file, "--split=even", "--swap"}).status, kDone);
-  EXPECT_EQ(testing::Bytes(swapped.image(), 0x800), oddBytes);
+  EXPECT_EQ(testing::Bytes(swapped.Image(), 0x800), oddBytes);
 
   for (const char* name : {"back.bin", "back.hex", "back.srec"}) {
     const std::string back = even.dir / name;
@@ -218,7 +218,7 @@ TEST(DataFiles, ConvertKeepsTheAddressesUnlessToldToMoveThem) {
   result = Convert({in, dir / "low.hex", "--offset=0", "--split=odd"}, options);
   ASSERT_EQ(result.status, kDone) << result.error;
   EXPECT_EQ(Read(dir / "low.hex").size(), 0x180u);
-  EXPECT_EQ(Read(dir / "low.hex").at(0), Pattern(0x300)[1]);
+  EXPECT_EQ(Read(dir / "low.hex").At(0), Pattern(0x300)[1]);
 }
 
 TEST(DataFiles, ConvertNamesWhatItCannotDo) {

@@ -27,7 +27,7 @@ constexpr std::int32_t kLockAddress = 0x1000;
 constexpr std::uint8_t kLockValue = 0x00;
 
 std::span<const std::uint8_t> RangeBytes(const DataBuffer& buffer, const ChipRange& range) {
-  return buffer.bytes().subspan(static_cast<std::size_t>(range.BufferStart),
+  return buffer.Bytes().subspan(static_cast<std::size_t>(range.BufferStart),
                                 static_cast<std::size_t>(std::max(range.RangeLength, 0)));
 }
 
@@ -258,7 +258,7 @@ bool Job::LoadFile(std::int32_t chipStart, std::int32_t room) {
 bool Job::ReadChip(const std::vector<ChipRange>& ranges, DataBuffer& into, std::string_view phase) {
   const std::int32_t total = BytesOf(ranges);
   watch_.BeginPhase(phase, total);
-  const std::span<std::uint8_t> bytes = into.bytes();
+  const std::span<std::uint8_t> bytes = into.Bytes();
   std::int32_t before = 0;
   for (const ChipRange& range : ranges) {
     for (std::int32_t done = 0; done < range.RangeLength; done += kReadPiece) {
@@ -338,15 +338,15 @@ void Job::SumOfFile() {
   datafile::LoadOptions load;
   if (options_.allowOverlap) load.overlap = datafile::OverlapPolicy::TakeLater;
   const datafile::LoadResult loaded = datafile::LoadImage(bytes, *format, image, load);
-  if (!loaded.ok()) return Fail(kFileError, named + ": " + LoadErrorText(loaded, *format));
+  if (!loaded.Ok()) return Fail(kFileError, named + ": " + LoadErrorText(loaded, *format));
   if (image.empty()) return Fail(kFileError, named + (bytes.empty() ? ": no data (an empty file)" : ": the file holds no data"));
   datafile::Checksums sums;
-  image.forEachPiece(image.lowest(), image.highest(), [&](std::uint32_t, std::span<const std::uint8_t> piece) {
+  image.ForEachPiece(image.Lowest(), image.Highest(), [&](std::uint32_t, std::span<const std::uint8_t> piece) {
     sums.sum16 = static_cast<std::uint16_t>(sums.sum16 + datafile::Sum16(piece));
     sums.crc32 = datafile::Crc32(piece, sums.crc32);
   });
   result_.format = FileFormatOf(*format);
-  result_.load = LoadReport{image.ranges(), image.size(), 0, loaded.start};
+  result_.load = LoadReport{image.Ranges(), image.size(), 0, loaded.start};
   result_.sums = sums;
 }
 
@@ -442,7 +442,7 @@ void Job::Stamp(DataBuffer& data, std::optional<std::uint64_t> serial) {
     result_.serial = serial;
   }
   if (options_.insertSum) {
-    std::span<std::uint8_t> range = data.bytes().subspan(static_cast<std::size_t>(result_.range.ChipStart),
+    std::span<std::uint8_t> range = data.Bytes().subspan(static_cast<std::size_t>(result_.range.ChipStart),
                                                          static_cast<std::size_t>(result_.range.RangeLength));
     result_.insertedSum =
         datafile::InsertSum(*options_.insertSum, range, static_cast<std::uint32_t>(result_.range.ChipStart));
@@ -501,7 +501,7 @@ JobResult Job::WriteInto(const WriteData& data, std::optional<std::uint64_t> ser
   file_ = data.data.get();
   if (options_.serial && serial) {
     data_ = DataBuffer::AllocateBuffer();
-    std::copy(file_->bytes().begin(), file_->bytes().end(), data_->bytes().begin());
+    std::copy(file_->Bytes().begin(), file_->Bytes().end(), data_->Bytes().begin());
     Stamp(*data_, serial);
     file_ = data_.get();
   } else {
@@ -646,14 +646,14 @@ void Job::Convert() {
   convert.start = options_.startAddress;
   convert.insertSum = options_.insertSum;
   OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
-  if (!out.isOpen()) return Fail(kFileError, error);
+  if (!out.IsOpen()) return Fail(kFileError, error);
   OutputSink sink(out);  // nothing is written before the whole input has loaded
   const datafile::ConvertResult converted = datafile::ConvertImage(in, convert, sink);
   result_.format = FileFormatOf(converted.from);
   result_.outputFormat = FileFormatOf(convert.to);
   if (converted.outcome == datafile::ConvertResult::WriteFailed &&
       converted.write == datafile::WriteOutcome::SinkFailed) {
-    return Fail(kFileError, sink.error());
+    return Fail(kFileError, sink.Error());
   }
   if (!ConvertedWell(converted)) return;  // the output is left out
   result_.load = LoadReport{converted.report.taken, converted.report.takenBytes, converted.report.leftOut,
@@ -661,7 +661,7 @@ void Job::Convert() {
   result_.outputStart = converted.outputStart;
   result_.outputBytes = converted.report.positions;
   result_.insertedSum = converted.insertedSum;
-  if (!sink.flush()) return Fail(kFileError, sink.error());
+  if (!sink.Flush()) return Fail(kFileError, sink.Error());
   if (Stopped()) return;  // nothing is left under the name
   if (!out.Commit(error)) Fail(kFileError, error);
 }

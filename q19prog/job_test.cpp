@@ -66,14 +66,14 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
   };
   for (const Case& c : cases) {
     JobRig rig(ChipKind::k2764A, c.chip);
-    const std::string file = rig.file("data.bin", AsText(data));
+    const std::string file = rig.File("data.bin", AsText(data));
     std::vector<std::string> args = c.args;
     for (std::string& arg : args) {
       if (arg == "FILE") arg = file;
       if (arg == "NOFILE") arg = rig.dir / "none.bin";
-      if (arg == "EMPTY") arg = rig.file("empty.bin", "");
+      if (arg == "EMPTY") arg = rig.File("empty.bin", "");
       if (arg == "OUT") arg = rig.dir / "out.bin";
-      if (arg == "DIR") arg = rig.dir.path().string();
+      if (arg == "DIR") arg = rig.dir.Path().string();
     }
     const JobResult result = rig.Run(args);
     EXPECT_EQ(result.status, c.status) << c.what;
@@ -81,16 +81,16 @@ TEST(RunJob, SubcommandsAndTheirStatuses) {
     std::vector<std::string> lines = ReportLines(result, rig.options);
     lines.push_back(AnswerText(result, rig.options));
     EXPECT_TRUE(HasLine(lines, c.line)) << c.what << ": " << (lines.empty() ? "" : lines.front());
-    EXPECT_TRUE(rig.idle()) << c.what;
+    EXPECT_TRUE(rig.Idle()) << c.what;
   }
 }
 
 TEST(RunJob, AWriteProgramsAndReadsBackTheFile) {
   const std::vector<std::uint8_t> data = Pattern(0x2000, 3);
   JobRig rig(ChipKind::k2764A);
-  const JobResult result = rig.Run({"write", "-c", "2764A", rig.file("d.bin", AsText(data))});
+  const JobResult result = rig.Run({"write", "-c", "2764A", rig.File("d.bin", AsText(data))});
   ASSERT_EQ(result.status, kDone);
-  EXPECT_EQ(testing::Bytes(rig.image(), 0x2000), AsText(data));
+  EXPECT_EQ(testing::Bytes(rig.Image(), 0x2000), AsText(data));
   EXPECT_EQ(result.sums, datafile::ChecksumsOf(data));
   EXPECT_EQ(result.fileSums, result.sums);
   ASSERT_TRUE(result.write);
@@ -106,13 +106,13 @@ TEST(RunJob, AWriteProgramsAndReadsBackTheFile) {
 TEST(RunJob, WriteAndConvertInsertTheSumOfTheRange) {
   const std::vector<std::uint8_t> data = Pattern(0x100, 5);
   JobRig rig(ChipKind::k2764);
-  const std::string in = rig.file("d.bin", AsText(data));
+  const std::string in = rig.File("d.bin", AsText(data));
   const JobResult write = rig.Run({"write", "-c", "2764", in, "--chip-start=0x1000", "--insert-sum=0x10FF:zero8"});
   ASSERT_EQ(write.status, kDone) << write.error;
   unsigned sum = 0;
-  for (std::uint32_t a = 0x1000; a < 0x1100; ++a) sum += rig.image()[a];
+  for (std::uint32_t a = 0x1000; a < 0x1100; ++a) sum += rig.Image()[a];
   EXPECT_EQ(sum % 256, 0u);
-  EXPECT_EQ(write.insertedSum, rig.image()[0x10FF]);
+  EXPECT_EQ(write.insertedSum, rig.Image()[0x10FF]);
   EXPECT_EQ(write.fileSums, write.sums) << "the file's checksums are those of the data as programmed";
   EXPECT_TRUE(HasLine(ReportLines(write, rig.options), "inserted zero8 0x"));
 
@@ -160,7 +160,7 @@ TEST(RunJob, OnlyTheFilesAddressesAreProgrammedAndAStopSaysHowFar) {
     JobRig rig(ChipKind::k2764, chip);
     rig.watch.stopPhase = "writing";
     rig.watch.stopAfter = c.stopAfter;
-    const JobResult result = rig.Run({"write", "-c", "2764", rig.file("two.hex", hex)});
+    const JobResult result = rig.Run({"write", "-c", "2764", rig.File("two.hex", hex)});
     EXPECT_EQ(result.status, c.status) << c.line;
     EXPECT_TRUE(HasLine(ReportLines(result, rig.options), c.line)) << ReportLines(result, rig.options).back();
     ASSERT_TRUE(result.write) << c.line;
@@ -170,10 +170,10 @@ TEST(RunJob, OnlyTheFilesAddressesAreProgrammedAndAStopSaysHowFar) {
       for (std::size_t a = 0; a < 0x2000; ++a) {
         const bool given = (a >= 0x100 && a < 0x110) || (a >= 0x400 && a < 0x410);
         const std::uint8_t want = given ? static_cast<std::uint8_t>((a & 0xF) + (a >= 0x400 ? 0x10 : 0)) : chip[a];
-        ASSERT_EQ(rig.image()[a], want) << a;
+        ASSERT_EQ(rig.Image()[a], want) << a;
       }
     }
-    EXPECT_TRUE(rig.idle());
+    EXPECT_TRUE(rig.Idle());
   }
 }
 
@@ -185,14 +185,14 @@ TEST(RunJob, NotErasedRefusesBeforeAnyPulse) {
     file[a] = 0x5A;
   }
   JobRig rig(ChipKind::k2764, chip);
-  const JobResult result = rig.Run({"write", "-c", "2764", rig.file("d.bin", AsText(file))});
+  const JobResult result = rig.Run({"write", "-c", "2764", rig.File("d.bin", AsText(file))});
   EXPECT_EQ(result.status, kChipNotAsAsked);
   const std::vector<std::string> lines = ReportLines(result, rig.options);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "loaded " + rig.options.file + " (bin): 0x0000-0x1FFF: 8192 bytes");
   EXPECT_EQ(lines[1], "not erased: 37 bytes need a 0 bit set to 1, first at 0x0100: chip 00, file 5A");
   EXPECT_TRUE(rig.card.Pulses().empty());
-  EXPECT_EQ(rig.image(), chip);
+  EXPECT_EQ(rig.Image(), chip);
 }
 
 // A weak cell that never verifies; bytes of other data with bits wrong both ways.
@@ -200,7 +200,7 @@ TEST(RunJob, TheVerifyReportCountsTheBitsBothWays) {
   cardsim::CardFaults weak;
   weak.weakCells.push_back(0x40);
   JobRig weakRig(ChipKind::k2764, {}, weak);
-  const JobResult written = weakRig.Run({"write", "-c", "2764", weakRig.file("z.bin", std::string(0x80, '\0'))});
+  const JobResult written = weakRig.Run({"write", "-c", "2764", weakRig.File("z.bin", std::string(0x80, '\0'))});
   EXPECT_EQ(written.status, kChipNotAsAsked);
   EXPECT_EQ(ResultName(written), "not programmed");
   EXPECT_EQ(written.write->address, 0x40);
@@ -217,7 +217,7 @@ TEST(RunJob, TheVerifyReportCountsTheBitsBothWays) {
   file[0x20] = 0xFF, chip[0x20] = 0x00;  // 8 bits not erased
   file[0x30] = 0xF0, chip[0x30] = 0x0F;  // 4 of each
   JobRig rig(ChipKind::k2764, chip);
-  const JobResult verified = rig.Run({"verify", "-c", "2764", rig.file("d.bin", AsText(file)), "--list=2"});
+  const JobResult verified = rig.Run({"verify", "-c", "2764", rig.File("d.bin", AsText(file)), "--list=2"});
   EXPECT_EQ(verified.status, kChipNotAsAsked);
   ASSERT_TRUE(verified.pass);
   EXPECT_EQ(verified.pass->different, 3u);
@@ -248,7 +248,7 @@ TEST(RunJob, StandardInputAndOutput) {
   const JobResult written = rig.Run({"write", "-c", "2716", "-"}, {in[0], 1});
   ::close(in[0]);
   EXPECT_EQ(written.status, kDone);
-  EXPECT_EQ(testing::Bytes(rig.image(), 0x800), AsText(data));
+  EXPECT_EQ(testing::Bytes(rig.Image(), 0x800), AsText(data));
 
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
@@ -272,7 +272,7 @@ TEST(RunJob, ALineNeverCarriesAControlCharacterOfAName) {
   const JobResult missing = rig.Run({"write", "-c", "2716", name});
   EXPECT_EQ(ReportLines(missing, rig.options).back(),
             "q19prog: " + (rig.dir / "fw?[2J?more.bin") + ": No such file or directory");
-  rig.file("fw\x1b[2J\nmore.bin", "\x5A");
+  rig.File("fw\x1b[2J\nmore.bin", "\x5A");
   const JobResult loaded = rig.Run({"sum", name});
   EXPECT_EQ(ReportLines(loaded, rig.options).front(), "loaded " + (rig.dir / "fw?[2J?more.bin") + " (bin): 0x0000-0x0000: 1 bytes");
 }
@@ -281,14 +281,14 @@ TEST(RunJob, IntelHexLinkedHighIsTakenWithFileStart) {
   JobRig rig(ChipKind::k2764);
   // 4 bytes at 0x08000010, through a type 04 record.
   const std::string hex = ":020000040800F2\r\n:0400100001020304E2\r\n:00000001FF\r\n";
-  const std::string file = rig.file("fw.hex", hex);
+  const std::string file = rig.File("fw.hex", hex);
   const JobResult missed = rig.Run({"write", "-c", "2764", file});
   EXPECT_EQ(missed.status, kFileError);
   EXPECT_NE(missed.error.find("see --file-start"), std::string::npos);
   const JobResult taken = rig.Run({"write", "-c", "2764", file, "--file-start=0x08000000"});
   EXPECT_EQ(taken.status, kDone);
   EXPECT_EQ(taken.range.RangeLength, 0x14);
-  EXPECT_EQ(testing::Bytes(rig.image(), 0x16).substr(0x10), std::string("\x01\x02\x03\x04\xFF\xFF", 6));
+  EXPECT_EQ(testing::Bytes(rig.Image(), 0x16).substr(0x10), std::string("\x01\x02\x03\x04\xFF\xFF", 6));
 }
 
 // A signal while the chip works: the card idles before the next byte, nothing is left
@@ -298,10 +298,10 @@ TEST(RunJob, ASignalIdlesTheCardAtOnce) {
   writing.watch.stopPhase = "writing";
   writing.watch.stopAfter = 10;
   writing.watch.stopSignal = SIGTERM;
-  const JobResult stopped = writing.Run({"write", "-c", "27256", writing.file("d.bin", AsText(Pattern(0x8000)))});
+  const JobResult stopped = writing.Run({"write", "-c", "27256", writing.File("d.bin", AsText(Pattern(0x8000)))});
   EXPECT_EQ(stopped.status, 128 + SIGTERM);
   EXPECT_EQ(ResultName(stopped), "interrupted");
-  EXPECT_TRUE(writing.idle());
+  EXPECT_TRUE(writing.Idle());
   EXPECT_EQ(stopped.write->programmed, 10);
   EXPECT_EQ(writing.card.Pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
 
@@ -311,8 +311,8 @@ TEST(RunJob, ASignalIdlesTheCardAtOnce) {
   const std::string out = reading.dir / "chip.bin";
   const JobResult read = reading.Run({"read", "-c", "271001", "-o", out});
   EXPECT_EQ(read.status, 128 + SIGINT);
-  EXPECT_TRUE(reading.idle());
-  EXPECT_TRUE(std::filesystem::is_empty(reading.dir.path())) << "no output, no temporary file";
+  EXPECT_TRUE(reading.Idle());
+  EXPECT_TRUE(std::filesystem::is_empty(reading.dir.Path())) << "no output, no temporary file";
 }
 
 // A FIFO or a device is written as it stands: never renamed over, never replaced.
@@ -330,7 +330,7 @@ TEST(RunJob, AFifoOrADeviceIsWrittenInPlace) {
   struct stat info {};
   ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), {}), 1) << "no temporary file";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.Path()), {}), 1) << "no temporary file";
 
   // /dev/full as it stands: the write fails and is a file error.
   const JobResult full = rig.Run({"read", "-c", "2716", "-o", "/dev/full"});
@@ -342,10 +342,10 @@ TEST(RunJob, ProtectLocksThe8751AndSumsAFile) {
   JobRig rig(ChipKind::k8751);
   const JobResult locked = rig.Run({"protect", "-c", "8751"});
   EXPECT_EQ(locked.status, kDone);
-  ASSERT_EQ(rig.image().size(), 0x1001u);
-  EXPECT_EQ(rig.image()[0x1000], 0x00);
+  ASSERT_EQ(rig.Image().size(), 0x1001u);
+  EXPECT_EQ(rig.Image()[0x1000], 0x00);
 
-  const JobResult sum = rig.Run({"sum", rig.file("d.bin", "123456789")});
+  const JobResult sum = rig.Run({"sum", rig.File("d.bin", "123456789")});
   EXPECT_EQ(sum.status, kDone);
   EXPECT_EQ(sum.sums, (datafile::Checksums{0x01DD, 0xCBF43926}));
 }

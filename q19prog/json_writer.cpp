@@ -164,7 +164,7 @@ JsonWriter& JsonWriter::Value(std::string_view value) {
   return *this;
 }
 
-std::string JsonWriter::text() const {
+std::string JsonWriter::Text() const {
   std::string text = root_.dump();
   if (raw_.empty()) return text;
   // Each mark, "\u0001N\u0001" in the text, gives way to its string written here.

@@ -31,7 +31,7 @@ class JsonWriter {
   JsonWriter& Value(std::int64_t value);  // an array element
   JsonWriter& Value(std::string_view value);
   // The text of everything opened so far, on one line.
-  std::string text() const;
+  std::string Text() const;
 
  private:
   nlohmann::ordered_json& Add(std::string_view key, nlohmann::ordered_json value);

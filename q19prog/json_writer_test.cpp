@@ -32,10 +32,10 @@ TEST(JsonWriterTest, StringsAreUtf8AsTheyStandAndOtherBytesComeBack) {
     JsonWriter json;
     json.Open().Member("file", c.text).OpenArray("names").Value(c.text).CloseArray().Close();
     const std::string want = "{\"file\":" + std::string(c.json) + ",\"names\":[" + std::string(c.json) + "]}";
-    EXPECT_EQ(json.text(), want) << c.json;
+    EXPECT_EQ(json.Text(), want) << c.json;
     EXPECT_EQ(IsUtf8(c.text), c.json.find("\\uDC") == std::string_view::npos) << c.json;
     if (IsUtf8(c.text)) {  // the text is JSON that gives the string back
-      EXPECT_EQ(nlohmann::json::parse(json.text())["file"].get<std::string>(), std::string(c.text)) << c.json;
+      EXPECT_EQ(nlohmann::json::parse(json.Text())["file"].get<std::string>(), std::string(c.text)) << c.json;
     }
   }
 }
@@ -60,7 +60,7 @@ TEST(JsonWriterTest, MembersKeepTheirOrderAndNumbersAreNumbers) {
       .CloseArray()
       .Member("last", "x")
       .Close();
-  EXPECT_EQ(json.text(),
+  EXPECT_EQ(json.Text(),
             R"({"z":4294967295,"a":12.5,"seconds":0.123457,"ok":false,"reason":null,)"
             R"("range":{"start":0,"length":8192},"list":[{"address":-1},7],"last":"x"})");
 }
@@ -68,7 +68,7 @@ TEST(JsonWriterTest, MembersKeepTheirOrderAndNumbersAreNumbers) {
 TEST(JsonWriterTest, AStringHoldingTheMarkIsItselfAgain) {
   JsonWriter json;
   json.Open().Member("a", "\x01" "0\x01").Member("b", "\xFF").Close();
-  EXPECT_EQ(json.text(), R"({"a":"\u00010\u0001","b":"\uDCFF"})");
+  EXPECT_EQ(json.Text(), R"({"a":"\u00010\u0001","b":"\uDCFF"})");
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ std::vector<std::vector<Access>> PowerCycles(const std::vector<Access>& trace) {
 std::vector<Access> KestrelWriteCycle(const chipio::ChipKind& kind, std::uint8_t value) {
   using kestrel::testing::ChipRig;
   ChipRig rig(kind.type, {}, {}, true, cardsim::FindChipKind(kind.name));
-  rig.ctx.buffer().PutBufferByte(0, value);
+  rig.ctx.Buffer().PutBufferByte(0, value);
   rig.ctx.CommandCode = 20;
   for (char c : std::string("\r\r1\r") + static_cast<char>('1' + kind.vpp)) {
-    rig.keys().push(c == '\r' ? textui::keys::kEnter : textui::keys::Character(c));
+    rig.Keys().Push(c == '\r' ? textui::keys::kEnter : textui::keys::Character(c));
   }
   kestrel::testing::StopComparisonAfter(rig, 1, 1);
   std::vector<Access> trace;
@@ -58,7 +58,7 @@ std::vector<Access> KestrelWriteCycle(const chipio::ChipKind& kind, std::uint8_t
 std::vector<Access> Q19progWriteCycle(const chipio::ChipKind& kind, std::uint8_t value) {
   testing::JobRig rig(*cardsim::FindChipKind(kind.name));
   const JobResult result = rig.Run(
-      {"write", "-c", std::string(kind.name), rig.file("b.bin", std::string(1, static_cast<char>(value)))});
+      {"write", "-c", std::string(kind.name), rig.File("b.bin", std::string(1, static_cast<char>(value)))});
   EXPECT_EQ(result.status, kDone) << kind.name;
   std::vector<Access> trace;
   for (const portio::PortAccess& a : rig.bus.Accesses()) {

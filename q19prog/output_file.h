@@ -21,7 +21,7 @@ class OutputFile {
 
   // An output not committed leaves nothing behind.
 
-  bool isOpen() const { return file_.IsOpen() || stdoutFd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen() || stdoutFd_ >= 0; }
   bool Write(std::span<const std::uint8_t> bytes, std::string& error);
   // Flushes, closes and puts the file under its name.
   bool Commit(std::string& error);

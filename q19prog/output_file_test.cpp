@@ -21,7 +21,7 @@ using testing::WriteFile;
 bool WriteWhole(const std::string& path, std::string& error) {
   OutputFile out = OutputFile::Open(path, 1, error);
   const std::uint8_t bytes[] = {0x5A, 0xA5};
-  return out.isOpen() && out.Write(bytes, error) && out.Commit(error);
+  return out.IsOpen() && out.Write(bytes, error) && out.Commit(error);
 }
 
 TEST(OutputFile, ALinkKeepsPointingAtItsTargetWhichGetsTheData) {
@@ -42,7 +42,7 @@ TEST(OutputFile, ALinkToNothingIsRefusedNotMadeIntoAFile) {
   EXPECT_EQ(error, dir / "current.bin" + ": a link to a missing file");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "current.bin"));
   EXPECT_FALSE(std::filesystem::exists(dir / "gone.bin"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 // A read-only file is left as it is, as any writer that opens it would: the rename that
@@ -59,7 +59,7 @@ TEST(OutputFile, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
   } else {
     constexpr uid_t kNobody = 65534;
-    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(dir.Path().c_str(), 0777);
     ASSERT_EQ(::chown(golden.c_str(), kNobody, kNobody), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -73,7 +73,7 @@ TEST(OutputFile, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
   EXPECT_EQ(ReadFile(golden), "golden");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file";
 }
 
 }  // namespace

@@ -498,7 +498,7 @@ std::string JsonReport(const JobResult& r, const Options& options) {
   }
   if (r.signal != 0) json.Member("signal", std::int64_t{r.signal});
   json.Member("elapsed", r.seconds).Close();
-  return json.text();
+  return json.Text();
 }
 
 namespace {
@@ -546,7 +546,7 @@ std::string KindsJson() {
         .Close();
   }
   json.CloseArray().Close();
-  return json.text();
+  return json.Text();
 }
 
 }  // namespace q19::q19prog

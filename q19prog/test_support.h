@@ -66,14 +66,14 @@ struct JobRig {
     return RunJob(options, &ports, watch, io);
   }
 
-  std::string file(std::string_view name, std::string_view bytes) {
+  std::string File(std::string_view name, std::string_view bytes) {
     const std::string path = dir / name;
     WriteFile(path, bytes);
     return path;
   }
 
-  const std::vector<std::uint8_t>& image() const { return card.SocketChip()->Image(); }
-  bool idle() const { return !card.Lines().VccOn() && (card.Lines().control & 0x60) == 0; }
+  const std::vector<std::uint8_t>& Image() const { return card.SocketChip()->Image(); }
+  bool Idle() const { return !card.Lines().VccOn() && (card.Lines().control & 0x60) == 0; }
 
   portio::VirtualClock clock;
   cardsim::EmulatedCard card;

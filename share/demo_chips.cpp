@@ -29,42 +29,42 @@ constexpr ChipKind MenuOrder[] = {ChipKind::k2716,  ChipKind::k2732,  ChipKind::
 // The shipped settings' type, also for a folder whose settings hold no valid one.
 constexpr ChipKind DefaultKind = ChipKind::k27256;
 
-void put(std::vector<std::uint8_t>& image, std::size_t at, std::string_view text) {
+void Put(std::vector<std::uint8_t>& image, std::size_t at, std::string_view text) {
   for (char c : text) image.at(at++) = static_cast<std::uint8_t>(c);
 }
 
-std::vector<std::uint8_t> demoImage(const ChipKindInfo& kind) {
+std::vector<std::uint8_t> DemoImage(const ChipKindInfo& kind) {
   std::vector<std::uint8_t> image(kind.size, 0xFF);
-  put(image, 0x0000, "Q19 EPROM programmer - demo chip " + std::string(kind.name) + ". ");
-  put(image, 0x0030, "Read it with 1. Read EPROM, look at it with 4. Edit data.");
+  Put(image, 0x0000, "Q19 EPROM programmer - demo chip " + std::string(kind.name) + ". ");
+  Put(image, 0x0030, "Read it with 1. Read EPROM, look at it with 4. Edit data.");
   for (std::size_t i = 0; i < 0x100; ++i) image[0x0100 + i] = static_cast<std::uint8_t>(i);
   for (std::size_t i = 0; i < 0x100; ++i) image[0x0200 + i] = static_cast<std::uint8_t>(0xFF - i);
   for (std::size_t i = 0; i < 0x40; ++i) image[0x0300 + i] = (i % 2) ? 0xAA : 0x55;
-  if (kind.size > 0x1000) put(image, 0x1000, "Second page of the demo chip: 4 KiB in.");
-  put(image, kind.size - 16, "END OF DEMO CHIP");
+  if (kind.size > 0x1000) Put(image, 0x1000, "Second page of the demo chip: 4 KiB in.");
+  Put(image, kind.size - 16, "END OF DEMO CHIP");
   return image;
 }
 
-std::string imageName(const ChipKindInfo& kind) { return "demo-" + std::string(kind.name) + ".bin"; }
+std::string ImageName(const ChipKindInfo& kind) { return "demo-" + std::string(kind.name) + ".bin"; }
 
 // Whole or not at all: a demo chip cut short would be refused as an image of its kind.
-bool writeImage(const std::filesystem::path& path, const std::vector<std::uint8_t>& image) {
-  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-  if (q19::fileio::WriteWhole(path.string(), bytes)) return true;
+bool WriteImage(const std::filesystem::path& path, const std::vector<std::uint8_t>& image) {
+  const std::string_view Bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (q19::fileio::WriteWhole(path.string(), Bytes)) return true;
   std::fprintf(stderr, "demo_chips: cannot write %s\n", path.c_str());
   return false;
 }
 
-int writeAll(const std::filesystem::path& dir, bool replace) {
+int WriteAll(const std::filesystem::path& dir, bool replace) {
   for (const ChipKindInfo& kind : q19::cardsim::AllChipKinds()) {
-    const std::filesystem::path path = dir / imageName(kind);
+    const std::filesystem::path path = dir / ImageName(kind);
     if (!replace && std::filesystem::exists(path)) continue;
-    if (!writeImage(path, demoImage(kind))) return 1;
+    if (!WriteImage(path, DemoImage(kind))) return 1;
   }
   return 0;
 }
 
-ChipKind folderKind(const std::filesystem::path& dir) {
+ChipKind FolderKind(const std::filesystem::path& dir) {
   std::ifstream settings(dir / "KESTREL.CFG", std::ios::binary);
   const int chipIndex = settings.get();
   if (chipIndex < 0 || chipIndex >= static_cast<int>(std::size(MenuOrder))) return DefaultKind;
@@ -76,12 +76,12 @@ ChipKind folderKind(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "socket") {
-    const ChipKindInfo& kind = q19::cardsim::KindInfo(folderKind(argv[2]));
-    std::printf("%.*s:%s\n", static_cast<int>(kind.name.size()), kind.name.data(), imageName(kind).c_str());
+    const ChipKindInfo& kind = q19::cardsim::KindInfo(FolderKind(argv[2]));
+    std::printf("%.*s:%s\n", static_cast<int>(kind.name.size()), kind.name.data(), ImageName(kind).c_str());
     return 0;
   }
   if ((args.size() == 2 || (args.size() == 3 && args[2] == "--replace")) && args[0] == "write")
-    return writeAll(argv[2], args.size() == 3);
+    return WriteAll(argv[2], args.size() == 3);
   std::fprintf(stderr, "usage: demo_chips write DIR [--replace] | demo_chips socket DIR\n");
   return 2;
 }

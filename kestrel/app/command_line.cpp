@@ -6,7 +6,7 @@
 namespace q19::kestrel {
 namespace {
 
-CommandLine failed(std::string error) {
+CommandLine Failed(std::string error) {
   CommandLine line;
   line.action = CommandLine::Fail;
   line.error = "kestrel: " + std::move(error);
@@ -34,7 +34,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   switch (front.action) {
     case cli::CardProgramLine::Action::Help: line.action = CommandLine::Help; return line;
     case cli::CardProgramLine::Action::Version: line.action = CommandLine::Version; return line;
-    case cli::CardProgramLine::Action::Fail: return failed(front.error);
+    case cli::CardProgramLine::Action::Fail: return Failed(front.error);
     case cli::CardProgramLine::Action::Run: break;
   }
   line.card = front.card;

@@ -8,22 +8,22 @@
 namespace q19::kestrel {
 namespace {
 
-CommandLine parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+CommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
 
 TEST(CommandLine, TakesTheCardDisplayAndPrinterOptions) {
-  const CommandLine line = parse({"--card=emu", "--socket=27256:demo.bin", "--fast", "--mono", "--printer=lp:office"});
+  const CommandLine line = Parse({"--card=emu", "--socket=27256:demo.bin", "--fast", "--mono", "--printer=lp:office"});
   ASSERT_EQ(line.action, CommandLine::Run) << line.error;
   EXPECT_EQ(line.card.card, cardsim::CardChoice::Emulated);
   EXPECT_EQ(line.card.image, "demo.bin");
   EXPECT_TRUE(line.card.fast);
   EXPECT_TRUE(line.run.mono);
   EXPECT_EQ(line.run.printerDestination, "lp:office");
-  EXPECT_EQ(parse({}).action, CommandLine::Run);
+  EXPECT_EQ(Parse({}).action, CommandLine::Run);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverTheRest) {
-  EXPECT_EQ(parse({"--mono", "--help", "--bogus"}).action, CommandLine::Help);
-  EXPECT_EQ(parse({"--version"}).action, CommandLine::Version);
+  EXPECT_EQ(Parse({"--mono", "--help", "--bogus"}).action, CommandLine::Help);
+  EXPECT_EQ(Parse({"--version"}).action, CommandLine::Version);
   EXPECT_NE(HelpText().find("--printer=DEST"), std::string::npos);
   EXPECT_NE(HelpText().find("--socket=KIND[:IMAGE]"), std::string::npos);
 }
@@ -44,7 +44,7 @@ TEST(CommandLine, EveryWrongArgumentFailsWithOneLine) {
       {{"--fast"}, "kestrel: --fast works only with the emulated card: add --card=emu"},
   };
   for (const Case& c : cases) {
-    const CommandLine line = parse(c.args);
+    const CommandLine line = Parse(c.args);
     EXPECT_EQ(line.action, CommandLine::Fail) << c.args[0];
     EXPECT_EQ(line.error, c.error) << c.args[0];
     EXPECT_EQ(line.error.find('\n'), std::string::npos);

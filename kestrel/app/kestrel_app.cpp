@@ -21,8 +21,8 @@ constexpr int kHintRow = 24, kHintColumn = 9, kHintWidth = 29;
 
 // The cursor goes to the top of a cleared screen, else below the picture that stays.
 int EarlyEnd(KestrelContext& ctx, bool screenCleared = false) {
-  ctx.screen().SetCursor(screenCleared ? 1 : textui::kRows, 1);
-  ctx.screen().SetCursorVisible(true);
+  ctx.Screen().SetCursor(screenCleared ? 1 : textui::kRows, 1);
+  ctx.Screen().SetCursorVisible(true);
   ctx.console.Flush();
   return ctx.end.requested ? ctx.end.exitCode : 1;  // a signal ends with status 1
 }
@@ -30,14 +30,14 @@ int EarlyEnd(KestrelContext& ctx, bool screenCleared = false) {
 // An error box, then the cleared screen, and the end.
 int EndWithBox(KestrelContext& ctx, std::string_view text) {
   ShowErrorBox(ctx, text);
-  const bool clear = !ctx.ending();
-  if (clear) ctx.screen().Clear();
+  const bool clear = !ctx.Ending();
+  if (clear) ctx.Screen().Clear();
   EndProgram(ctx, 0);
   return EarlyEnd(ctx, clear);
 }
 
 void DrawDesktop(KestrelContext& ctx) {
-  textui::Screen& screen = ctx.screen();
+  textui::Screen& screen = ctx.Screen();
   screen.Clear();
   if (ctx.IsColour) screen.Fill(1, 1, textui::kRows * textui::kColumns, DesktopCharacter, ctx.colours.desktop);
 }
@@ -62,11 +62,11 @@ ShellWindow OpenVersionBox(KestrelContext& ctx) {
   ShellWindow w = OpenWindow(ctx, FramedWindow({43, 7, 65, 9}, colour ? 0x1E : 0x0F, colour ? 0x1F : 0x0F,
                                                colour ? 0x17 : 0x07));
   if (w) {
-    ctx.screen().SetCursorVisible(false);
+    ctx.Screen().SetCursorVisible(false);
     w->WriteCentred(1, "Version " + std::string(kVersion), w->Colours().body);
     for (int step = 0; step < 5; ++step) {
-      stack.Move(*w.get(), 3, -1);
-      ctx.clock().Delay(kSlideDelayMs);
+      stack.Move(*w.Get(), 3, -1);
+      ctx.Clock().Delay(kSlideDelayMs);
     }
   }
   stack.SetShadow(true);
@@ -79,16 +79,16 @@ int EndWithCardMissing(KestrelContext& ctx, ShellWindow& start, ShellWindow& ver
     ShellWindow w = OpenWindow(ctx, FramedWindow({21, 10, 62, 16}, ctx.colours.warningBody,
                                                  ctx.colours.warningFrame, ctx.colours.warningFrame, " Warning "));
     if (!w) return EarlyEnd(ctx);
-    ctx.screen().SetCursorVisible(false);
+    ctx.Screen().SetCursorVisible(false);
     w->Write(2, 13, "Hardware error", ctx.colours.warningBody);
     w->Write(3, 5, "Program terminated. Run CARDCHK.", ctx.colours.warningBody);
     w->Write(4, 14, "Press any key", 0xCF);
-    ctx.keyboard().ReadKey();
+    ctx.Keyboard().ReadKey();
   }
-  version.close();
-  start.close();
+  version.Close();
+  start.Close();
   ctx.card.CardIdle();
-  ctx.screen().Clear();
+  ctx.Screen().Clear();
   EndProgram(ctx, 0);
   return EarlyEnd(ctx, true);
 }
@@ -98,26 +98,26 @@ void ShowAboutBox(KestrelContext& ctx) {
   stack.SetExplodeDelay(kAboutExplodeDelayMs);
   ShellWindow w = OpenWindow(ctx, FramedWindow({20, 8, 60, 17}, 0x1F, 0x17, 0x16));
   if (!w) return;
-  ctx.screen().SetCursorVisible(false);
+  ctx.Screen().SetCursorVisible(false);
   w->WriteCentred(2, "EPROM programmer", 0x1E);
   w->WriteCentred(4, "version " + std::string(kVersion), 0x1F);
   w->WriteCentred(5, "Software of the Q19 programmer card", 0x17);
   w->WriteCentred(6, "for 27xx EPROMs, 8751 and 8755A", 0x17);
   w->WriteCentred(7, "Linux edition", 0x17);
   for (int step = 0; step < 6; ++step) {
-    stack.Move(*w.get(), -3, -1);
-    ctx.clock().Delay(kSlideDelayMs);
+    stack.Move(*w.Get(), -3, -1);
+    ctx.Clock().Delay(kSlideDelayMs);
   }
-  ctx.screen().SetCursor(25, 1);
-  ctx.screen().SetCursorVisible(true);
-  w.release();  // the box stays on the screen after the program ends
+  ctx.Screen().SetCursor(25, 1);
+  ctx.Screen().SetCursorVisible(true);
+  w.Release();  // the box stays on the screen after the program ends
 }
 
 // The row 24 cable hint of the chips that need the adapter.
 void ShowCableHint(KestrelContext& ctx) {
   const std::uint8_t chip = ctx.settings.ChipIndex;
-  if (chip == Chip8751) ctx.screen().Write(kHintRow, kHintColumn, " Use additional cable \"8751\" ", kHintAttr);
-  if (chip == Chip8755A) ctx.screen().Write(kHintRow, kHintColumn, " Use additional cable \"8755\" ", kHintAttr);
+  if (chip == Chip8751) ctx.Screen().Write(kHintRow, kHintColumn, " Use additional cable \"8751\" ", kHintAttr);
+  if (chip == Chip8755A) ctx.Screen().Write(kHintRow, kHintColumn, " Use additional cable \"8755\" ", kHintAttr);
 }
 
 }  // namespace
@@ -125,13 +125,13 @@ void ShowCableHint(KestrelContext& ctx) {
 void RunMainLoop(KestrelContext& ctx, textui::Menu& menu) {
   textui::WindowStack& stack = ctx.console.Windows();
   do {
-    if (ctx.ending()) return;
-    stack.SetSound(ctx.settings.option(Sound));  // an option changed last pass counts at once
-    stack.SetExplode(ctx.settings.option(Explode));
+    if (ctx.Ending()) return;
+    stack.SetSound(ctx.settings.Option(Sound));  // an option changed last pass counts at once
+    stack.SetExplode(ctx.settings.Option(Explode));
     if (ctx.Is8751) {
       menu.SetEnabled(ProtectionCode, true);
     } else {
-      ctx.screen().Fill(kHintRow, kHintColumn, kHintWidth, DesktopCharacter, ctx.colours.desktop);
+      ctx.Screen().Fill(kHintRow, kHintColumn, kHintWidth, DesktopCharacter, ctx.colours.desktop);
       menu.SetEnabled(ProtectionCode, false);
     }
     ShowCableHint(ctx);
@@ -149,7 +149,7 @@ void RunMainLoop(KestrelContext& ctx, textui::Menu& menu) {
       return;
     }
     ctx.CommandCode = static_cast<std::uint8_t>(choice.key & 0xFF);
-    if (choice.endKey == textui::keys::kEnter && !ctx.ending()) {
+    if (choice.endKey == textui::keys::kEnter && !ctx.Ending()) {
       if (const DispatchEntry* entry = FindCommand(ctx.CommandCode)) {
         entry->run(ctx);
         if (entry->backToTop) menu.ResetToTop();
@@ -182,7 +182,7 @@ int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
   SetChipIndex(ctx, ctx.settings.ChipIndex);  // the card learns the type the file holds
   ShowStatusLine(ctx);
   ctx.Is8751 = ctx.settings.ChipIndex == Chip8751;
-  ctx.settings.setOption(WriteWithVcc6, false);  // stored, but always starts Off
+  ctx.settings.SetOption(WriteWithVcc6, false);  // stored, but always starts Off
 
   auto menu = BuildMainMenu(ctx);
   ShellWindow start = OpenStartWindow(ctx);
@@ -196,16 +196,16 @@ int RunKestrel(KestrelContext& ctx, const std::filesystem::path& settingsPath) {
     // settings file.
     CardIdleGuard idle(ctx.card);
     RunMainLoop(ctx, *menu);
-    if (!ctx.ending()) {
+    if (!ctx.Ending()) {
       menu.reset();  // takes the menu off the screen
-      version.close();
-      start.close();
+      version.Close();
+      start.Close();
       if (!WriteSettingsFile(settingsPath, ctx.settings, error)) EndProgram(ctx, 1, "kestrel: " + error);
     }
   }
-  if (ctx.ending()) return EarlyEnd(ctx);
+  if (ctx.Ending()) return EarlyEnd(ctx);
 
-  ctx.screen().Clear();
+  ctx.Screen().Clear();
   ShowAboutBox(ctx);
   ctx.console.Flush();
   return 0;

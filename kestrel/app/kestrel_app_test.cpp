@@ -29,16 +29,16 @@ class KestrelRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path cfg() const { return dir_ / "KESTREL.CFG"; }
-  void writeCfg(const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream(cfg(), std::ios::binary)
+  fs::path Cfg() const { return dir_ / "KESTREL.CFG"; }
+  void WriteCfg(const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(Cfg(), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  std::vector<std::uint8_t> readCfg() const {
-    std::ifstream in(cfg(), std::ios::binary);
+  std::vector<std::uint8_t> ReadCfg() const {
+    std::ifstream in(Cfg(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  static std::vector<std::uint8_t> record() {
+  static std::vector<std::uint8_t> Record() {
     std::vector<std::uint8_t> bytes(SettingsSize, 0);
     for (std::size_t i = 1; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
     bytes[0] = Chip27256;
@@ -54,26 +54,26 @@ class KestrelRun : public ::testing::Test {
   fs::path dir_;
 };
 
-bool cardIdle(const TestKestrel& k) {
+bool CardIdle(const TestKestrel& k) {
   const auto& lines = k.card.Lines();
   return !lines.VccOn() && lines.control == 0 && lines.portC == 0 && !lines.VppSwitchOn();
 }
 
 TEST_F(KestrelRun, QuitRewritesTheSameRecordWithTheSixVoltOptionOff) {
-  const auto original = record();
-  writeCfg(original);
+  const auto original = Record();
+  WriteCfg(original);
   TestKestrel k;
-  k.type("C");
-  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  k.Type("C");
+  EXPECT_EQ(RunKestrel(k.ctx, Cfg()), 0);
   auto expected = original;
   expected[257] = 0;
-  EXPECT_EQ(readCfg(), expected);
-  EXPECT_TRUE(cardIdle(k));
-  EXPECT_EQ(k.keys().readsPastEnd(), 0);
+  EXPECT_EQ(ReadCfg(), expected);
+  EXPECT_TRUE(CardIdle(k));
+  EXPECT_EQ(k.Keys().ReadsPastEnd(), 0);
 }
 
 // What the card sees, without the times.
-std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> accessesFrom(
+std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> AccessesFrom(
     const portio::RecordingPortBus& bus, std::size_t first) {
   std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> list;
   const auto& all = bus.Accesses();
@@ -82,36 +82,36 @@ std::vector<std::tuple<std::uint16_t, portio::PortDirection, std::uint8_t>> acce
 }
 
 TEST_F(KestrelRun, AfterQuitTheCardIsIdledOnceMore) {
-  writeCfg(record());
+  WriteCfg(Record());
   TestKestrel k;
   std::size_t atQuit = 0;
-  k.onKey([&](const textui::Screen&) { atQuit = k.bus.Accesses().size(); });
-  k.type("C");
-  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  k.OnKey([&](const textui::Screen&) { atQuit = k.bus.Accesses().size(); });
+  k.Type("C");
+  ASSERT_EQ(RunKestrel(k.ctx, Cfg()), 0);
 
   TestKestrel lone;
   lone.ctx.card.CardIdle();  // the images an idle card leaves are those of a fresh one
   lone.ctx.card.CardIdle();
   const std::size_t half = lone.bus.Accesses().size() / 2;
-  EXPECT_EQ(accessesFrom(k.bus, atQuit), accessesFrom(lone.bus, half));
+  EXPECT_EQ(AccessesFrom(k.bus, atQuit), AccessesFrom(lone.bus, half));
 }
 
 TEST_F(KestrelRun, AnEmptySettingsFileRunsOnTheStartValues) {
-  writeCfg({});
-  TestKestrel k(TestSetup().chip(Chip2716, cardsim::ChipKind::k2716));  // the start values: all 0
-  k.type("C");
-  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
-  const auto bytes = readCfg();
+  WriteCfg({});
+  TestKestrel k(TestSetup().Chip(Chip2716, cardsim::ChipKind::k2716));  // the start values: all 0
+  k.Type("C");
+  EXPECT_EQ(RunKestrel(k.ctx, Cfg()), 0);
+  const auto bytes = ReadCfg();
   ASSERT_EQ(bytes.size(), SettingsSize);
   EXPECT_EQ(bytes, std::vector<std::uint8_t>(SettingsSize, 0));
 }
 
 TEST_F(KestrelRun, QuitLeavesTheAboutBoxWithTheCursorOnTheLastRow) {
-  writeCfg(record());
+  WriteCfg(Record());
   TestKestrel k;
-  k.type("C");
-  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
-  const auto& s = k.screen();
+  k.Type("C");
+  ASSERT_EQ(RunKestrel(k.ctx, Cfg()), 0);
+  const auto& s = k.Screen();
   // Slid from columns 20-60, rows 8-17 to columns 2-42, rows 2-11.
   EXPECT_EQ(s.Cell(2, 2).ch, 0xD5);
   EXPECT_EQ(s.Cell(11, 42).ch, 0xBE);
@@ -122,25 +122,25 @@ TEST_F(KestrelRun, QuitLeavesTheAboutBoxWithTheCursorOnTheLastRow) {
 }
 
 TEST_F(KestrelRun, ChoosingTheChipTypeIsKeptAcrossRuns) {
-  writeCfg(record());
+  WriteCfg(Record());
   TestKestrel k;
-  k.type("58C");
-  ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
-  EXPECT_EQ(readCfg()[0], Chip8751);
+  k.Type("58C");
+  ASSERT_EQ(RunKestrel(k.ctx, Cfg()), 0);
+  EXPECT_EQ(ReadCfg()[0], Chip8751);
 }
 
 TEST_F(KestrelRun, TheMainScreenInColourAndInMonochrome) {
   for (bool colour : {true, false}) {
-    writeCfg(record());
-    TestKestrel k(colour ? TestSetup() : TestSetup().monochrome());
+    WriteCfg(Record());
+    TestKestrel k(colour ? TestSetup() : TestSetup().Monochrome());
     textui::Screen first;
     bool seen = false;
-    k.onKey([&](const textui::Screen& s) {
+    k.OnKey([&](const textui::Screen& s) {
       if (!seen) first = s;
       seen = true;
     });
-    k.type("C");
-    ASSERT_EQ(RunKestrel(k.ctx, cfg()), 0);
+    k.Type("C");
+    ASSERT_EQ(RunKestrel(k.ctx, Cfg()), 0);
     ASSERT_TRUE(seen);
     // The desktop, or a cleared screen.
     EXPECT_EQ(first.Cell(20, 5), colour ? (textui::Cell{0xB1, 0x13}) : (textui::Cell{' ', 0x07}));
@@ -171,21 +171,21 @@ class KestrelEnding : public KestrelRun, public ::testing::WithParamInterface<En
 
 TEST_P(KestrelEnding, EndsWithStatusZeroAndLeavesTheFileAlone) {
   const Ending& e = GetParam();
-  if (e.withFile) writeCfg(record());
-  TestKestrel k(e.noCard ? TestSetup().noCard() : TestSetup());
+  if (e.withFile) WriteCfg(Record());
+  TestKestrel k(e.noCard ? TestSetup().NoCard() : TestSetup());
   std::string seen;
-  k.onKey([&](const textui::Screen& s) {
+  k.OnKey([&](const textui::Screen& s) {
     for (int row = 1; row <= textui::kRows; ++row) seen += s.RowText(row) + "\n";
   });
-  k.type("x");
-  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  k.Type("x");
+  EXPECT_EQ(RunKestrel(k.ctx, Cfg()), 0);
   EXPECT_NE(seen.find(e.boxText), std::string::npos) << seen;
-  EXPECT_EQ(k.keys().pending(), 0u);
-  EXPECT_EQ(fs::exists(cfg()), e.withFile);
+  EXPECT_EQ(k.Keys().Pending(), 0u);
+  EXPECT_EQ(fs::exists(Cfg()), e.withFile);
   if (e.withFile) {
-    EXPECT_EQ(readCfg(), record());
+    EXPECT_EQ(ReadCfg(), Record());
   }
-  EXPECT_EQ(k.screen().Cell(12, 40), (textui::Cell{' ', 0x07}));  // cleared
+  EXPECT_EQ(k.Screen().Cell(12, 40), (textui::Cell{' ', 0x07}));  // cleared
   EXPECT_EQ(k.bus.AccessCount() == 0, !e.withFile);  // the card is left alone without settings
   EXPECT_FALSE(k.card.Lines().VccOn());
 }
@@ -197,30 +197,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KestrelRun, AWindowErrorEndsAtOnceWithoutSaving) {
-  writeCfg(record());
+  WriteCfg(Record());
   TestKestrel k;
-  k.type("5");
+  k.Type("5");
   int reads = 0;
   // The kit failing inside a command, as a command sees it.
-  k.onKey([&](const textui::Screen&) {
+  k.OnKey([&](const textui::Screen&) {
     if (++reads == 2) OpenWindow(k.ctx, FramedWindow({70, 1, 90, 3}, 0x70, 0x70, 0x70));
   });
-  EXPECT_EQ(RunKestrel(k.ctx, cfg()), 0);
+  EXPECT_EQ(RunKestrel(k.ctx, Cfg()), 0);
   EXPECT_EQ(k.ctx.end.message, "*** Window error ***");
-  EXPECT_EQ(readCfg(), record());
-  EXPECT_TRUE(cardIdle(k));
+  EXPECT_EQ(ReadCfg(), Record());
+  EXPECT_TRUE(CardIdle(k));
 }
 
 TEST_F(KestrelRun, ASignalIdlesTheCardAndSavesNothing) {
-  writeCfg(record());
+  WriteCfg(Record());
   TestKestrel k;
-  k.type("1");
-  k.onKey([&](const textui::Screen&) {
-    if (k.keys().pending() == 0) k.console.requestTermination();
+  k.Type("1");
+  k.OnKey([&](const textui::Screen&) {
+    if (k.Keys().Pending() == 0) k.console.RequestTermination();
   });
-  EXPECT_NE(RunKestrel(k.ctx, cfg()), 0);
-  EXPECT_EQ(readCfg(), record());
-  EXPECT_TRUE(cardIdle(k));
+  EXPECT_NE(RunKestrel(k.ctx, Cfg()), 0);
+  EXPECT_EQ(ReadCfg(), Record());
+  EXPECT_TRUE(CardIdle(k));
 }
 
 }  // namespace

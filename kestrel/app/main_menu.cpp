@@ -53,12 +53,12 @@ constexpr TopItem kTopItems[] = {
 
 constexpr int kSubmenuColumn = 13;
 
-void addItems(textui::Submenu& menu, std::span<const Item> items) {
+void AddItems(textui::Submenu& menu, std::span<const Item> items) {
   int pos = 1;
   for (const Item& item : items) menu.AddItem({item.text, pos++, 1, item.key, item.help});
 }
 
-void addChipItems(textui::Submenu& menu) {
+void AddChipItems(textui::Submenu& menu) {
   for (std::uint8_t i = 0; i < ChipTypeCount; ++i) {
     const ChipTypeTexts& texts = ChipTextsAt(i);
     menu.AddItem({texts.menuEntry, i + 1, 1, 51u + i, texts.helpLine});
@@ -77,8 +77,8 @@ std::unique_ptr<textui::Menu> BuildMainMenu(KestrelContext& ctx) {
   topSpec.header = " Main menu";
   topSpec.colours = top;
   topSpec.shadow = true;
-  topSpec.explode = ctx.settings.option(Explode);
-  topSpec.sound = ctx.settings.option(Sound);
+  topSpec.explode = ctx.settings.Option(Explode);
+  topSpec.sound = ctx.settings.Option(Sound);
   topSpec.explodeDelayMs = MenuExplodeDelayMs;
   auto menu = std::make_unique<textui::Menu>(ctx.console, topSpec);
   menu->SetHelpRow(1);
@@ -98,10 +98,10 @@ std::unique_ptr<textui::Menu> BuildMainMenu(KestrelContext& ctx) {
     lowerSpec.row = entry.submenuRow;
     textui::Submenu& sub = menu->Top().AddSubmenu(lowerSpec);
     switch (entry.item.key) {
-      case 10: addItems(sub, kReadItems); break;
-      case 50: addChipItems(sub); break;
-      case 60: addItems(sub, kReadFileItems); break;
-      default: addItems(sub, kFormatItems); break;
+      case 10: AddItems(sub, kReadItems); break;
+      case 50: AddChipItems(sub); break;
+      case 60: AddItems(sub, kReadFileItems); break;
+      default: AddItems(sub, kFormatItems); break;
     }
   }
   return menu;

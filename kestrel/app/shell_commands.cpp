@@ -27,7 +27,7 @@ void SetOptionFromMenu(KestrelContext& ctx) {
   const std::uint32_t key = RunOptionsMenu(ctx);
   if (key < 100 || key > 107) return;
   const auto option = static_cast<OptionIndex>((key - 100) / 2);
-  ctx.settings.setOption(option, key % 2 == 0);
+  ctx.settings.SetOption(option, key % 2 == 0);
 }
 
 }  // namespace q19::kestrel

@@ -25,38 +25,38 @@ class FileCommandRig {
  public:
   explicit FileCommandRig(const TestSetup& setup = {}, bool hex = false) : k(setup) {
     k.ctx.settings.FileFormat = hex ? 1 : 0;
-    k.onKey([this](const textui::Screen& screen) { screens.push_back(screen.DumpText()); });
+    k.OnKey([this](const textui::Screen& screen) { screens.push_back(screen.DumpText()); });
   }
 
   // Each answer is typed and ended with Enter; an empty one keeps the preset.
-  void answer(std::initializer_list<std::string_view> answers) {
+  void Answer(std::initializer_list<std::string_view> answers) {
     for (std::string_view text : answers) {
-      k.type(text);
-      k.press(textui::keys::kEnter);
+      k.Type(text);
+      k.Press(textui::keys::kEnter);
     }
   }
-  void load(LoadMode mode = LoadMode::AllBytes) { LoadDataFile(k.ctx, mode); }
-  void save() { SaveDataFile(k.ctx); }
+  void Load(LoadMode mode = LoadMode::AllBytes) { LoadDataFile(k.ctx, mode); }
+  void Save() { SaveDataFile(k.ctx); }
 
   // True when some screen that the program waited on showed `text` on screen row `row`.
-  bool saw(int row, std::string_view text) const {
+  bool Saw(int row, std::string_view text) const {
     for (const std::string& screen : screens) {
-      if (rowOf(screen, row).find(text) != std::string::npos) return true;
+      if (RowOf(screen, row).find(text) != std::string::npos) return true;
     }
     return false;
   }
   // The error box's message, if one was shown.
-  bool sawError(std::string_view text) const { return saw(23, " Error ") && saw(24, text); }
-  std::size_t openWindows() { return k.ctx.console.Windows().size(); }
-  const DataBuffer& buffer() { return k.ctx.buffer(); }
-  std::string dataFileName() const { return k.ctx.settings.dataFileName(); }
+  bool SawError(std::string_view text) const { return Saw(23, " Error ") && Saw(24, text); }
+  std::size_t OpenWindows() { return k.ctx.console.Windows().size(); }
+  const DataBuffer& Buffer() { return k.ctx.Buffer(); }
+  std::string DataFileNameText() const { return k.ctx.settings.DataFileNameText(); }
 
   TestKestrel k;
   ScratchDir dir;
   std::vector<std::string> screens;
 
  private:
-  static std::string rowOf(const std::string& screen, int row) {
+  static std::string RowOf(const std::string& screen, int row) {
     std::size_t start = 0;
     for (int r = 1; r < row && start != std::string::npos; ++r) {
       start = screen.find('\n', start);

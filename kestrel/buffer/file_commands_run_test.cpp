@@ -32,11 +32,11 @@ std::string Settings(std::uint8_t chip, std::uint8_t format) {
   return record;
 }
 
-void Enter(TestKestrel& k) { k.press(textui::keys::kEnter); }
+void Enter(TestKestrel& k) { k.Press(textui::keys::kEnter); }
 
 void Answer(TestKestrel& k, const std::vector<std::string>& answers) {
   for (const std::string& text : answers) {
-    k.type(text);
+    k.Type(text);
     Enter(k);
   }
 }
@@ -47,17 +47,17 @@ TEST(FileCommandsRun, LoadHexThenSaveBinaryAndHex) {
   WriteFile(dir / "KESTREL.CFG", Settings(Chip2716, 1));
   WriteFile(dir / "app.hex", ":020000040000FA\n:0400100001020304E2\n:00000001FF\n");
   TestKestrel k;
-  k.type("61");
+  k.Type("61");
   Answer(k, {dir / "app.hex", "0", "0", ""});
-  k.type("91");  // Binary
-  k.type("7");
+  k.Type("91");  // Binary
+  k.Type("7");
   Answer(k, {dir / "app.bin", "0", "14"});
-  k.type("92");  // Intel HEX
-  k.type("7");
+  k.Type("92");  // Intel HEX
+  k.Type("7");
   Answer(k, {dir / "copy.hex", "10", "4"});
-  k.type("C");
+  k.Type("C");
   EXPECT_EQ(RunKestrel(k.ctx, dir / "KESTREL.CFG"), 0);
-  EXPECT_EQ(k.keys().readsPastEnd(), 0);
+  EXPECT_EQ(k.Keys().ReadsPastEnd(), 0);
   EXPECT_EQ(ReadFile(dir / "app.bin"), std::string(16, '\xFF') + "\x01\x02\x03\x04");
   EXPECT_EQ(ReadFile(dir / "copy.hex"), ":0400100001020304E2\r\n:00000001FF\r\n");
   const std::string saved = ReadFile(dir / "KESTREL.CFG");
@@ -73,14 +73,14 @@ TEST(FileCommandsRun, TheFatalDiskErrorEndsWithoutWritingTheSettings) {
   const std::string settings = Settings(Chip2764, 1);
   WriteFile(dir / "KESTREL.CFG", settings);
   TestKestrel k;
-  k.type("7");
+  k.Type("7");
   Answer(k, {"/dev/full", "0", ""});
-  k.type(" ");  // the error box's key
+  k.Type(" ");  // the error box's key
   EXPECT_EQ(RunKestrel(k.ctx, dir / "KESTREL.CFG"), 0);
   EXPECT_TRUE(k.ctx.end.requested);
   EXPECT_EQ(ReadFile(dir / "KESTREL.CFG"), settings);
   EXPECT_FALSE(k.card.Lines().VccOn());
-  EXPECT_EQ(k.keys().readsPastEnd(), 0);
+  EXPECT_EQ(k.Keys().ReadsPastEnd(), 0);
 }
 
 }  // namespace

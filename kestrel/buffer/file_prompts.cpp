@@ -29,7 +29,7 @@ std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t fie
   spec.maxLength = kNameLength;
   spec.textAttr = field;
   spec.controlAttr = field;
-  return AskLine(ctx, spec, ctx.settings.dataFileName());
+  return AskLine(ctx, spec, ctx.settings.DataFileNameText());
 }
 
 bool AskFileBufferStart(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t& start) {
@@ -54,7 +54,7 @@ bool AskFileLength(KestrelContext& ctx, int row, std::uint8_t field, std::int32_
 }
 
 void SetDataFileName(KestrelContext& ctx, std::string_view fileSystemName) {
-  ctx.settings.setDataFileName(ShownFileName(fileSystemName));  // keeps the first 255
+  ctx.settings.SetDataFileName(ShownFileName(fileSystemName));  // keeps the first 255
   ShowStatusLine(ctx);
 }
 

@@ -22,19 +22,19 @@ namespace fs = std::filesystem;
 
 TEST(SearchDataFile, TheNameAsTypedFirstThenThePathInOrder) {
   ScratchDir dir;
-  fs::create_directories(dir.path() / "work" / "sub");
-  fs::create_directories(dir.path() / "one");
-  fs::create_directories(dir.path() / "two" / "a.hex");  // a directory of that name
-  fs::create_directories(dir.path() / "three");
+  fs::create_directories(dir.Path() / "work" / "sub");
+  fs::create_directories(dir.Path() / "one");
+  fs::create_directories(dir.Path() / "two" / "a.hex");  // a directory of that name
+  fs::create_directories(dir.Path() / "three");
   WriteFile(dir / "work/here.bin", "x");
   WriteFile(dir / "work/sub/deep.bin", "x");
   WriteFile(dir / "one/here.bin", "x");
   WriteFile(dir / "one/b.hex", "x");
   WriteFile(dir / "three/a.hex", "x");
   WriteFile(dir / "three/b.hex", "x");
-  const fs::path work = dir.path() / "work";
-  const std::string one = (dir.path() / "one").string(), two = (dir.path() / "two").string(),
-                    three = (dir.path() / "three").string();
+  const fs::path work = dir.Path() / "work";
+  const std::string one = (dir.Path() / "one").string(), two = (dir.Path() / "two").string(),
+                    three = (dir.Path() / "three").string();
   const std::string path = two + "::" + one + "/:" + three;
   struct Case {
     std::string name, found;
@@ -47,7 +47,7 @@ TEST(SearchDataFile, TheNameAsTypedFirstThenThePathInOrder) {
       {"missing.bin", ""},
       {"", ""},
       {"sub", ""},
-      {(dir.path() / "one/b.hex").string(), (dir.path() / "one/b.hex").string()},
+      {(dir.Path() / "one/b.hex").string(), (dir.Path() / "one/b.hex").string()},
       {"/b.hex", ""},  // an absolute name is not looked for along the path
   };
   for (const Case& c : cases) EXPECT_EQ(SearchDataFile(c.name, path, work), c.found) << c.name;

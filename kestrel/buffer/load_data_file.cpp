@@ -20,15 +20,15 @@ void LoadRange(KestrelContext& ctx, DataFile& file, LoadMode mode, const BinaryR
   if (ctx.settings.FileFormat != 0) {
     TextLineReader text(file, LongestHexRecord);
     const HexLoadOutcome outcome = LoadHexRecords(
-        text, {static_cast<std::int32_t>(range.FileStart), range.BufferStart, range.RangeLength}, ctx.buffer());
-    if (outcome != HexLoadOutcome::Loaded && !ctx.ending()) {
+        text, {static_cast<std::int32_t>(range.FileStart), range.BufferStart, range.RangeLength}, ctx.Buffer());
+    if (outcome != HexLoadOutcome::Loaded && !ctx.Ending()) {
       ctx.Cancelled = true;
       ShowErrorBox(ctx, HexLoadMessage(outcome));
     }
     return;
   }
-  const IoResult result = mode == LoadMode::AllBytes ? LoadBinaryBytes(file, range, ctx.buffer())
-                                                     : LoadAlternateBytes(file, mode, range, ctx.buffer());
+  const IoResult result = mode == LoadMode::AllBytes ? LoadBinaryBytes(file, range, ctx.Buffer())
+                                                     : LoadAlternateBytes(file, mode, range, ctx.Buffer());
   if (!result) {
     ctx.Cancelled = true;
     ShowErrorBox(ctx, FileReadError);
@@ -56,11 +56,11 @@ void LoadDataFile(KestrelContext& ctx, LoadMode mode) {
 
   int error = 0;
   DataFile file = DataFile::OpenForReading(fullName, error);
-  if (!file.isOpen()) {
+  if (!file.IsOpen()) {
     ShowErrorBox(ctx, FileReadError);
     return;
   }
-  file.stopWhen([&ctx] { return ctx.ending(); });  // a signal ends a long skip at once
+  file.StopWhen([&ctx] { return ctx.Ending(); });  // a signal ends a long skip at once
   const bool hex = ctx.settings.FileFormat != 0;
 
   const HexAnswer fileStart =
@@ -76,7 +76,7 @@ void LoadDataFile(KestrelContext& ctx, LoadMode mode) {
   // A binary file offers what it holds from the start, up to the chip's size.
   const std::int32_t fallback =
       hex ? BufferSize
-          : static_cast<std::int32_t>(std::min<std::int64_t>(file.size() - fileStart.value, ctx.chip().size));
+          : static_cast<std::int32_t>(std::min<std::int64_t>(file.size() - fileStart.value, ctx.Chip().size));
   std::int32_t length = 0;
   if (!AskFileLength(ctx, 14, field, fallback, bufferStart, length)) return;
   const BinaryRange range{fileStart.value, bufferStart, length};

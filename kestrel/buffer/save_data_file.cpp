@@ -15,14 +15,14 @@ constexpr textui::Rect kSaveFrame{20, 10, 70, 14};
 
 // A save that fails or stops before the end leaves a file it replaces as it was.
 void WriteBinary(KestrelContext& ctx, DataFile& file, const std::string& name, std::int32_t start, std::int32_t length) {
-  const IoResult result = SaveBinaryBytes(file, ctx.buffer(), start, length);
+  const IoResult result = SaveBinaryBytes(file, ctx.Buffer(), start, length);
   if (result.kind == IoResult::Stopped) return;
   if (result.kind == IoResult::DiskFull) {
     file = DataFile{};  // the new file gone before the box waits for its key
     ShowErrorBox(ctx, InsufficientDiskSpace);  // a file written as it stands keeps what was written
     return;
   }
-  const IoResult closed = result ? file.close() : result;
+  const IoResult closed = result ? file.Close() : result;
   if (!closed) EndOnFileFailure(ctx, name, "write error", closed);
 }
 
@@ -30,14 +30,14 @@ void WriteBinary(KestrelContext& ctx, DataFile& file, const std::string& name, s
 void WriteHex(KestrelContext& ctx, DataFile& file, const std::string& name, std::int32_t start, std::int32_t length) {
   FileTextSink sink(file);
   HexWriter writer(sink);
-  if (!writer.WriteRecords(ctx.buffer(), start, length) || !sink.flush()) {
-    if (sink.result().kind == IoResult::Stopped) return;
+  if (!writer.WriteRecords(ctx.Buffer(), start, length) || !sink.Flush()) {
+    if (sink.Result().kind == IoResult::Stopped) return;
     file = DataFile{};
     ShowErrorBox(ctx, DiskIoErrorTerminated);
     EndProgram(ctx, 0);
     return;
   }
-  if (const IoResult closed = file.close(); !closed) EndOnFileFailure(ctx, name, "write error", closed);
+  if (const IoResult closed = file.Close(); !closed) EndOnFileFailure(ctx, name, "write error", closed);
 }
 
 }  // namespace
@@ -54,18 +54,18 @@ void SaveDataFile(KestrelContext& ctx) {
   std::int32_t bufferStart = 0;
   if (!AskFileBufferStart(ctx, 12, field, bufferStart)) return;
   std::int32_t rangeLength = 0;
-  if (!AskFileLength(ctx, 13, field, std::min(BufferSize - bufferStart, ctx.chip().size), bufferStart, rangeLength))
+  if (!AskFileLength(ctx, 13, field, std::min(BufferSize - bufferStart, ctx.Chip().size), bufferStart, rangeLength))
     return;
 
   ShellWindow note = ShowProcessing(ctx);
   if (!note) return;
   int error = 0;
   DataFile file = DataFile::Create(fullName, error);
-  if (!file.isOpen()) {
+  if (!file.IsOpen()) {
     ShowErrorBox(ctx, BadDriveOrDirectory);
     return;
   }
-  file.stopWhen([&ctx] { return ctx.ending(); });  // a signal ends a slow save at once
+  file.StopWhen([&ctx] { return ctx.Ending(); });  // a signal ends a slow save at once
   if (ctx.settings.FileFormat == 0)
     WriteBinary(ctx, file, fullName, bufferStart, rangeLength);
   else

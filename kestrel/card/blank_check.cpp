@@ -46,10 +46,10 @@ class KeyStops final : public CardObserver {
 void BlankCheck(KestrelContext& ctx) {
   const BlankCheckColours colours = PrepareColours(ctx);
   std::string header = " Test ";
-  header.append(ctx.chipTexts().name);
+  header.append(ctx.ChipTexts().name);
   ShellWindow window = OpenWindow(ctx, FramedWindow(BlankCheckFrame, TextAttr, 0x7F, TextAttr, header));
-  if (ctx.ending()) return;
-  ctx.screen().SetCursorVisible(false);
+  if (ctx.Ending()) return;
+  ctx.Screen().SetCursorVisible(false);
   DrawLabels(window, colours);
   {
     CardIdleGuard idle(ctx.card);
@@ -58,14 +58,14 @@ void BlankCheck(KestrelContext& ctx) {
     KeyStops watch(ctx);
     while (!KeyWaiting(ctx)) {
       // Erased bytes count as good; a pass a key stopped counts nothing.
-      const PassResult pass = BlankPass(ctx.card, ctx.chip().size, watch);
+      const PassResult pass = BlankPass(ctx.card, ctx.Chip().size, watch);
       if (!pass.complete) break;
       counts.CountPass(pass.same, pass.different);
       ShowPassCounts(window, counts, colours.success, colours.failure);
     }
     TakeStopKey(ctx);
   }
-  window.close();
+  window.Close();
 }
 
 }  // namespace q19::kestrel

@@ -28,21 +28,21 @@ std::uint8_t CountAttr(const textui::Screen& screen, int windowRow) {
 
 TEST(BlankCheck, KeyInTheFirstPassShowsNoCounts) {
   ChipRig rig(Chip2764);
-  rig.keys().arriveAfterReads(100, textui::keys::Character(' '));
+  rig.Keys().ArriveAfterReads(100, textui::keys::Character(' '));
   BlankCheck(rig.ctx);
-  const textui::Screen& screen = rig.lastScreen();
+  const textui::Screen& screen = rig.LastScreen();
   EXPECT_NE(screen.RowText(8).find(" Test  i2764 "), std::string::npos);
   for (int row : {3, 4, 6, 7}) EXPECT_EQ(Count(screen, row), NoCount) << row;
-  EXPECT_EQ(rig.keys().pending(), 0u);  // the key that stopped it is consumed
+  EXPECT_EQ(rig.Keys().Pending(), 0u);  // the key that stopped it is consumed
   EXPECT_EQ(rig.console.Windows().size(), 0u);
   EXPECT_FALSE(rig.card.Lines().VccOn());
 }
 
 TEST(BlankCheck, ErasedChipCountsOnlySuccesses) {
   ChipRig rig(Chip2764);
-  rig.keys().arriveAfterReads(3 * 0x2000 + 10, textui::keys::kEnter);
+  rig.Keys().ArriveAfterReads(3 * 0x2000 + 10, textui::keys::kEnter);
   BlankCheck(rig.ctx);
-  const textui::Screen& screen = rig.lastScreen();
+  const textui::Screen& screen = rig.LastScreen();
   EXPECT_EQ(Count(screen, 3), "      3 ");
   EXPECT_EQ(Count(screen, 4), NoCount);
   EXPECT_EQ(Count(screen, 6), "   8192 ");
@@ -61,9 +61,9 @@ TEST(BlankCheck, OneProgrammedByteFailsEveryPassInTheAlarmColour) {
     std::vector<std::uint8_t> image(0x2000, 0xFF);
     image[0x1234] = 0x7F;
     ChipRig rig(Chip2764, image, {}, c.colour);
-    rig.keys().arriveAfterReads(2 * 0x2000, textui::keys::kEsc);
+    rig.Keys().ArriveAfterReads(2 * 0x2000, textui::keys::kEsc);
     BlankCheck(rig.ctx);
-    const textui::Screen& screen = rig.lastScreen();
+    const textui::Screen& screen = rig.LastScreen();
     EXPECT_EQ(Count(screen, 3), "      0 ");
     EXPECT_EQ(Count(screen, 4), "      2 ");
     EXPECT_EQ(Count(screen, 6), "   8191 ");

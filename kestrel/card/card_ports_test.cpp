@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const Out& o) {
 constexpr std::uint16_t A = portio::kPortA, C = portio::kPortC, M = portio::kPortControl;
 
 // The outputs recorded since `from`, each checked to come twice in a row, listed once.
-std::vector<Out> outputsOnce(const portio::RecordingPortBus& bus, std::size_t from = 0) {
+std::vector<Out> OutputsOnce(const portio::RecordingPortBus& bus, std::size_t from = 0) {
   std::vector<Out> once;
   const auto& all = bus.Accesses();
   for (std::size_t i = from; i < all.size(); i += 2) {
@@ -46,33 +46,33 @@ std::vector<Out> outputsOnce(const portio::RecordingPortBus& bus, std::size_t fr
 }
 
 // ControlLatch load of `value` with PortC at `portC` between strobes.
-void latch(std::vector<Out>& v, std::uint8_t value, std::uint8_t portC) {
+void Latch(std::vector<Out>& v, std::uint8_t value, std::uint8_t portC) {
   v.insert(v.end(), {{A, value}, {C, static_cast<std::uint8_t>(portC + 4)}, {C, portC}});
 }
 
 TEST(CardPorts, IdleThenPowerUpFor2764GivesTheListedSequence) {
-  TestKestrel k(TestSetup().chip(Chip2764, cardsim::ChipKind::k2764));
+  TestKestrel k(TestSetup().Chip(Chip2764, cardsim::ChipKind::k2764));
   CardPorts& card = k.ctx.card;
   card.CardIdle();
   card.PowerUp(5);
   std::vector<Out> expected;
-  latch(expected, 0x00, 0x08);  // Vcc bits cleared
+  Latch(expected, 0x00, 0x08);  // Vcc bits cleared
   expected.insert(expected.end(), {{M, 0x82}, {A, 0}, {C, 0x04}, {A, 0}, {C, 0x02}, {A, 0}, {C, 0x01}, {C, 0x00}});
   expected.insert(expected.end(), {{M, 0x82}, {C, 0x08}});
-  latch(expected, 0x03, 0x08);  // socket code
-  latch(expected, 0x03, 0x08);  // 6 V bit cleared
-  latch(expected, 0x0B, 0x08);  // Vcc on
+  Latch(expected, 0x03, 0x08);  // socket code
+  Latch(expected, 0x03, 0x08);  // 6 V bit cleared
+  Latch(expected, 0x0B, 0x08);  // Vcc on
   expected.push_back({C, 0x28});
-  latch(expected, 0x0B, 0x28);  // chip selected
-  EXPECT_EQ(outputsOnce(k.bus), expected);
+  Latch(expected, 0x0B, 0x28);  // chip selected
+  EXPECT_EQ(OutputsOnce(k.bus), expected);
   EXPECT_EQ(k.card.Lines().control, 0x0B);
   EXPECT_EQ(k.card.Lines().portC, 0x28);
-  EXPECT_EQ(k.screen().RowText(24).substr(0, 8), " +5v ON ");
-  EXPECT_EQ(k.screen().Cell(24, 1).attr, 0xCF);
-  EXPECT_EQ(k.console.virtualClock().TotalDelayMs(), 20);
+  EXPECT_EQ(k.Screen().RowText(24).substr(0, 8), " +5v ON ");
+  EXPECT_EQ(k.Screen().Cell(24, 1).attr, 0xCF);
+  EXPECT_EQ(k.console.VirtualClock().TotalDelayMs(), 20);
 
   card.CardIdle();
-  EXPECT_EQ(k.screen().Cell(24, 1), (textui::Cell{0xB1, 0x13}));
+  EXPECT_EQ(k.Screen().Cell(24, 1), (textui::Cell{0xB1, 0x13}));
   EXPECT_EQ(k.card.Lines().control, 0x00);
   EXPECT_EQ(k.card.Lines().portC, 0x00);
   EXPECT_EQ(card.PortCImage(), 0x08);
@@ -84,11 +84,11 @@ TEST(CardPorts, SixVoltsSetBothSupplyBits) {
   k.ctx.card.CardIdle();
   k.ctx.card.PowerUp(6);
   EXPECT_EQ(k.card.Lines().control, 0x1B);
-  EXPECT_EQ(k.screen().RowText(24).substr(0, 8), " +6v ON ");
+  EXPECT_EQ(k.Screen().RowText(24).substr(0, 8), " +6v ON ");
 }
 
 TEST(CardPorts, AddressBit16IsSetOnlyFrom0x10000) {
-  TestKestrel k(TestSetup().chip(Chip271001, cardsim::ChipKind::k271001));
+  TestKestrel k(TestSetup().Chip(Chip271001, cardsim::ChipKind::k271001));
   CardPorts& card = k.ctx.card;
   card.CardIdle();
   card.PowerUp(5);
@@ -110,18 +110,18 @@ TEST(CardPorts, ReadsWhatTheChipHolds) {
                         Case{Chip8751, cardsim::ChipKind::k8751, 0x1000}, Case{Chip8755A, cardsim::ChipKind::k8755A, 0x800}}) {
     std::vector<std::uint8_t> image(static_cast<std::size_t>(c.size));
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
-    TestKestrel k(TestSetup().chip(c.chip, c.kind).contents(image));
+    TestKestrel k(TestSetup().Chip(c.chip, c.kind).Contents(image));
     CardPorts& card = k.ctx.card;
     card.CardIdle();
     card.PowerUp(5);
     for (std::int32_t a : {0, 1, 0xFF, 0x100, c.size / 2 + 3, c.size - 1})
       EXPECT_EQ(card.ReadChipByte(a), image[static_cast<std::size_t>(a)]) << int(c.chip) << " at " << a;
-    outputsOnce(k.bus);  // every access doubled
+    OutputsOnce(k.bus);  // every access doubled
   }
 }
 
 TEST(CardPorts, The8755AKeepsItsIdleLinesAndNeverUsesTheAddressLatches) {
-  TestKestrel k(TestSetup().chip(Chip8755A, cardsim::ChipKind::k8755A));
+  TestKestrel k(TestSetup().Chip(Chip8755A, cardsim::ChipKind::k8755A));
   CardPorts& card = k.ctx.card;
   card.CardIdle();
   EXPECT_EQ(card.PortCImage(), 0x00);
@@ -131,7 +131,7 @@ TEST(CardPorts, The8755AKeepsItsIdleLinesAndNeverUsesTheAddressLatches) {
   EXPECT_EQ(k.card.Lines().control, 0x80 + 3 + 0x08);
   const std::size_t from = k.bus.Accesses().size();
   card.ReadChipByte(0x123);
-  for (const Out& o : outputsOnce(k.bus, from)) EXPECT_FALSE(o.port == C && (o.value & StrobeAddressHigh)) << o;
+  for (const Out& o : OutputsOnce(k.bus, from)) EXPECT_FALSE(o.port == C && (o.value & StrobeAddressHigh)) << o;
 }
 
 TEST(CardPorts, SettingABitAlreadySetStillReloadsTheLatch) {
@@ -142,13 +142,13 @@ TEST(CardPorts, SettingABitAlreadySetStillReloadsTheLatch) {
   const std::size_t from = k.bus.Accesses().size();
   card.SetControlBits(VccOnBit);
   std::vector<Out> expected;
-  latch(expected, 0x0B, 0x28);
-  EXPECT_EQ(outputsOnce(k.bus, from), expected);
+  Latch(expected, 0x0B, 0x28);
+  EXPECT_EQ(OutputsOnce(k.bus, from), expected);
 }
 
 TEST(CardPorts, DetectCardAnswersOnlyForACard) {
   for (bool present : {true, false}) {
-    TestKestrel k(present ? TestSetup() : TestSetup().noCard());
+    TestKestrel k(present ? TestSetup() : TestSetup().NoCard());
     EXPECT_EQ(k.ctx.card.DetectCard(), present);
     EXPECT_EQ(k.bus.Accesses().front().value, ModeAllInput);
   }
@@ -177,7 +177,7 @@ TEST(CardPorts, ProgramPulsesTakeTheirLengthOnTheChosenLine) {
   };
   for (const Case& c : {Case{Chip2716, cardsim::ChipKind::k2716, 2, 0x60}, Case{Chip27256, cardsim::ChipKind::k27256, 0, 0x40},
                         Case{Chip2764, cardsim::ChipKind::k2764, 1, 0x20}}) {
-    TestKestrel k(TestSetup().chip(c.chip, c.kind));
+    TestKestrel k(TestSetup().Chip(c.chip, c.kind));
     SetVppIndex(k.ctx, c.vppIndex);
     CardPorts& card = k.ctx.card;
     card.CardIdle();
@@ -194,7 +194,7 @@ TEST(CardPorts, ProgramPulsesTakeTheirLengthOnTheChosenLine) {
 }
 
 TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
-  TestKestrel k(TestSetup().chip(Chip8755A, cardsim::ChipKind::k8755A));
+  TestKestrel k(TestSetup().Chip(Chip8755A, cardsim::ChipKind::k8755A));
   SetVppIndex(k.ctx, 2);  // 25 V
   CardPorts& card = k.ctx.card;
   card.CardIdle();
@@ -206,12 +206,12 @@ TEST(CardPorts, The8755AProgramsInOneFiftyMillisecondCycle) {
   EXPECT_EQ(k.card.Pulses().front().effect, cardsim::PulseEffect::Applied);
   EXPECT_EQ(card.ReadChipByte(0x7A5), 0x42);
   EXPECT_EQ(card.ReadChipByte(0x7A4), 0xFF);
-  outputsOnce(k.bus);
+  OutputsOnce(k.bus);
 }
 
 // Every access since `from`, each checked to come twice in a row, listed once; an input
 // is listed with the value 0.
-std::vector<PortAccess> accessesOnce(const portio::RecordingPortBus& bus, std::size_t from) {
+std::vector<PortAccess> AccessesOnce(const portio::RecordingPortBus& bus, std::size_t from) {
   std::vector<PortAccess> once;
   const auto& all = bus.Accesses();
   for (std::size_t n = from; n < all.size(); n += 2) {
@@ -228,10 +228,10 @@ std::vector<PortAccess> accessesOnce(const portio::RecordingPortBus& bus, std::s
 }
 
 constexpr std::uint16_t B = portio::kPortB;
-constexpr PortAccess o(std::uint16_t port, std::uint8_t value) { return {0, port, PortDirection::Out, value}; }
-constexpr PortAccess i(std::uint16_t port) { return {0, port, PortDirection::In, 0}; }
+constexpr PortAccess O(std::uint16_t port, std::uint8_t value) { return {0, port, PortDirection::Out, value}; }
+constexpr PortAccess I(std::uint16_t port) { return {0, port, PortDirection::In, 0}; }
 
-std::string describe(const std::vector<PortAccess>& list) {
+std::string Describe(const std::vector<PortAccess>& list) {
   std::string text;
   for (const PortAccess& a : list) text += portio::FormatTraceLine(a) + "\n";
   return text;
@@ -258,65 +258,65 @@ TEST(CardPorts, BytePrimitivesGiveTheirExactSequences) {
   };
   const std::vector<Case> cases = {
       {"2764 read", Chip2764, 0, [](CardPorts& c) { c.ReadChipByte(0x1234); },
-       {o(A, 0x8B), o(C, 0x2C), o(C, 0x28),  // deselected
-        o(A, 0x34), o(C, 0x29), o(C, 0x28), o(A, 0x12), o(C, 0x2A), o(C, 0x28),
-        o(A, 0x0B), o(C, 0x2C), o(C, 0x28),  // selected
-        o(C, 0x20), i(B), o(C, 0x28)}},
+       {O(A, 0x8B), O(C, 0x2C), O(C, 0x28),  // deselected
+        O(A, 0x34), O(C, 0x29), O(C, 0x28), O(A, 0x12), O(C, 0x2A), O(C, 0x28),
+        O(A, 0x0B), O(C, 0x2C), O(C, 0x28),  // selected
+        O(C, 0x20), I(B), O(C, 0x28)}},
       {"271001 read above 64K", Chip271001, 0, [](CardPorts& c) { c.ReadChipByte(0x1ABCD); },
-       {o(A, 0x8E), o(C, 0x2C), o(C, 0x28), o(A, 0xCD), o(C, 0x29), o(C, 0x28), o(A, 0xAB),
-        o(C, 0x2A), o(C, 0xA8), o(A, 0x0E), o(C, 0xAC), o(C, 0xA8), o(C, 0xA0), i(B), o(C, 0xA8)}},
+       {O(A, 0x8E), O(C, 0x2C), O(C, 0x28), O(A, 0xCD), O(C, 0x29), O(C, 0x28), O(A, 0xAB),
+        O(C, 0x2A), O(C, 0xA8), O(A, 0x0E), O(C, 0xAC), O(C, 0xA8), O(C, 0xA0), I(B), O(C, 0xA8)}},
       {"8755A read", Chip8755A, 0, [](CardPorts& c) { c.ReadChipByte(0x7A5); },
-       {o(M, 0x80), o(C, 0x08), o(B, 0xA5), o(A, 0x07), o(C, 0x09), o(C, 0x08), o(C, 0x00),
-        o(M, 0x82), o(A, 0x0B), o(C, 0x04), o(C, 0x00), i(B), o(A, 0x8B), o(C, 0x04), o(C, 0x00)}},
+       {O(M, 0x80), O(C, 0x08), O(B, 0xA5), O(A, 0x07), O(C, 0x09), O(C, 0x08), O(C, 0x00),
+        O(M, 0x82), O(A, 0x0B), O(C, 0x04), O(C, 0x00), I(B), O(A, 0x8B), O(C, 0x04), O(C, 0x00)}},
       {"2764 pulse and read-back", Chip2764, 0,
        [](CardPorts& c) {
          c.ProgramPulse(1, 0x3C);
          c.ReadBackByte();
        },
-       {o(A, 0x8B), o(C, 0x2C), o(C, 0x28), o(M, 0x80), o(C, 0x28), o(C, 0x28), o(B, 0x3C),
-        o(A, 0xCB), o(C, 0x2C), o(C, 0x28),  // 12.5 V level
-        o(C, 0x68),                          // Vpp on
-        o(A, 0x4B), o(C, 0x6C), o(C, 0x68), o(C, 0x48), o(C, 0x68), o(A, 0xCB), o(C, 0x6C), o(C, 0x68),
-        o(C, 0x28), o(A, 0xCB), o(C, 0x2C), o(C, 0x28),
-        o(M, 0x82), o(C, 0x28), o(A, 0x4B), o(C, 0x2C), o(C, 0x28), o(C, 0x20), i(B)}},
+       {O(A, 0x8B), O(C, 0x2C), O(C, 0x28), O(M, 0x80), O(C, 0x28), O(C, 0x28), O(B, 0x3C),
+        O(A, 0xCB), O(C, 0x2C), O(C, 0x28),  // 12.5 V level
+        O(C, 0x68),                          // Vpp on
+        O(A, 0x4B), O(C, 0x6C), O(C, 0x68), O(C, 0x48), O(C, 0x68), O(A, 0xCB), O(C, 0x6C), O(C, 0x68),
+        O(C, 0x28), O(A, 0xCB), O(C, 0x2C), O(C, 0x28),
+        O(M, 0x82), O(C, 0x28), O(A, 0x4B), O(C, 0x2C), O(C, 0x28), O(C, 0x20), I(B)}},
       {"2716 pulse", Chip2716, 2, [](CardPorts& c) { c.ProgramPulse(3, 0x3C); },
-       {o(A, 0x89), o(C, 0x2C), o(C, 0x28), o(M, 0x80), o(C, 0x28), o(C, 0x28), o(B, 0x3C),
-        o(A, 0xE9), o(C, 0x2C), o(C, 0x28), o(A, 0x69), o(C, 0x2C), o(C, 0x28), o(C, 0x68),
-        o(A, 0xE9), o(C, 0x6C), o(C, 0x68), o(A, 0x69), o(C, 0x6C), o(C, 0x68),  // active high
-        o(C, 0x28), o(A, 0xE9), o(C, 0x2C), o(C, 0x28)}},
+       {O(A, 0x89), O(C, 0x2C), O(C, 0x28), O(M, 0x80), O(C, 0x28), O(C, 0x28), O(B, 0x3C),
+        O(A, 0xE9), O(C, 0x2C), O(C, 0x28), O(A, 0x69), O(C, 0x2C), O(C, 0x28), O(C, 0x68),
+        O(A, 0xE9), O(C, 0x6C), O(C, 0x68), O(A, 0x69), O(C, 0x6C), O(C, 0x68),  // active high
+        O(C, 0x28), O(A, 0xE9), O(C, 0x2C), O(C, 0x28)}},
       {"27256 pulse", Chip27256, 1, [](CardPorts& c) { c.ProgramPulse(1, 0x5A); },
-       {o(A, 0x8C), o(C, 0x2C), o(C, 0x28), o(M, 0x80), o(C, 0x28), o(C, 0x28), o(B, 0x5A),
-        o(A, 0xAC), o(C, 0x2C), o(C, 0x28), o(C, 0x68),
-        o(A, 0x2C), o(C, 0x6C), o(C, 0x68), o(A, 0xAC), o(C, 0x6C), o(C, 0x68),  // active low
-        o(C, 0x28), o(A, 0xAC), o(C, 0x2C), o(C, 0x28)}},
+       {O(A, 0x8C), O(C, 0x2C), O(C, 0x28), O(M, 0x80), O(C, 0x28), O(C, 0x28), O(B, 0x5A),
+        O(A, 0xAC), O(C, 0x2C), O(C, 0x28), O(C, 0x68),
+        O(A, 0x2C), O(C, 0x6C), O(C, 0x68), O(A, 0xAC), O(C, 0x6C), O(C, 0x68),  // active low
+        O(C, 0x28), O(A, 0xAC), O(C, 0x2C), O(C, 0x28)}},
       {"8755A cycle", Chip8755A, 2, [](CardPorts& c) { c.ProgramCycle8755(0x7A5, 0x42); },
-       {o(C, 0x00), o(C, 0x00), o(A, 0x8B), o(C, 0x04), o(C, 0x00), o(M, 0x80), o(C, 0x08),
-        o(B, 0xA5), o(A, 0x07), o(C, 0x09), o(C, 0x08), o(C, 0x00), o(B, 0x42), o(C, 0x20),
-        o(A, 0xEB), o(C, 0x24), o(C, 0x20), o(C, 0x60), o(C, 0x20), o(C, 0x00)}},
+       {O(C, 0x00), O(C, 0x00), O(A, 0x8B), O(C, 0x04), O(C, 0x00), O(M, 0x80), O(C, 0x08),
+        O(B, 0xA5), O(A, 0x07), O(C, 0x09), O(C, 0x08), O(C, 0x00), O(B, 0x42), O(C, 0x20),
+        O(A, 0xEB), O(C, 0x24), O(C, 0x20), O(C, 0x60), O(C, 0x20), O(C, 0x00)}},
   };
   for (const Case& c : cases) {
-    TestKestrel k(TestSetup().chip(c.chip, KindOf(c.chip)));
+    TestKestrel k(TestSetup().Chip(c.chip, KindOf(c.chip)));
     SetVppIndex(k.ctx, c.vppIndex);
     CardPorts& card = k.ctx.card;
     card.CardIdle();
     card.PowerUp(5);
     const std::size_t from = k.bus.Accesses().size();
     c.run(card);
-    const std::vector<PortAccess> got = accessesOnce(k.bus, from);
-    EXPECT_EQ(describe(got), describe(c.expected)) << c.what;
+    const std::vector<PortAccess> got = AccessesOnce(k.bus, from);
+    EXPECT_EQ(Describe(got), Describe(c.expected)) << c.what;
   }
 }
 
 TEST(CardPorts, DetectCardProbesThenIdlesTwice) {
   TestKestrel k;
   ASSERT_TRUE(k.ctx.card.DetectCard());
-  std::vector<PortAccess> idle = {o(A, 0x00), o(C, 0x0C), o(C, 0x08), o(M, 0x82), o(A, 0), o(C, 0x04),
-                                  o(A, 0), o(C, 0x02), o(A, 0), o(C, 0x01), o(C, 0x00)};
-  std::vector<PortAccess> expected = {o(M, 0x9B), i(A), i(B), i(C)};
+  std::vector<PortAccess> idle = {O(A, 0x00), O(C, 0x0C), O(C, 0x08), O(M, 0x82), O(A, 0), O(C, 0x04),
+                                  O(A, 0), O(C, 0x02), O(A, 0), O(C, 0x01), O(C, 0x00)};
+  std::vector<PortAccess> expected = {O(M, 0x9B), I(A), I(B), I(C)};
   expected.insert(expected.end(), idle.begin(), idle.end());
-  expected.push_back(i(B));
+  expected.push_back(I(B));
   expected.insert(expected.end(), idle.begin(), idle.end());
-  EXPECT_EQ(describe(accessesOnce(k.bus, 0)), describe(expected));
+  EXPECT_EQ(Describe(AccessesOnce(k.bus, 0)), Describe(expected));
   EXPECT_GE(k.bus.Accesses()[2].atMicros - k.bus.Accesses()[1].atMicros, 1000);  // settled 1 ms
 }
 

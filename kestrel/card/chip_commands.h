@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chip commands the main menu dispatches. Each works on ctx.Range where it says so,
-// powers the chip once and leaves the card idle; each returns at once when ctx.ending().
+// powers the chip once and leaves the card idle; each returns at once when ctx.Ending().
 #pragma once
 
 #include <cstdint>

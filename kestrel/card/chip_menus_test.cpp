@@ -28,11 +28,11 @@ TEST(OptionsMenu, ReturnsTheKeyOfTheChosenOnOrOffEntry) {
   };
   for (const Case& c : cases) {
     ChipRig rig(Chip2764);
-    rig.ctx.settings.setOption(QuickMode, true);
-    for (const textui::Key& key : c.keys) rig.keys().push(key);
+    rig.ctx.settings.SetOption(QuickMode, true);
+    for (const textui::Key& key : c.keys) rig.Keys().Push(key);
     EXPECT_EQ(RunOptionsMenu(rig.ctx), c.key);
     EXPECT_EQ(rig.console.Windows().size(), 0u);
-    const textui::Screen& menu = rig.keys().screensAtRead().front();
+    const textui::Screen& menu = rig.Keys().ScreensAtRead().front();
     EXPECT_EQ(ScreenText(menu, 14, 17, 26), "1. Write with Vcc=6v   Off");
     EXPECT_EQ(ScreenText(menu, 15, 17, 26), "2. Quick mode          On ");
     EXPECT_EQ(ScreenText(menu, 17, 17, 26), "4. Explode             Off");
@@ -41,11 +41,11 @@ TEST(OptionsMenu, ReturnsTheKeyOfTheChosenOnOrOffEntry) {
 
 TEST(OptionsMenu, EachOptionHasItsOnAndOffEntriesBelow) {
   ChipRig rig(Chip2764);
-  rig.keys().push(textui::keys::Character('3'));
-  rig.keys().push(textui::keys::kEsc);
-  rig.keys().push(textui::keys::kEsc);
+  rig.Keys().Push(textui::keys::Character('3'));
+  rig.Keys().Push(textui::keys::kEsc);
+  rig.Keys().Push(textui::keys::kEsc);
   RunOptionsMenu(rig.ctx);
-  const textui::Screen& submenu = rig.keys().screensAtRead()[1];
+  const textui::Screen& submenu = rig.Keys().ScreensAtRead()[1];
   EXPECT_EQ(ScreenText(submenu, 15, 45, 5), "1. On");
   EXPECT_EQ(ScreenText(submenu, 16, 45, 6), "2. Off");
 }
@@ -55,8 +55,8 @@ std::vector<std::string> IndicatorDuringPulses(ChipRig& rig) {
   std::vector<std::string> seen;
   rig.bus.onAccess = [&rig, &seen](std::uint16_t port, bool out, std::uint8_t value) {
     if (out && port == portio::kPortC && (value & 0x40) != 0 &&
-        rig.screen().Cell(24, 1).attr == 0xCF) {
-      seen.push_back(ScreenText(rig.screen(), 24, 1, 8));
+        rig.Screen().Cell(24, 1).attr == 0xCF) {
+      seen.push_back(ScreenText(rig.Screen(), 24, 1, 8));
     }
   };
   SetProtection(rig.ctx);
@@ -67,22 +67,22 @@ std::vector<std::string> IndicatorDuringPulses(ChipRig& rig) {
 TEST(SetProtection, LocksThe8751WithTheSupplyTheOptionAsks) {
   for (bool sixVolts : {true, false}) {
     ChipRig rig(Chip8751, testing::RandomImage(Chip8751, 4));
-    rig.ctx.settings.setOption(WriteWithVcc6, sixVolts);
-    rig.keys().push(textui::keys::kEnter);
-    rig.keys().push(textui::keys::Character(static_cast<char>('1' + testing::VppIndexFor(Chip8751))));
+    rig.ctx.settings.SetOption(WriteWithVcc6, sixVolts);
+    rig.Keys().Push(textui::keys::kEnter);
+    rig.Keys().Push(textui::keys::Character(static_cast<char>('1' + testing::VppIndexFor(Chip8751))));
     const std::vector<std::string> indicator = IndicatorDuringPulses(rig);
     ASSERT_FALSE(indicator.empty());
     for (const std::string& text : indicator) EXPECT_EQ(text, sixVolts ? " +6v ON " : " +5v ON ");
-    EXPECT_TRUE(rig.chip().Locked());
+    EXPECT_TRUE(rig.Chip().Locked());
     // A locked chip reads 0xFF, so the series runs to its end; no overprogram pulse.
-    ASSERT_EQ(rig.pulses().size(), 25u);
-    EXPECT_EQ(rig.pulses().front().effect, cardsim::PulseEffect::Applied);
-    for (const cardsim::PulseRecord& pulse : rig.pulses()) {
+    ASSERT_EQ(rig.Pulses().size(), 25u);
+    EXPECT_EQ(rig.Pulses().front().effect, cardsim::PulseEffect::Applied);
+    for (const cardsim::PulseRecord& pulse : rig.Pulses()) {
       EXPECT_EQ(pulse.widthMicros, 1000);
       EXPECT_EQ(pulse.address, 0x1000u);
       EXPECT_EQ(pulse.value, 0x00);
     }
-    const textui::Screen& confirm = rig.keys().screensAtRead().front();
+    const textui::Screen& confirm = rig.Keys().ScreensAtRead().front();
     EXPECT_NE(confirm.RowText(10).find(" Are you sure? "), std::string::npos);
     EXPECT_EQ(ScreenText(confirm, 12, 29, 23), "Press ENTER for protect");
     EXPECT_EQ(confirm.Cell(12, 29).attr, 0xCF);
@@ -101,12 +101,12 @@ TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
   };
   for (const std::vector<textui::Key>& keys : answers) {
     ChipRig rig(Chip8751);
-    for (const textui::Key& key : keys) rig.keys().push(key);
+    for (const textui::Key& key : keys) rig.Keys().Push(key);
     bool powered = false;
     rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.Lines().VccOn(); };
     SetProtection(rig.ctx);
     EXPECT_FALSE(powered);
-    EXPECT_FALSE(rig.chip().Locked());
+    EXPECT_FALSE(rig.Chip().Locked());
     EXPECT_EQ(rig.console.Windows().size(), 0u);
   }
 }
@@ -115,13 +115,13 @@ TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
 TEST(SelectVpp, WarningAndMenuStandInTheirPlacesWithTheFirstVoltageHighlighted) {
   ChipRig rig(Chip2764);
   SetVppIndex(rig.ctx, 2);
-  rig.keys().push(textui::keys::kDown);
-  rig.keys().push(textui::keys::kEnter);
+  rig.Keys().Push(textui::keys::kDown);
+  rig.Keys().Push(textui::keys::kEnter);
   SelectVpp(rig.ctx);
   EXPECT_EQ(rig.ctx.VppIndex, 1);
   EXPECT_FALSE(rig.ctx.Cancelled);
   EXPECT_EQ(rig.console.Windows().size(), 0u);
-  const textui::Screen& menu = rig.keys().screensAtRead().front();
+  const textui::Screen& menu = rig.Keys().ScreensAtRead().front();
   EXPECT_EQ(menu.Cell(2, 53).ch, 0xD5);
   EXPECT_EQ(menu.Cell(4, 80).ch, 0xBE);
   EXPECT_NE(menu.RowText(2).find(" Warning "), std::string::npos);

@@ -34,7 +34,7 @@ void ShowPassCounts(ShellWindow& window, const PassCounts& counts, std::uint8_t 
 }
 
 void TakeStopKey(KestrelContext& ctx) {
-  if (!ctx.ending()) ctx.keyboard().ReadKey();
+  if (!ctx.Ending()) ctx.Keyboard().ReadKey();
 }
 
 }  // namespace q19::kestrel

@@ -45,7 +45,7 @@ void ShowPassCounts(ShellWindow& window, const PassCounts& counts, std::uint8_t 
 // "A key is waiting" between bytes; an ending program counts as one, so that no pass loop
 // outlives the terminal. The console keeps the real poll cheap.
 inline bool KeyWaiting(KestrelContext& ctx) {
-  return ctx.ending() || ctx.keyboard().KeyPressed();
+  return ctx.Ending() || ctx.Keyboard().KeyPressed();
 }
 
 // Consumes the key that stopped a pass loop (none is read when the program is ending).

@@ -29,35 +29,35 @@ namespace q19::kestrel::testing {
 class ArrivingKeyboard final : public textui::Keyboard {
  public:
   // The screen whose picture each key read keeps.
-  void watch(const textui::Screen& screen) { screen_ = &screen; }
+  void Watch(const textui::Screen& screen) { screen_ = &screen; }
 
-  void push(textui::Key key) { waiting_.push_back(key); }
-  void type(std::string_view text) {
-    for (char c : text) push(textui::keys::Character(c));
+  void Push(textui::Key key) { waiting_.push_back(key); }
+  void Type(std::string_view text) {
+    for (char c : text) Push(textui::keys::Character(c));
   }
   // Counts key reads with nothing left to give and pass loops stopped for want of a key.
   // The key becomes waiting once `polls` more polls have found none.
-  void arriveAfterPolls(long polls, textui::Key key) { byPolls_.push_back({polls_ + polls, key}); }
+  void ArriveAfterPolls(long polls, textui::Key key) { byPolls_.push_back({polls_ + polls, key}); }
   // The key becomes waiting once the chip has had `reads` more byte reads.
-  void arriveAfterReads(long reads, textui::Key key) { byReads_.push_back({reads_ + reads, key}); }
+  void ArriveAfterReads(long reads, textui::Key key) { byReads_.push_back({reads_ + reads, key}); }
   // The key becomes waiting at the first poll or read that finds `condition` true.
-  void arriveWhen(std::function<bool()> condition, textui::Key key) {
+  void ArriveWhen(std::function<bool()> condition, textui::Key key) {
     byCondition_.push_back({std::move(condition), key});
   }
-  long chipReads() const { return reads_; }
-  void chipByteRead() {
+  long ChipReads() const { return reads_; }
+  void ChipByteRead() {
     ++reads_;
-    release(byReads_, reads_);
+    Release(byReads_, reads_);
   }
 
   bool KeyPressed() override {
     if (waiting_.empty()) {
       ++polls_;
-      release(byPolls_, polls_);
-      releaseByCondition();
+      Release(byPolls_, polls_);
+      ReleaseByCondition();
     }
     // A script that ran dry must not leave a pass loop running for ever.
-    if (waiting_.empty() && pending() == 0 && ++idlePolls_ > kMaxIdlePolls) {
+    if (waiting_.empty() && Pending() == 0 && ++idlePolls_ > kMaxIdlePolls) {
       idlePolls_ = 0;
       ++readsPastEnd_;
       waiting_.push_back(textui::keys::kEsc);
@@ -66,7 +66,7 @@ class ArrivingKeyboard final : public textui::Keyboard {
   }
   textui::Key ReadKey() override {
     if (screen_ != nullptr) screensAtRead_.push_back(*screen_);
-    if (waiting_.empty()) releaseByCondition();
+    if (waiting_.empty()) ReleaseByCondition();
     if (waiting_.empty() && !byPolls_.empty()) {  // a wait for a key lasts until it comes
       waiting_.push_back(byPolls_.front().key);
       byPolls_.erase(byPolls_.begin());
@@ -80,19 +80,19 @@ class ArrivingKeyboard final : public textui::Keyboard {
     return key;
   }
 
-  std::size_t pending() const {
+  std::size_t Pending() const {
     return waiting_.size() + byPolls_.size() + byReads_.size() + byCondition_.size();
   }
-  int readsPastEnd() const { return readsPastEnd_; }
+  int ReadsPastEnd() const { return readsPastEnd_; }
   // The screen at each key read, in order.
-  const std::vector<textui::Screen>& screensAtRead() const { return screensAtRead_; }
+  const std::vector<textui::Screen>& ScreensAtRead() const { return screensAtRead_; }
 
  private:
   struct Arrival {
     long at;
     textui::Key key;
   };
-  void releaseByCondition() {
+  void ReleaseByCondition() {
     for (auto it = byCondition_.begin(); it != byCondition_.end(); ++it) {
       if (it->condition()) {
         waiting_.push_back(it->key);
@@ -101,7 +101,7 @@ class ArrivingKeyboard final : public textui::Keyboard {
       }
     }
   }
-  void release(std::vector<Arrival>& arrivals, long now) {
+  void Release(std::vector<Arrival>& arrivals, long now) {
     for (auto it = arrivals.begin(); it != arrivals.end();) {
       if (it->at <= now) {
         waiting_.push_back(it->key);
@@ -140,10 +140,10 @@ struct TestConsoleParts {
 class ChipTestConsole final : private detail::TestConsoleParts, public textui::Console {
  public:
   explicit ChipTestConsole(bool colour) : textui::Console(keys, virtualTime, silence, colour) {
-    keys.watch(Screen());
+    keys.Watch(Screen());
   }
-  ArrivingKeyboard& keyboard() { return keys; }
-  portio::VirtualClock& virtualClock() { return virtualTime; }
+  ArrivingKeyboard& Keyboard() { return keys; }
+  portio::VirtualClock& VirtualClock() { return virtualTime; }
   void Flush() override {}
   bool TerminationRequested() const override { return false; }
 };
@@ -155,7 +155,7 @@ class WatchedBus final : public portio::PortBus {
   WatchedBus(portio::PortBus& inner, ArrivingKeyboard& keys) : inner_(inner), keys_(keys) {}
   std::uint8_t In(std::uint16_t port) override {
     const std::uint8_t value = inner_.In(port);
-    if (port == portio::kPortB && (++portBInputs_ % 2) == 0) keys_.chipByteRead();
+    if (port == portio::kPortB && (++portBInputs_ % 2) == 0) keys_.ChipByteRead();
     if (onAccess) onAccess(port, false, value);
     return value;
   }
@@ -197,9 +197,9 @@ struct ChipRig {
                    cardsim::CardFaults faults = {}, bool colour = true,
                    std::optional<cardsim::ChipKind> socket = std::nullopt)
       : console(colour),
-        card(console.virtualClock(),
+        card(console.VirtualClock(),
              cardsim::Chip(socket.value_or(KindOf(chipIndex)), std::move(image), 7), std::move(faults)),
-        bus(card, console.keyboard()),
+        bus(card, console.Keyboard()),
         ctx(console, bus, RunOptions{}) {
     card.KeepPulses();
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
@@ -209,12 +209,12 @@ struct ChipRig {
     ctx.card.CardIdle();  // as the main loop leaves it before every choice
   }
 
-  ArrivingKeyboard& keys() { return console.keyboard(); }
-  cardsim::Chip& chip() { return *card.SocketChip(); }
-  const std::vector<cardsim::PulseRecord>& pulses() const { return card.Pulses(); }
-  const textui::Screen& screen() { return console.Screen(); }
+  ArrivingKeyboard& Keys() { return console.Keyboard(); }
+  cardsim::Chip& Chip() { return *card.SocketChip(); }
+  const std::vector<cardsim::PulseRecord>& Pulses() const { return card.Pulses(); }
+  const textui::Screen& Screen() { return console.Screen(); }
   // The screen at the last key read: the command's last look before it closed up.
-  const textui::Screen& lastScreen() { return keys().screensAtRead().back(); }
+  const textui::Screen& LastScreen() { return Keys().ScreensAtRead().back(); }
 
   ChipTestConsole console;
   cardsim::EmulatedCard card;
@@ -228,13 +228,13 @@ struct ChipRig {
 inline void StopComparisonAfter(ChipRig& rig, long passes, std::int32_t length,
                                 textui::Key key = textui::keys::kEsc) {
   auto start = std::make_shared<long>(-1);
-  rig.keys().arriveWhen(
+  rig.Keys().ArriveWhen(
       [&rig, start, passes, length] {
         if (*start < 0) {
-          if (rig.screen().Cell(11, 22).ch != 0xD5) return false;  // the compare window's corner
-          *start = rig.keys().chipReads();
+          if (rig.Screen().Cell(11, 22).ch != 0xD5) return false;  // the compare window's corner
+          *start = rig.Keys().ChipReads();
         }
-        return rig.keys().chipReads() >= *start + passes * length;
+        return rig.Keys().ChipReads() >= *start + passes * length;
       },
       key);
 }

@@ -49,7 +49,7 @@ bool ListDifference(KestrelContext& ctx, ShellWindow& list, const CompareColours
                                         colours.listFrame, " Address  Buf EPR"));
     if (!list) return false;
   }
-  textui::Window& window = *list.get();
+  textui::Window& window = *list.Get();
   std::string line = " ";
   line.append(Hex8(static_cast<std::uint32_t>(address))).append(": ");
   window.Print(line, ListBody);
@@ -83,10 +83,10 @@ void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
   const CompareColours colours = PrepareColours(ctx);
   FlushKeyboard(ctx);
   std::string header = " Compare ";
-  header.append(ctx.chipTexts().name).append(" with buffer ");
+  header.append(ctx.ChipTexts().name).append(" with buffer ");
   ShellWindow window = OpenWindow(ctx, FramedWindow(CompareFrame, TextAttr, 0x7F, TextAttr, header));
   if (!window) return;
-  ctx.screen().SetCursorVisible(false);
+  ctx.Screen().SetCursorVisible(false);
   DrawLabels(window, colours);
   ShellWindow list;
   {
@@ -96,7 +96,7 @@ void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
     CompareWatch watch(ctx, list, colours);
     while (!KeyWaiting(ctx)) {
       // Identical bytes count as good; a pass a key stopped counts nothing.
-      const PassResult pass = ComparePass(ctx.card, ctx.Range, ctx.buffer(), watch);
+      const PassResult pass = ComparePass(ctx.card, ctx.Range, ctx.Buffer(), watch);
       if (!pass.complete) break;
       counts.CountPass(pass.same, pass.different);
       ShowPassCounts(window, counts, colours.success, colours.failure);
@@ -104,9 +104,9 @@ void RunComparison(KestrelContext& ctx, ShellWindow* prompt) {
     }
     TakeStopKey(ctx);
   }
-  window.close();
-  if (ctx.CommandCode == CompareCode && prompt != nullptr) prompt->close();
-  list.close();
+  window.Close();
+  if (ctx.CommandCode == CompareCode && prompt != nullptr) prompt->Close();
+  list.Close();
 }
 
 }  // namespace

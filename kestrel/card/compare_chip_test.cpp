@@ -27,7 +27,7 @@ std::string ListLine(const textui::Screen& screen, int line) {
 
 void LoadBuffer(ChipRig& rig, const std::vector<std::uint8_t>& bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    rig.ctx.buffer().PutBufferByte(static_cast<std::int32_t>(i), bytes[i]);
+    rig.ctx.Buffer().PutBufferByte(static_cast<std::int32_t>(i), bytes[i]);
   }
 }
 
@@ -38,10 +38,10 @@ TEST(CompareChip, EqualChipNeverOpensTheList) {
     LoadBuffer(rig, image);
     rig.ctx.Range = {0, 0, 0x2000};
     rig.ctx.CommandCode = 20;
-    rig.keys().push(textui::keys::kEnter);  // thrown away before the first pass
-    rig.keys().arriveAfterReads(2 * 0x2000 + 1, textui::keys::Character('q'));
+    rig.Keys().Push(textui::keys::kEnter);  // thrown away before the first pass
+    rig.Keys().ArriveAfterReads(2 * 0x2000 + 1, textui::keys::Character('q'));
     CompareChip(rig.ctx);
-    const textui::Screen& screen = rig.lastScreen();
+    const textui::Screen& screen = rig.LastScreen();
     EXPECT_EQ(screen.RowText(1).find("Address"), std::string::npos);
     EXPECT_NE(screen.RowText(11).find(" Compare  i2764  with buffer "), std::string::npos);
     EXPECT_EQ(Count(screen, 3), "      2 ");
@@ -49,8 +49,8 @@ TEST(CompareChip, EqualChipNeverOpensTheList) {
     EXPECT_EQ(Count(screen, 6), "   8192 ");
     EXPECT_EQ(Count(screen, 7), NoCount);
     EXPECT_EQ(screen.Cell(14, 26).attr, colour ? 0x20 : 0x70);
-    EXPECT_EQ(rig.keys().pending(), 0u);
-    EXPECT_EQ(rig.keys().screensAtRead().size(), 2u);  // the flush's and the stop key
+    EXPECT_EQ(rig.Keys().Pending(), 0u);
+    EXPECT_EQ(rig.Keys().ScreensAtRead().size(), 2u);  // the flush's and the stop key
     EXPECT_EQ(rig.console.Windows().size(), 0u);
     EXPECT_FALSE(rig.card.Lines().VccOn());
     EXPECT_EQ(rig.ctx.colours.warningBody, colour ? 0x4E : 0x70);
@@ -62,9 +62,9 @@ TEST(CompareChip, ListScrollsAndGetsAnEmptyLineAfterEachPass) {
   for (std::size_t a : {0x10, 0x20, 0x7FF}) image[a] = 0x00;
   ChipRig rig(Chip2716, image);
   rig.ctx.Range = {0, 0, 0x800};
-  rig.keys().arriveAfterReads(6 * 0x800, textui::keys::kEsc);
+  rig.Keys().ArriveAfterReads(6 * 0x800, textui::keys::kEsc);
   CompareChip(rig.ctx);
-  const textui::Screen& screen = rig.lastScreen();
+  const textui::Screen& screen = rig.LastScreen();
   EXPECT_NE(screen.RowText(1).find(" Address  Buf EPR"), std::string::npos);
   // 6 passes of three lines and an empty one: 24 lines, the oldest five scrolled out and
   // the cursor's line empty at the bottom.
@@ -88,18 +88,18 @@ TEST(CompareWithBuffer, PromptsPresetTheWholeChipAndCloseWithTheComparison) {
   for (std::uint8_t chip = 0; chip < ChipTypeCount; ++chip) {
     ChipRig rig(chip);
     rig.ctx.CommandCode = 80;
-    rig.keys().push(textui::keys::kEnter);
-    rig.keys().push(textui::keys::kEnter);
-    rig.keys().push(textui::keys::kEnter);
-    rig.keys().arriveAfterReads(1, textui::keys::Character('s'));  // before a pass ends
+    rig.Keys().Push(textui::keys::kEnter);
+    rig.Keys().Push(textui::keys::kEnter);
+    rig.Keys().Push(textui::keys::kEnter);
+    rig.Keys().ArriveAfterReads(1, textui::keys::Character('s'));  // before a pass ends
     CompareWithBuffer(rig.ctx);
-    const std::int32_t size = rig.ctx.chip().size;
+    const std::int32_t size = rig.ctx.Chip().size;
     EXPECT_EQ(rig.ctx.Range.RangeLength, size) << int{chip};
-    const textui::Screen& lengthPrompt = rig.keys().screensAtRead()[2];
+    const textui::Screen& lengthPrompt = rig.Keys().ScreensAtRead()[2];
     EXPECT_EQ(ScreenText(lengthPrompt, 8, 22, 33), "Data length, bytes (hex):   " + HexPreset(size));
     EXPECT_NE(lengthPrompt.RowText(5).find(" Compare EPROM "), std::string::npos);
-    for (int row : {3, 4, 6, 7}) EXPECT_EQ(Count(rig.lastScreen(), row), NoCount);
-    EXPECT_EQ(rig.keys().pending(), 0u);
+    for (int row : {3, 4, 6, 7}) EXPECT_EQ(Count(rig.LastScreen(), row), NoCount);
+    EXPECT_EQ(rig.Keys().Pending(), 0u);
     EXPECT_EQ(rig.console.Windows().size(), 0u);
   }
 }
@@ -119,13 +119,13 @@ TEST(CompareWithBuffer, RefusedValuesEndBeforeTheChipIsPowered) {
     ChipRig rig(Chip2716);
     rig.ctx.CommandCode = 80;
     for (const char* p = c.typed; *p != 0; ++p) {
-      rig.keys().push(*p == '\r' ? textui::keys::kEnter : textui::keys::Character(*p));
+      rig.Keys().Push(*p == '\r' ? textui::keys::kEnter : textui::keys::Character(*p));
     }
-    rig.keys().push(textui::keys::Character(' '));  // the error box's key
+    rig.Keys().Push(textui::keys::Character(' '));  // the error box's key
     bool powered = false;
     rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) { powered |= rig.card.Lines().VccOn(); };
     CompareWithBuffer(rig.ctx);
-    EXPECT_NE(rig.lastScreen().RowText(24).find(c.message), std::string::npos) << c.typed;
+    EXPECT_NE(rig.LastScreen().RowText(24).find(c.message), std::string::npos) << c.typed;
     EXPECT_FALSE(powered) << c.typed;
     EXPECT_EQ(rig.console.Windows().size(), 0u);
   }
@@ -134,13 +134,13 @@ TEST(CompareWithBuffer, RefusedValuesEndBeforeTheChipIsPowered) {
 TEST(CompareWithBuffer, BufferStartPastTheEndComparesNothingAndPasses) {
   ChipRig rig(Chip2764);
   rig.ctx.CommandCode = 80;
-  rig.keys().type("0\r20000\r\r");
-  rig.keys().arriveAfterPolls(40, textui::keys::kEsc);
+  rig.Keys().Type("0\r20000\r\r");
+  rig.Keys().ArriveAfterPolls(40, textui::keys::kEsc);
   CompareWithBuffer(rig.ctx);
   EXPECT_EQ(rig.ctx.Range.RangeLength, 0);
-  EXPECT_NE(Count(rig.lastScreen(), 3), NoCount);
-  EXPECT_EQ(Count(rig.lastScreen(), 6), "      0 ");
-  EXPECT_EQ(Count(rig.lastScreen(), 4), NoCount);
+  EXPECT_NE(Count(rig.LastScreen(), 3), NoCount);
+  EXPECT_EQ(Count(rig.LastScreen(), 6), "      0 ");
+  EXPECT_EQ(Count(rig.LastScreen(), 4), NoCount);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ constexpr std::string_view OptionLabels[OptionCount] = {
 std::string OptionEntry(const Settings& settings, std::size_t index) {
   std::string entry = std::to_string(index + 1) + ". ";
   entry.append(OptionLabels[index]);
-  entry.append(settings.option(static_cast<OptionIndex>(index)) ? "On " : "Off");
+  entry.append(settings.Option(static_cast<OptionIndex>(index)) ? "On " : "Off");
   return entry;
 }
 
@@ -36,8 +36,8 @@ std::uint32_t RunOptionsMenu(KestrelContext& ctx) {
   top.column = 15;
   top.row = 13;
   top.colours = colours;
-  top.explode = ctx.settings.option(Explode);
-  top.sound = ctx.settings.option(Sound);
+  top.explode = ctx.settings.Option(Explode);
+  top.sound = ctx.settings.Option(Sound);
   top.explodeDelayMs = MenuExplodeDelayMs;
 
   textui::SubmenuSpec below;

@@ -32,7 +32,7 @@ std::vector<std::int64_t> Ms(unsigned ones, std::int64_t last = 0) {
 // The first address whose cell takes `pulses` 1 ms pulses.
 std::uint32_t CellTaking(ChipRig& rig, unsigned pulses) {
   for (std::uint32_t cell = 0;; ++cell) {
-    if (rig.chip().PulsesNeeded(cell) == pulses) return cell;
+    if (rig.Chip().PulsesNeeded(cell) == pulses) return cell;
   }
 }
 
@@ -59,18 +59,18 @@ TEST(ProgramChipByte, PulsesAndResultsOnTheEmulatedChip) {
     SCOPED_TRACE(c.what);
     ChipRig probe(c.chipIndex);
     const std::uint32_t address = c.cellPulses == 0 ? 0x123 : CellTaking(probe, c.cellPulses);
-    std::vector<std::uint8_t> image(probe.chip().Image().size(), 0xFF);
+    std::vector<std::uint8_t> image(probe.Chip().Image().size(), 0xFF);
     image[address] = c.chipByte;
     cardsim::CardFaults faults;
     if (c.cellPulses == 0) faults.weakCells.push_back(address);
     ChipRig rig(c.chipIndex, image, faults);
     SetVppIndex(rig.ctx, testing::VppIndexFor(c.chipIndex));
     rig.ctx.card.PowerUp(5);
-    EXPECT_EQ(ProgramChipByte(rig.ctx.card, rig.ctx.chip(), static_cast<std::int32_t>(address),
+    EXPECT_EQ(ProgramChipByte(rig.ctx.card, rig.ctx.Chip(), static_cast<std::int32_t>(address),
                               c.value),
               c.result);
     std::vector<std::int64_t> widths;
-    for (const cardsim::PulseRecord& pulse : rig.pulses()) {
+    for (const cardsim::PulseRecord& pulse : rig.Pulses()) {
       widths.push_back(pulse.widthMicros / 1000);
       EXPECT_EQ(pulse.widthMicros % 1000, 0);
       EXPECT_EQ(pulse.address, address);
@@ -79,7 +79,7 @@ TEST(ProgramChipByte, PulsesAndResultsOnTheEmulatedChip) {
     }
     EXPECT_EQ(widths, c.widthsMs);
     if (c.result == ok) {
-      EXPECT_EQ(rig.chip().Image()[address], c.value);
+      EXPECT_EQ(rig.Chip().Image()[address], c.value);
     }
     rig.ctx.card.CardIdle();
     rig.card.Finish();

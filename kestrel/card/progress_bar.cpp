@@ -27,7 +27,7 @@ ProgressBar OpenProgressBar(KestrelContext& ctx, std::string_view title) {
   header.append(title).append(" ");
   ShellWindow window = OpenWindow(ctx, FramedWindow(ProgressFrame, 0x71, 0x70, 0x70, header));
   if (!window) return {};
-  ctx.screen().SetCursorVisible(false);
+  ctx.Screen().SetCursorVisible(false);
   window->Write(BarRow, BarColumn,
                std::string(ProgressBarCells, static_cast<char>(ProgressEmptyCharacter)), 0x70);
   return ProgressBar(std::move(window));

@@ -32,7 +32,7 @@ class ProgressBar {
  public:
   ProgressBar() = default;
   explicit operator bool() const { return static_cast<bool>(window_); }
-  void Close() { window_.close(); }
+  void Close() { window_.Close(); }
 
  private:
   friend ProgressBar OpenProgressBar(KestrelContext& ctx, std::string_view title);

@@ -12,7 +12,7 @@ constexpr int LengthWidth = 8;
 }  // namespace
 
 bool AskChipRange(KestrelContext& ctx, const RangePromptLayout& layout, ChipRange& range) {
-  const std::int32_t chipSize = ctx.chip().size;
+  const std::int32_t chipSize = ctx.Chip().size;
   const HexAnswer chipStart = AskHexValue(ctx, "EPROM start address (hex):  ", layout.firstRow, layout.column,
                                           layout.addressWidth, "0", PromptAttr, layout.fieldAttr);
   if (Refused(ctx, chipStart, ErrorInAddress)) return false;

@@ -32,21 +32,21 @@ class ReadBar final : public CardObserver {
 // away. Whatever the card returns is stored; nothing is verified.
 void ReadChipRange(KestrelContext& ctx) {
   ShellWindow note = ShowBusyNote(ctx, "Reading...");
-  if (ctx.ending()) return;
+  if (ctx.Ending()) return;
   ProgressBar bar = OpenProgressBar(ctx, "Indicator of reading");
-  if (ctx.ending()) return;
+  if (ctx.Ending()) return;
   {
     CardIdleGuard idle(ctx.card);
     ctx.card.PowerUp(5);
     ReadBar watch(bar);
-    ReadRange(ctx.card, ctx.Range, ctx.buffer(), watch);
+    ReadRange(ctx.card, ctx.Range, ctx.Buffer(), watch);
   }
   bar.Close();
-  note.close();
+  note.Close();
 }
 
 void ReadAllContents(KestrelContext& ctx) {
-  ctx.Range = {0, 0, ctx.chip().size};
+  ctx.Range = {0, 0, ctx.Chip().size};
   ReadChipRange(ctx);
 }
 
@@ -57,7 +57,7 @@ void ReadPartial(KestrelContext& ctx) {
   // A buffer start past the buffer's end makes the default length, and so the read, empty.
   ChipRange range;
   if (!AskChipRange(ctx, {8, kPromptColumn, 6, false, ctx.colours.value}, range)) return;
-  window.close();
+  window.Close();
   ctx.Range = range;
   ReadChipRange(ctx);
 }

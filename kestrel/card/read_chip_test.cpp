@@ -38,7 +38,7 @@ std::vector<std::pair<long, int>> BarChanges(ChipRig& rig) {
   auto reads = std::make_shared<long>(0);
   rig.bus.onAccess = [&rig, changes, reads](std::uint16_t port, bool out, std::uint8_t) {
     if (port == portio::kPortB && !out) ++*reads;
-    const int cells = FilledCells(rig.screen());
+    const int cells = FilledCells(rig.Screen());
     if (changes->empty() ? cells != 0 : changes->back().second != cells) {
       changes->push_back({*reads / 2, cells});
     }
@@ -52,11 +52,11 @@ TEST(ReadChipRange, WholeChipOfA2716FillsTheBufferUnderTheBar) {
   ChipRig rig(Chip2716, RandomImage(Chip2716, 3));
   rig.ctx.Range = {0, 0, 0x800};
   const auto changes = BarChanges(rig);
-  const std::vector<std::uint8_t>& image = rig.chip().Image();
+  const std::vector<std::uint8_t>& image = rig.Chip().Image();
   for (std::int32_t a = 0; a < 0x800; ++a) {
-    ASSERT_EQ(rig.ctx.buffer().GetBufferByte(a), image[static_cast<std::size_t>(a)]) << a;
+    ASSERT_EQ(rig.ctx.Buffer().GetBufferByte(a), image[static_cast<std::size_t>(a)]) << a;
   }
-  EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x800), 0xFF);
+  EXPECT_EQ(rig.ctx.Buffer().GetBufferByte(0x800), 0xFF);
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(changes.back(), (std::pair<long, int>{2001, 74}));  // drawn at count 2000
   EXPECT_EQ(changes.front(), (std::pair<long, int>{101, 4}));   // 100 x 76 / 2048 = 3.7
@@ -85,11 +85,11 @@ TEST(ReadChipRange, PartialRangeLandsAtTheBufferStartAndNowhereElse) {
   rig.ctx.Range = {0x1FFF0, 0x40, 0x10};  // across AddressLine16's half
   ReadChipRange(rig.ctx);
   for (std::int32_t i = 0; i < 0x10; ++i) {
-    EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x40 + i),
-              rig.chip().Image()[static_cast<std::size_t>(0x1FFF0 + i)]);
+    EXPECT_EQ(rig.ctx.Buffer().GetBufferByte(0x40 + i),
+              rig.Chip().Image()[static_cast<std::size_t>(0x1FFF0 + i)]);
   }
-  EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x3F), 0xFF);
-  EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x50), 0xFF);
+  EXPECT_EQ(rig.ctx.Buffer().GetBufferByte(0x3F), 0xFF);
+  EXPECT_EQ(rig.ctx.Buffer().GetBufferByte(0x50), 0xFF);
 }
 
 TEST(ReadChipRange, EmptyRangeStillPowersTheChipUpAndDown) {
@@ -99,8 +99,8 @@ TEST(ReadChipRange, EmptyRangeStillPowersTheChipUpAndDown) {
     bool poweredWithWindows = false;
     rig.bus.onAccess = [&](std::uint16_t, bool, std::uint8_t) {
       if (rig.card.Lines().VccOn() &&
-          testing::ScreenText(rig.screen(), 3, 59, 21).find("Reading...") != std::string::npos &&
-          testing::ScreenText(rig.screen(), 14, 1, 80).find(" Indicator of reading ") !=
+          testing::ScreenText(rig.Screen(), 3, 59, 21).find("Reading...") != std::string::npos &&
+          testing::ScreenText(rig.Screen(), 14, 1, 80).find(" Indicator of reading ") !=
               std::string::npos) {
         poweredWithWindows = true;
       }
@@ -108,19 +108,19 @@ TEST(ReadChipRange, EmptyRangeStillPowersTheChipUpAndDown) {
     ReadChipRange(rig.ctx);
     EXPECT_TRUE(poweredWithWindows) << length;
     EXPECT_FALSE(rig.card.Lines().VccOn());
-    EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x1FFFF), 0xFF);
-    EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0), 0xFF);
+    EXPECT_EQ(rig.ctx.Buffer().GetBufferByte(0x1FFFF), 0xFF);
+    EXPECT_EQ(rig.ctx.Buffer().GetBufferByte(0), 0xFF);
   }
 }
 
 TEST(ReadChipRange, KeysDoNotStopItAndStayWaiting) {
   ChipRig rig(Chip2716, std::vector<std::uint8_t>(0x800, 0x12));
-  rig.keys().push(textui::keys::kEsc);
-  rig.keys().arriveAfterReads(10, textui::keys::Character('x'));
+  rig.Keys().Push(textui::keys::kEsc);
+  rig.Keys().ArriveAfterReads(10, textui::keys::Character('x'));
   rig.ctx.Range = {0, 0, 0x800};
   ReadChipRange(rig.ctx);
-  EXPECT_EQ(rig.ctx.buffer().GetBufferByte(0x7FF), 0x12);
-  EXPECT_EQ(rig.keys().pending(), 2u);
+  EXPECT_EQ(rig.ctx.Buffer().GetBufferByte(0x7FF), 0x12);
+  EXPECT_EQ(rig.Keys().Pending(), 2u);
 }
 
 }  // namespace

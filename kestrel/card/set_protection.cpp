@@ -18,12 +18,12 @@ constexpr std::uint8_t LockValue = 0x00;
 bool Confirmed(KestrelContext& ctx) {
   ShellWindow box = OpenWindow(ctx, FramedWindow(ConfirmFrame, 0x4E, 0x4F, 0x4F, " Are you sure? "));
   if (!box) return false;
-  ctx.screen().SetCursorVisible(false);
+  ctx.Screen().SetCursorVisible(false);
   box->Write(2, 9, "Press ENTER for protect", 0xCF);
   box->Write(3, 9, "Any other key for ABORT", 0x4E);
-  const textui::Key key = ctx.keyboard().ReadKey();
-  box.close();
-  return !ctx.ending() && key == textui::keys::kEnter;
+  const textui::Key key = ctx.Keyboard().ReadKey();
+  box.Close();
+  return !ctx.Ending() && key == textui::keys::kEnter;
 }
 
 }  // namespace
@@ -35,10 +35,10 @@ void SetProtection(KestrelContext& ctx) {
   ctx.Cancelled = false;
   SelectVpp(ctx);
   ShowStatusLine(ctx);  // as after a write's Vpp choice, so the line never shows a stale voltage
-  if (ctx.Cancelled || ctx.ending()) return;
+  if (ctx.Cancelled || ctx.Ending()) return;
   CardIdleGuard idle(ctx.card);
-  ctx.card.PowerUp(ctx.settings.option(WriteWithVcc6) ? 6 : 5);
-  ProgramChipByte(ctx.card, ctx.chip(), LockAddress, LockValue);
+  ctx.card.PowerUp(ctx.settings.Option(WriteWithVcc6) ? 6 : 5);
+  ProgramChipByte(ctx.card, ctx.Chip(), LockAddress, LockValue);
 }
 
 }  // namespace q19::kestrel

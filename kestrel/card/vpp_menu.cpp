@@ -37,7 +37,7 @@ void SelectVpp(KestrelContext& ctx) {
     ctx.Cancelled = true;
     return;
   }
-  ctx.screen().SetCursorVisible(false);
+  ctx.Screen().SetCursorVisible(false);
   warning->Write(1, 3, "Attention! Be careful!", shell.warningBody);
 
   textui::SubmenuSpec spec;

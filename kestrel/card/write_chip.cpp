@@ -32,13 +32,13 @@ bool AskRepeat(KestrelContext& ctx) {
                                                  shell.warningFrame, shell.warningFrame,
                                                  " Impossible to write byte "));
   if (!box) return false;
-  ctx.screen().SetCursorVisible(false);
+  ctx.Screen().SetCursorVisible(false);
   box->Write(2, 10, "Press Enter to repeat", shell.warningBody);
   box->Write(3, 20, "or", shell.warningBody);
   box->Write(4, 10, "any other key to abort", shell.warningBody);
-  const textui::Key key = ctx.keyboard().ReadKey();
-  box.close();
-  return !ctx.ending() && key == textui::keys::kEnter;
+  const textui::Key key = ctx.Keyboard().ReadKey();
+  box.Close();
+  return !ctx.Ending() && key == textui::keys::kEnter;
 }
 
 std::string BlockedMessage(std::int32_t address, std::uint8_t chipByte, std::uint8_t value) {
@@ -68,7 +68,7 @@ class WriteWatch final : public CardObserver {
 CommandEnd WriteRange(KestrelContext& ctx, ProgressBar& bar, std::uint8_t barAttr) {
   WriteWatch watch(ctx, bar, barAttr);
   const WriteResult result =
-      ProgramRange(ctx.card, ctx.Range, ctx.buffer(), ctx.settings.option(QuickMode), watch);
+      ProgramRange(ctx.card, ctx.Range, ctx.Buffer(), ctx.settings.Option(QuickMode), watch);
   switch (result.end) {
     case WriteEnd::BitsBlocked:
       ShowErrorBox(ctx, BlockedMessage(result.address, result.chipByte, result.value));
@@ -90,7 +90,7 @@ void WriteChip(KestrelContext& ctx) {
   }
   ctx.Cancelled = false;
   std::string header = " Write to ";
-  header.append(ctx.chipTexts().name);
+  header.append(ctx.ChipTexts().name);
   ShellWindow window = OpenWindow(ctx, FramedWindow(WriteFrame, TextAttr, 0x7F, TextAttr, header));
   if (!window) return;
   ChipRange range;
@@ -99,7 +99,7 @@ void WriteChip(KestrelContext& ctx) {
 
   SelectVpp(ctx);
   ShowStatusLine(ctx);
-  if (ctx.Cancelled || ctx.ending()) return;
+  if (ctx.Cancelled || ctx.Ending()) return;
 
   CommandEnd end = CommandEnd::Done;
   ShellWindow note;
@@ -107,7 +107,7 @@ void WriteChip(KestrelContext& ctx) {
   {
     // The card idles before the windows close, on every way out, a given-up byte included.
     CardIdleGuard idle(ctx.card);
-    ctx.card.PowerUp(ctx.settings.option(WriteWithVcc6) ? 6 : 5);
+    ctx.card.PowerUp(ctx.settings.Option(WriteWithVcc6) ? 6 : 5);
     note = ShowBusyNote(ctx, "Writing...");
     if (!note) return;
     bar = OpenProgressBar(ctx, "Indicator of writing");
@@ -115,9 +115,9 @@ void WriteChip(KestrelContext& ctx) {
     end = WriteRange(ctx, bar, barAttr);
   }
   bar.Close();
-  note.close();
-  window.close();
-  if (end == CommandEnd::Done && !ctx.ending()) CompareChip(ctx);
+  note.Close();
+  window.Close();
+  if (end == CommandEnd::Done && !ctx.Ending()) CompareChip(ctx);
 }
 
 }  // namespace q19::kestrel

@@ -18,13 +18,13 @@ using testing::StopComparisonAfter;
 
 void LoadBuffer(ChipRig& rig, const std::vector<std::uint8_t>& bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    rig.ctx.buffer().PutBufferByte(static_cast<std::int32_t>(i), bytes[i]);
+    rig.ctx.Buffer().PutBufferByte(static_cast<std::int32_t>(i), bytes[i]);
   }
 }
 
 // Typed answers, '\r' for Enter.
 void Type(ChipRig& rig, std::string_view keys) {
-  for (char c : keys) rig.keys().push(c == '\r' ? textui::keys::kEnter : textui::keys::Character(c));
+  for (char c : keys) rig.Keys().Push(c == '\r' ? textui::keys::kEnter : textui::keys::Character(c));
 }
 
 // The Vpp menu's hot key of the voltage the chip needs.
@@ -39,7 +39,7 @@ std::string Count(const textui::Screen& screen, int windowRow) {
 
 // The first screen kept at a key read whose `row` holds `text`.
 const textui::Screen* ScreenShowing(ChipRig& rig, int row, std::string_view text) {
-  for (const textui::Screen& screen : rig.keys().screensAtRead()) {
+  for (const textui::Screen& screen : rig.Keys().ScreensAtRead()) {
     if (screen.RowText(row).find(text) != std::string::npos) return &screen;
   }
   return nullptr;
@@ -58,7 +58,7 @@ TEST_P(WholeChip, ProgrammedFromRandomDataReadsBackEqual) {
   const std::uint8_t chip = GetParam();
   const std::vector<std::uint8_t> data = RandomImage(chip, 100 + chip);
   ChipRig rig(chip);
-  const std::int32_t size = rig.ctx.chip().size;
+  const std::int32_t size = rig.ctx.Chip().size;
   LoadBuffer(rig, data, static_cast<std::size_t>(size));
   rig.ctx.CommandCode = 20;
   Type(rig, "\r\r\r");
@@ -67,12 +67,12 @@ TEST_P(WholeChip, ProgrammedFromRandomDataReadsBackEqual) {
   WriteChip(rig.ctx);
   EXPECT_EQ(rig.ctx.Range.RangeLength, size);
   EXPECT_EQ(rig.ctx.VppIndex, testing::VppIndexFor(chip));
-  EXPECT_TRUE(std::equal(data.begin(), data.begin() + size, rig.chip().Image().begin()));
-  const textui::Screen& end = rig.lastScreen();
+  EXPECT_TRUE(std::equal(data.begin(), data.begin() + size, rig.Chip().Image().begin()));
+  const textui::Screen& end = rig.LastScreen();
   EXPECT_EQ(Count(end, 3), "      1 ");
   EXPECT_EQ(Count(end, 4), std::string(8, ' '));
   EXPECT_EQ(std::stol(Count(end, 6)), size);
-  EXPECT_EQ(rig.keys().readsPastEnd(), 0);
+  EXPECT_EQ(rig.Keys().ReadsPastEnd(), 0);
   EXPECT_EQ(rig.console.Windows().size(), 0u);
   rig.card.Finish();
   for (const cardsim::Warning& warning : rig.card.Warnings()) ADD_FAILURE() << warning.text;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, WholeChip, ::testing::Range<std::uint8_t>(0,
 TEST(WriteChip, SixVoltOptionPowersTheProgrammingAndNotTheComparison) {
   ChipRig rig(Chip2764);
   LoadBuffer(rig, RandomImage(Chip2764, 5), 0x40);
-  rig.ctx.settings.setOption(WriteWithVcc6, true);
+  rig.ctx.settings.SetOption(WriteWithVcc6, true);
   rig.ctx.CommandCode = 20;
   Type(rig, "\r\r40\r");
   Type(rig, std::string(1, VppKey(Chip2764)));
@@ -98,8 +98,8 @@ TEST(WriteChip, SixVoltOptionPowersTheProgrammingAndNotTheComparison) {
   std::vector<std::string> comparing;
   rig.bus.onAccess = [&](std::uint16_t port, bool out, std::uint8_t) {
     if (out || port != portio::kPortB) return;
-    const bool compare = rig.screen().Cell(11, 22).ch == 0xD5;
-    (compare ? comparing : programming).push_back(ScreenText(rig.screen(), 24, 1, 8));
+    const bool compare = rig.Screen().Cell(11, 22).ch == 0xD5;
+    (compare ? comparing : programming).push_back(ScreenText(rig.Screen(), 24, 1, 8));
     EXPECT_EQ((rig.card.Lines().control & cardsim::kVcc6VBit) != 0, !compare);
   };
   WriteChip(rig.ctx);
@@ -108,7 +108,7 @@ TEST(WriteChip, SixVoltOptionPowersTheProgrammingAndNotTheComparison) {
   ASSERT_FALSE(comparing.empty());
   for (const std::string& text : programming) EXPECT_EQ(text, " +6v ON ");
   for (const std::string& text : comparing) EXPECT_EQ(text, " +5v ON ");
-  EXPECT_EQ(Count(rig.lastScreen(), 3), "      1 ");
+  EXPECT_EQ(Count(rig.LastScreen(), 3), "      1 ");
   EXPECT_FALSE(rig.card.Lines().VccOn());
 }
 
@@ -122,7 +122,7 @@ TEST(WriteChip, BlockedByteStopsTheWriteAndTheComparisonCoversTheWholeRange) {
   rig.ctx.CommandCode = 20;
   Type(rig, "\r\r100\r");  // length 0x100
   Type(rig, std::string(1, VppKey(Chip2764)));
-  rig.keys().arriveWhen([&] { return rig.screen().RowText(24).find("Byte ") != std::string::npos; },
+  rig.Keys().ArriveWhen([&] { return rig.Screen().RowText(24).find("Byte ") != std::string::npos; },
                         textui::keys::Character(' '));
   StopComparisonAfter(rig, 1, 0x100);
   WriteChip(rig.ctx);
@@ -131,14 +131,14 @@ TEST(WriteChip, BlockedByteStopsTheWriteAndTheComparisonCoversTheWholeRange) {
   EXPECT_NE(box->RowText(24).find("Byte 00000010 contains 00. Impossible to write FF."),
             std::string::npos);
   std::size_t atBlocked = 0;
-  for (const cardsim::PulseRecord& pulse : rig.pulses()) atBlocked += pulse.address == 0x10;
+  for (const cardsim::PulseRecord& pulse : rig.Pulses()) atBlocked += pulse.address == 0x10;
   EXPECT_EQ(atBlocked, 25u);
-  EXPECT_TRUE(std::all_of(rig.pulses().begin(), rig.pulses().end(),
+  EXPECT_TRUE(std::all_of(rig.Pulses().begin(), rig.Pulses().end(),
                           [](const cardsim::PulseRecord& p) { return p.address <= 0x10; }));
   const long unreached =
       std::count_if(data.begin() + 0x11, data.begin() + 0x100, [](std::uint8_t b) { return b != 0xFF; });
-  EXPECT_EQ(std::stol(Count(rig.lastScreen(), 7)), unreached + 1);  // and the blocked byte
-  EXPECT_NE(rig.lastScreen().RowText(1).find(" Address  Buf EPR"), std::string::npos);
+  EXPECT_EQ(std::stol(Count(rig.LastScreen(), 7)), unreached + 1);  // and the blocked byte
+  EXPECT_NE(rig.LastScreen().RowText(1).find(" Address  Buf EPR"), std::string::npos);
 }
 
 TEST(WriteChip, QuickModeOverAnIdenticalChipGivesNoPulse) {
@@ -146,7 +146,7 @@ TEST(WriteChip, QuickModeOverAnIdenticalChipGivesNoPulse) {
     const std::vector<std::uint8_t> data = RandomImage(Chip2764, 21);
     ChipRig rig(Chip2764, data, {}, colour);
     LoadBuffer(rig, data, 0x2000);
-    rig.ctx.settings.setOption(QuickMode, true);
+    rig.ctx.settings.SetOption(QuickMode, true);
     rig.ctx.CommandCode = 20;
     Type(rig, "\r\r\r\r");
     StopComparisonAfter(rig, 1, 0x2000);
@@ -154,19 +154,19 @@ TEST(WriteChip, QuickModeOverAnIdenticalChipGivesNoPulse) {
     std::uint8_t barAttr = 0;
     rig.bus.onAccess = [&](std::uint16_t port, bool out, std::uint8_t) {
       if (out || port != portio::kPortB) return;
-      const int cells = testing::FilledCells(rig.screen());
+      const int cells = testing::FilledCells(rig.Screen());
       if (cells > mostCells) {
         mostCells = cells;
-        barAttr = rig.screen().Cell(15, 3).attr;
+        barAttr = rig.Screen().Cell(15, 3).attr;
       }
     };
     WriteChip(rig.ctx);
-    EXPECT_TRUE(rig.pulses().empty());
+    EXPECT_TRUE(rig.Pulses().empty());
     EXPECT_EQ(mostCells, 75);  // last drawn at 8100 of 8192
     EXPECT_EQ(barAttr, colour ? 0x79 : 0x7F);
-    EXPECT_EQ(Count(rig.lastScreen(), 3), "      1 ");
-    EXPECT_EQ(Count(rig.lastScreen(), 6), "   8192 ");
-    EXPECT_EQ(rig.lastScreen().RowText(1).find("Address"), std::string::npos);
+    EXPECT_EQ(Count(rig.LastScreen(), 3), "      1 ");
+    EXPECT_EQ(Count(rig.LastScreen(), 6), "   8192 ");
+    EXPECT_EQ(rig.LastScreen().RowText(1).find("Address"), std::string::npos);
     EXPECT_EQ(rig.ctx.colours.label, colour ? 0x71 : 0x07);
   }
 }
@@ -175,13 +175,13 @@ TEST(WriteChip, LengthZeroProgramsNothingAndComparesAnEmptyRange) {
   ChipRig rig(Chip27256);
   rig.ctx.CommandCode = 20;
   Type(rig, "\r\r0\r\r");
-  rig.keys().arriveWhen([&] { return rig.screen().RowText(14).find("- compare OK") != std::string::npos; },
+  rig.Keys().ArriveWhen([&] { return rig.Screen().RowText(14).find("- compare OK") != std::string::npos; },
                         textui::keys::kEsc);
   bool powered = false;
   WatchPower(rig, powered);
   WriteChip(rig.ctx);
   EXPECT_TRUE(powered);
-  EXPECT_TRUE(rig.pulses().empty());
+  EXPECT_TRUE(rig.Pulses().empty());
   EXPECT_EQ(rig.ctx.Range.RangeLength, 0);
   EXPECT_FALSE(rig.card.Lines().VccOn());
   EXPECT_EQ(rig.console.Windows().size(), 0u);
@@ -190,11 +190,11 @@ TEST(WriteChip, LengthZeroProgramsNothingAndComparesAnEmptyRange) {
 TEST(WriteChip, DefaultLengthIsWhatIsLeftOfTheBuffer) {
   ChipRig rig(5);  // 27512
   Type(rig, "\r18000\r");
-  rig.keys().push(textui::keys::kEsc);
+  rig.Keys().Push(textui::keys::kEsc);
   bool powered = false;
   WatchPower(rig, powered);
   WriteChip(rig.ctx);
-  const textui::Screen& prompt = rig.keys().screensAtRead().back();
+  const textui::Screen& prompt = rig.Keys().ScreensAtRead().back();
   EXPECT_EQ(ScreenText(prompt, 8, 23, 33), "Data length, bytes (hex):   08000");
   EXPECT_NE(prompt.RowText(5).find(" Write to i27512 "), std::string::npos);
   EXPECT_FALSE(powered);
@@ -214,11 +214,11 @@ TEST(WriteChip, RefusedValuesEndTheCommand) {
   for (const Case& c : cases) {
     ChipRig rig(Chip2764);
     Type(rig, c.typed);
-    rig.keys().push(textui::keys::kEnter);  // the error box's key
+    rig.Keys().Push(textui::keys::kEnter);  // the error box's key
     bool powered = false;
     WatchPower(rig, powered);
     WriteChip(rig.ctx);
-    EXPECT_NE(rig.lastScreen().RowText(24).find(c.message), std::string::npos) << c.typed;
+    EXPECT_NE(rig.LastScreen().RowText(24).find(c.message), std::string::npos) << c.typed;
     EXPECT_FALSE(powered);
     EXPECT_EQ(rig.console.Windows().size(), 0u);
   }
@@ -228,7 +228,7 @@ TEST(WriteChip, EscapeInTheVppMenuEndsBeforeThePowerComes) {
   ChipRig rig(Chip2764);
   SetVppIndex(rig.ctx, 2);
   Type(rig, "\r\r\r");
-  rig.keys().push(textui::keys::kEsc);
+  rig.Keys().Push(textui::keys::kEsc);
   bool powered = false;
   WatchPower(rig, powered);
   WriteChip(rig.ctx);
@@ -239,7 +239,7 @@ TEST(WriteChip, EscapeInTheVppMenuEndsBeforeThePowerComes) {
   ASSERT_NE(menu, nullptr);
   EXPECT_NE(menu->RowText(3).find("Attention! Be careful!"), std::string::npos);
   EXPECT_NE(menu->RowText(6).find("1. 12.5v"), std::string::npos);
-  EXPECT_EQ(rig.screen().RowText(25).substr(0, 8), "Current:");  // redrawn all the same
+  EXPECT_EQ(rig.Screen().RowText(25).substr(0, 8), "Current:");  // redrawn all the same
   EXPECT_EQ(rig.console.Windows().size(), 0u);
 }
 
@@ -247,21 +247,21 @@ TEST(WriteChip, ByteThatDoesNotVerifyRepeatsOnEnterAndOtherwiseAborts) {
   cardsim::CardFaults faults;
   faults.weakCells.push_back(0x5);
   ChipRig rig(Chip2764, {}, faults);
-  rig.ctx.buffer().PutBufferByte(0x5, 0x00);
+  rig.ctx.Buffer().PutBufferByte(0x5, 0x00);
   rig.ctx.CommandCode = 20;
   Type(rig, "5\r5\r1\r2");  // one byte, 21 V
   // Keys typed ahead would stop the write: these come while the box waits.
-  rig.keys().arriveWhen([&] { return rig.pulses().size() == 25; }, textui::keys::kEnter);
-  rig.keys().arriveWhen([&] { return rig.pulses().size() == 50; }, textui::keys::Character('n'));
+  rig.Keys().ArriveWhen([&] { return rig.Pulses().size() == 25; }, textui::keys::kEnter);
+  rig.Keys().ArriveWhen([&] { return rig.Pulses().size() == 50; }, textui::keys::Character('n'));
   WriteChip(rig.ctx);
-  EXPECT_EQ(rig.pulses().size(), 50u);
+  EXPECT_EQ(rig.Pulses().size(), 50u);
   const textui::Screen* box = ScreenShowing(rig, 11, " Impossible to write byte ");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(ScreenText(*box, 13, 31, 21), "Press Enter to repeat");
   EXPECT_EQ(ScreenText(*box, 14, 41, 2), "or");
   EXPECT_EQ(ScreenText(*box, 15, 31, 22), "any other key to abort");
   EXPECT_EQ(ScreenShowing(rig, 11, " Compare "), nullptr);  // no comparison
-  EXPECT_EQ(rig.keys().pending(), 0u);
+  EXPECT_EQ(rig.Keys().Pending(), 0u);
   EXPECT_EQ(rig.console.Windows().size(), 0u);
   EXPECT_FALSE(rig.card.Lines().VccOn());
 }
@@ -272,14 +272,14 @@ TEST(WriteChip, KeyDuringProgrammingStopsBeforeTheNextByteAndTheComparisonFollow
   rig.ctx.CommandCode = 20;
   Type(rig, "\r\r\r");
   Type(rig, std::string(1, VppKey(Chip2764)));
-  rig.keys().arriveWhen([&] { return !rig.pulses().empty() && rig.pulses().back().address == 99; },
+  rig.Keys().ArriveWhen([&] { return !rig.Pulses().empty() && rig.Pulses().back().address == 99; },
                         textui::keys::Character('k'));
   StopComparisonAfter(rig, 1, 0x2000);
   WriteChip(rig.ctx);
-  ASSERT_FALSE(rig.pulses().empty());
-  EXPECT_EQ(rig.pulses().back().address, 99u);
-  EXPECT_EQ(Count(rig.lastScreen(), 7), "   8092 ");  // the bytes not programmed
-  EXPECT_EQ(rig.keys().pending(), 0u);  // the comparison threw the key away
+  ASSERT_FALSE(rig.Pulses().empty());
+  EXPECT_EQ(rig.Pulses().back().address, 99u);
+  EXPECT_EQ(Count(rig.LastScreen(), 7), "   8092 ");  // the bytes not programmed
+  EXPECT_EQ(rig.Keys().Pending(), 0u);  // the comparison threw the key away
 }
 
 }  // namespace

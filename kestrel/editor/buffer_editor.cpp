@@ -38,8 +38,8 @@ class BufferEditor {
   void EnterCharacter(std::uint8_t ch);
   void AfterEntry();
 
-  textui::Key ReadKey() { return s_.ctx.keyboard().ReadKey(); }
-  DataBuffer& buffer() { return s_.ctx.buffer(); }
+  textui::Key ReadKey() { return s_.ctx.Keyboard().ReadKey(); }
+  DataBuffer& Buffer() { return s_.ctx.Buffer(); }
 
   EditorSession& s_;
   EditorView& view_;
@@ -50,7 +50,7 @@ void BufferEditor::ViewLevel() {
   for (;;) {
     screen_.HideCursor();
     const textui::Key key = ReadKey();
-    if (s_.ctx.ending()) return;
+    if (s_.ctx.Ending()) return;
     if (!key.Extended()) {
       if (key.ch == kEscChar) return;
       continue;
@@ -65,7 +65,7 @@ void BufferEditor::ViewLevel() {
         break;
       case scan::kF4:
         EditLevel();
-        if (s_.ctx.ending()) return;
+        if (s_.ctx.Ending()) return;
         break;
       case scan::kF5:
         if (!MoveCommand(s_)) return;
@@ -97,7 +97,7 @@ bool BufferEditor::PageKey(std::uint8_t scanCode) {
       PageDown(view_);
       break;
     case scan::kEnd:
-      EndView(view_, s_.ctx.chip().size);
+      EndView(view_, s_.ctx.Chip().size);
       break;
     default:
       return false;
@@ -139,10 +139,10 @@ void BufferEditor::LineUp(bool editing) {
 }
 
 bool BufferEditor::AddressJump() {
-  const std::uint8_t field = screen_.colours().FieldAttr;
+  const std::uint8_t field = screen_.Colours().FieldAttr;
   const HexAnswer answer =
       AskHexValue(s_.ctx, "", LineRow(view_.CurrentLine), 10, 5, "0", field, field);
-  if (s_.ctx.ending() || answer.kind == HexAnswer::Cancelled) return false;
+  if (s_.ctx.Ending() || answer.kind == HexAnswer::Cancelled) return false;
   if (answer.kind == HexAnswer::Bad) {
     ShowErrorBox(s_.ctx, ErrorInAddress);
     return false;
@@ -159,7 +159,7 @@ void BufferEditor::EditLevel() {
     screen_.MarkCursorByte(view_, true);
     screen_.PlaceCursor(view_);
     const textui::Key key = ReadKey();
-    if (s_.ctx.ending() || key.ch == kEscChar) break;
+    if (s_.ctx.Ending() || key.ch == kEscChar) break;
     if (key.ch == kTabChar) {
       SwitchEntryMode(view_);
     } else if (key.Extended()) {
@@ -208,15 +208,15 @@ void BufferEditor::EditLevelKey(std::uint8_t scanCode) {
 
 void BufferEditor::EnterHexDigit(int digit) {
   const std::int32_t address = CursorAddress(view_);
-  buffer().PutBufferByte(address,
-                         WithDigit(view_, buffer().GetBufferByte(address), static_cast<std::uint8_t>(digit)));
+  Buffer().PutBufferByte(address,
+                         WithDigit(view_, Buffer().GetBufferByte(address), static_cast<std::uint8_t>(digit)));
   screen_.EchoDigit(view_, HexDigit(static_cast<unsigned>(digit)));  // upper case, as typed or not
   AfterEntry();
 }
 
 void BufferEditor::EnterCharacter(std::uint8_t ch) {
-  buffer().PutBufferByte(CursorAddress(view_), ch);  // exactly as typed
-  screen_.DrawByte(view_, screen_.colours().LineAttr);
+  Buffer().PutBufferByte(CursorAddress(view_), ch);  // exactly as typed
+  screen_.DrawByte(view_, screen_.Colours().LineAttr);
   AfterEntry();
 }
 
@@ -243,7 +243,7 @@ EditorColours EditorColoursOf(const KestrelContext& ctx) {
 }
 
 EditorSession::EditorSession(KestrelContext& context)
-    : ctx(context), screen(context.screen(), context.buffer(), EditorColoursOf(context)) {}
+    : ctx(context), screen(context.Screen(), context.Buffer(), EditorColoursOf(context)) {}
 
 bool StartBufferEditor(EditorSession& session) {
   session.screen.DrawKeyStrip();  // row 1 is not given back when the editor ends

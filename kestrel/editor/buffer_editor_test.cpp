@@ -22,8 +22,8 @@ class BufferEditorTest : public EditorFixture {
     Press({keys::kEnter});
   }
   bool Highlighted(int line) {
-    return screen().Cell(line + 2, 10).attr == colours().LineAttr &&
-           screen().Cell(line + 2, 79).attr == colours().LineAttr;
+    return Screen().Cell(line + 2, 10).attr == Colours().LineAttr &&
+           Screen().Cell(line + 2, 79).attr == Colours().LineAttr;
   }
   int HighlightedLines() {
     int count = 0;
@@ -38,34 +38,34 @@ TEST_F(BufferEditorTest, EnteringAlwaysShowsAddressZeroOnLineOne) {
   Press(keys::kPgDn, 3);
   Press(keys::kDown, 5);
   Run();
-  EXPECT_EQ(view().TopAddress, 3 * ViewBytes);
+  EXPECT_EQ(View().TopAddress, 3 * ViewBytes);
   session_.reset();  // the editor ends: its window closes
 
   RunBufferEditor(*ctx_);  // a whole run that also leaves at once
   Open();
-  EXPECT_EQ(view().TopAddress, 0);
-  EXPECT_EQ(view().CurrentLine, 1);
+  EXPECT_EQ(View().TopAddress, 0);
+  EXPECT_EQ(View().CurrentLine, 1);
   EXPECT_EQ(LineText(1), "00000\xB3" "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\xB3" +
                              std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 16));
   EXPECT_EQ(LineAddress(21), "00140");
   EXPECT_TRUE(Highlighted(1));
   EXPECT_EQ(HighlightedLines(), 1);
-  EXPECT_EQ(screen().Cell(3, 63).attr, colours().DumpAttr);  // the bar keeps its attribute
-  EXPECT_FALSE(screen().CursorVisible());
+  EXPECT_EQ(Screen().Cell(3, 63).attr, Colours().DumpAttr);  // the bar keeps its attribute
+  EXPECT_FALSE(Screen().CursorVisible());
 }
 
 TEST_F(BufferEditorTest, TheKeyStripAndTheDataWindow) {
   Open();
-  const std::string strip = screen().RowText(1);
+  const std::string strip = Screen().RowText(1);
   EXPECT_EQ(strip, " F2-Address F3-Fill F4-Edit(Tab-Change Mode) F5-Move F6-Print           Esc-Exit");
-  EXPECT_EQ(screen().Cell(1, 2).attr, colours().KeyNameAttr);
-  EXPECT_EQ(screen().Cell(1, 29).attr, colours().KeyNameAttr);
-  EXPECT_EQ(screen().Cell(1, 32).attr, colours().KeyTextAttr);
-  EXPECT_EQ(screen().Cell(1, 80).attr, colours().KeyTextAttr);
-  EXPECT_NE(screen().RowText(2).find(" Data buffer "), std::string::npos);
-  EXPECT_EQ(screen().Cell(2, 9).ch, 0xD5);
-  EXPECT_EQ(screen().Cell(24, 80).ch, 0xBE);
-  EXPECT_EQ(screen().Cell(2, 9).attr, 0x2F);
+  EXPECT_EQ(Screen().Cell(1, 2).attr, Colours().KeyNameAttr);
+  EXPECT_EQ(Screen().Cell(1, 29).attr, Colours().KeyNameAttr);
+  EXPECT_EQ(Screen().Cell(1, 32).attr, Colours().KeyTextAttr);
+  EXPECT_EQ(Screen().Cell(1, 80).attr, Colours().KeyTextAttr);
+  EXPECT_NE(Screen().RowText(2).find(" Data buffer "), std::string::npos);
+  EXPECT_EQ(Screen().Cell(2, 9).ch, 0xD5);
+  EXPECT_EQ(Screen().Cell(24, 80).ch, 0xBE);
+  EXPECT_EQ(Screen().Cell(2, 9).attr, 0x2F);
 }
 
 struct PageCase {
@@ -98,7 +98,7 @@ TEST_F(BufferEditorTest, PagingAndScrollingStopAtTheEnds) {
     Press(c.key, c.times);
     Press(keys::kUp, c.ups);
     Run();
-    EXPECT_EQ(view().TopAddress, c.top);
+    EXPECT_EQ(View().TopAddress, c.top);
     EXPECT_EQ(LineAddress(21), c.line21);
   }
 }
@@ -109,7 +109,7 @@ TEST_F(BufferEditorTest, PagesKeepTheHighlightedLineAndTheBufferStaysReachable) 
   Press(keys::kDown, 4);
   Press({keys::kEnd});
   Run();
-  EXPECT_EQ(view().CurrentLine, 5);
+  EXPECT_EQ(View().CurrentLine, 5);
   EXPECT_EQ(LineAddress(1), "006B0");
   EXPECT_TRUE(Highlighted(5));
   EXPECT_EQ(HighlightedLines(), 1);
@@ -132,8 +132,8 @@ TEST_F(BufferEditorTest, AddressJumpShowsThePageFromTheAddressOnLineOne) {
     Press(keys::kDown, 7);
     JumpTo(c.typed);
     Run();
-    EXPECT_EQ(view().TopAddress, c.top);
-    EXPECT_EQ(view().CurrentLine, 1);
+    EXPECT_EQ(View().TopAddress, c.top);
+    EXPECT_EQ(View().CurrentLine, 1);
     EXPECT_TRUE(Highlighted(1));
     EXPECT_EQ(HighlightedLines(), 1);
     EXPECT_EQ(LineAddress(2), c.line2);
@@ -165,12 +165,12 @@ TEST_F(BufferEditorTest, HexDigitsWriteTheBufferAtOnce) {
   Press({F4});
   Type("ab");
   Run();
-  EXPECT_EQ(buffer().GetBufferByte(0), 0xAB);
-  EXPECT_EQ(buffer().GetBufferByte(1), 0xFF);
-  EXPECT_EQ(view().CursorColumn, 3);  // the high digit of byte 1
-  EXPECT_EQ(view().CursorByte, 1);
+  EXPECT_EQ(Buffer().GetBufferByte(0), 0xAB);
+  EXPECT_EQ(Buffer().GetBufferByte(1), 0xFF);
+  EXPECT_EQ(View().CursorColumn, 3);  // the high digit of byte 1
+  EXPECT_EQ(View().CursorByte, 1);
   EXPECT_EQ(LineText(1).substr(6, 5), "AB FF");
-  EXPECT_EQ(screen().Cell(3, 64).ch, 0xAB);
+  EXPECT_EQ(Screen().Cell(3, 64).ch, 0xAB);
 }
 
 TEST_F(BufferEditorTest, OnlyHexDigitsCountInHexMode) {
@@ -179,8 +179,8 @@ TEST_F(BufferEditorTest, OnlyHexDigitsCountInHexMode) {
   Type("g-Z 7");
   Press({F5, keys::Function(2)});  // function keys do nothing at the edit level
   Run();
-  EXPECT_EQ(buffer().GetBufferByte(0), 0x7F);
-  EXPECT_EQ(view().CursorColumn, 1);
+  EXPECT_EQ(Buffer().GetBufferByte(0), 0x7F);
+  EXPECT_EQ(View().CursorColumn, 1);
 }
 
 struct LastDigitCase {
@@ -206,11 +206,11 @@ TEST_F(BufferEditorTest, TheLowDigitOfByte15GoesOnToTheNextLine) {
     Press({F4, keys::kLeft, keys::kRight});  // wraps to byte 15, then its low digit
     Type("c");
     Run();
-    EXPECT_EQ(buffer().GetBufferByte(c.written), 0xFC);
-    EXPECT_EQ(view().TopAddress, c.top);
-    EXPECT_EQ(view().CurrentLine, c.line);
-    EXPECT_EQ(view().CursorByte, 0);
-    EXPECT_EQ(view().CursorColumn, 0);
+    EXPECT_EQ(Buffer().GetBufferByte(c.written), 0xFC);
+    EXPECT_EQ(View().TopAddress, c.top);
+    EXPECT_EQ(View().CurrentLine, c.line);
+    EXPECT_EQ(View().CursorByte, 0);
+    EXPECT_EQ(View().CursorColumn, 0);
     EXPECT_EQ(HighlightedLines(), 1);
   }
 }
@@ -221,14 +221,14 @@ TEST_F(BufferEditorTest, TextModeStoresEveryCharacterButTabAndEsc) {
   Type("aZ");
   Press({keys::kTab});
   Run();
-  EXPECT_EQ(buffer().GetBufferByte(0x00), 0x0D);
-  EXPECT_EQ(buffer().GetBufferByte(0x01), 0x08);
-  EXPECT_EQ(buffer().GetBufferByte(0x02), 0xFF);  // Up on the top line, Down and F5 store nothing
-  EXPECT_EQ(buffer().GetBufferByte(0x12), 'a');   // as typed, not upper case
-  EXPECT_EQ(buffer().GetBufferByte(0x13), 'Z');
-  EXPECT_EQ(buffer().GetBufferByte(0x14), 0xFF);
-  EXPECT_EQ(view().EditMode, EntryMode::Hex);  // the last Tab
-  EXPECT_EQ(view().CursorColumn, 12);          // the high digit of byte 4
+  EXPECT_EQ(Buffer().GetBufferByte(0x00), 0x0D);
+  EXPECT_EQ(Buffer().GetBufferByte(0x01), 0x08);
+  EXPECT_EQ(Buffer().GetBufferByte(0x02), 0xFF);  // Up on the top line, Down and F5 store nothing
+  EXPECT_EQ(Buffer().GetBufferByte(0x12), 'a');   // as typed, not upper case
+  EXPECT_EQ(Buffer().GetBufferByte(0x13), 'Z');
+  EXPECT_EQ(Buffer().GetBufferByte(0x14), 0xFF);
+  EXPECT_EQ(View().EditMode, EntryMode::Hex);  // the last Tab
+  EXPECT_EQ(View().CursorColumn, 12);          // the high digit of byte 4
   EXPECT_EQ(LineText(1).substr(6, 8), "0D 08 FF");
   EXPECT_EQ(LineText(2).substr(12, 8), "61 5A FF");
 }
@@ -256,11 +256,11 @@ TEST_F(BufferEditorTest, CursorRulesAtTheEditLevel) {
     Press(c.keys);
     Press({keys::kEsc});  // leaves the edit level; the hardware cursor keeps its place
     Run();
-    EXPECT_EQ(view().CursorColumn, c.column);
-    EXPECT_EQ(view().CursorByte, c.byte);
-    EXPECT_EQ(view().CurrentLine, 3);
-    EXPECT_EQ(screen().CursorRow(), 5);
-    EXPECT_EQ(screen().CursorColumn(), c.screenColumn);
+    EXPECT_EQ(View().CursorColumn, c.column);
+    EXPECT_EQ(View().CursorByte, c.byte);
+    EXPECT_EQ(View().CurrentLine, 3);
+    EXPECT_EQ(Screen().CursorRow(), 5);
+    EXPECT_EQ(Screen().CursorColumn(), c.screenColumn);
   }
 }
 
@@ -269,18 +269,18 @@ TEST_F(BufferEditorTest, TheCursorByteAndTheCellsItLeft) {
   Press({F4, keys::kRight, keys::kRight});
   RunWatched();
   const textui::Screen& shown = atScriptEnd_;
-  EXPECT_EQ(shown.Cell(3, 19).attr, colours().CursorAttr);  // byte 1, high digit
-  EXPECT_EQ(shown.Cell(3, 20).attr, colours().CursorAttr);
-  EXPECT_EQ(shown.Cell(3, 65).attr, colours().CursorAttr);
-  EXPECT_EQ(shown.Cell(3, 16).attr, colours().CursorOffAttr);  // byte 0, left behind
-  EXPECT_EQ(shown.Cell(3, 64).attr, colours().CursorOffAttr);
-  EXPECT_EQ(shown.Cell(3, 21).attr, colours().LineAttr);
+  EXPECT_EQ(shown.Cell(3, 19).attr, Colours().CursorAttr);  // byte 1, high digit
+  EXPECT_EQ(shown.Cell(3, 20).attr, Colours().CursorAttr);
+  EXPECT_EQ(shown.Cell(3, 65).attr, Colours().CursorAttr);
+  EXPECT_EQ(shown.Cell(3, 16).attr, Colours().CursorOffAttr);  // byte 0, left behind
+  EXPECT_EQ(shown.Cell(3, 64).attr, Colours().CursorOffAttr);
+  EXPECT_EQ(shown.Cell(3, 21).attr, Colours().LineAttr);
   // Leaving the edit level takes the cursor off its byte and hides the hardware cursor,
   // which stood on the digit.
-  EXPECT_EQ(screen().CursorColumn(), 19);
-  EXPECT_EQ(screen().CursorRow(), 3);
-  EXPECT_EQ(screen().Cell(3, 19).attr, colours().CursorOffAttr);
-  EXPECT_FALSE(screen().CursorVisible());
+  EXPECT_EQ(Screen().CursorColumn(), 19);
+  EXPECT_EQ(Screen().CursorRow(), 3);
+  EXPECT_EQ(Screen().Cell(3, 19).attr, Colours().CursorOffAttr);
+  EXPECT_FALSE(Screen().CursorVisible());
 }
 
 TEST_F(BufferEditorTest, TheTypedDigitShowsAtOnce) {
@@ -290,7 +290,7 @@ TEST_F(BufferEditorTest, TheTypedDigitShowsAtOnce) {
   RunWatched();
   EXPECT_EQ(atScriptEnd_.Cell(3, 17).ch, '5');
   EXPECT_EQ(atScriptEnd_.Cell(3, 64).ch, 0xF5);
-  EXPECT_EQ(atScriptEnd_.Cell(3, 19).attr, colours().CursorAttr);  // byte 1 now
+  EXPECT_EQ(atScriptEnd_.Cell(3, 19).attr, Colours().CursorAttr);  // byte 1 now
 }
 
 TEST_F(BufferEditorTest, EscapeLevels) {
@@ -299,12 +299,12 @@ TEST_F(BufferEditorTest, EscapeLevels) {
   console_.ScriptedKeyboard().Push(keys::kEsc);
   console_.ScriptedKeyboard().Push(keys::kDown);
   Run();  // back at the view level, Down still works there; the script's end leaves
-  EXPECT_EQ(view().CurrentLine, 3);
+  EXPECT_EQ(View().CurrentLine, 3);
   EXPECT_TRUE(Highlighted(3));
-  EXPECT_FALSE(screen().CursorVisible());
+  EXPECT_FALSE(Screen().CursorVisible());
   session_.reset();
 
-  const textui::Screen before = screen();
+  const textui::Screen before = Screen();
   const std::size_t windows = console_.Windows().size();
   Press({F4, keys::kEsc, keys::Character('q'), keys::kEsc, keys::Character('z')});
   RunBufferEditor(*ctx_);
@@ -312,7 +312,7 @@ TEST_F(BufferEditorTest, EscapeLevels) {
   EXPECT_EQ(console_.Windows().size(), windows);
   for (int row = 2; row <= textui::kRows; ++row)
     for (int column = 1; column <= textui::kColumns; ++column)
-      EXPECT_EQ(screen().Cell(row, column), before.Cell(row, column)) << row << "," << column;
+      EXPECT_EQ(Screen().Cell(row, column), before.Cell(row, column)) << row << "," << column;
 }
 
 TEST_F(BufferEditorTest, OneLineScrollMovesTheRectangleAndDrawsOnlyTheNewLine) {
@@ -320,28 +320,28 @@ TEST_F(BufferEditorTest, OneLineScrollMovesTheRectangleAndDrawsOnlyTheNewLine) {
   Open();
   Press(keys::kDown, 20);
   Run();
-  const textui::Screen before = screen();
-  screen().MarkClean();
+  const textui::Screen before = Screen();
+  Screen().MarkClean();
   Press({keys::kDown});
   Run();
-  ASSERT_EQ(view().TopAddress, 0x10);
+  ASSERT_EQ(View().TopAddress, 0x10);
   for (int row = 1; row <= textui::kRows; ++row) {
     for (int column = 1; column <= textui::kColumns; ++column) {
       const bool inside = row >= 3 && row <= 23 && column >= 10 && column <= 79;
       textui::Cell expected = before.Cell(row, column);
       if (inside && row < 23) {
         expected = before.Cell(row + 1, column);  // moved up one row
-        if (row == 22 && column != 63) expected.attr = colours().DumpAttr;  // the old highlight is off
+        if (row == 22 && column != 63) expected.attr = Colours().DumpAttr;  // the old highlight is off
       }
       if (!inside || row < 23) {
-        EXPECT_EQ(screen().Cell(row, column), expected) << row << "," << column;
+        EXPECT_EQ(Screen().Cell(row, column), expected) << row << "," << column;
       }
     }
     if (row < 3 || row > 23) {
-      EXPECT_TRUE(screen().Dirty(row).empty()) << row;
+      EXPECT_TRUE(Screen().Dirty(row).empty()) << row;
     } else {
-      EXPECT_GE(screen().Dirty(row).first, 10) << row;
-      EXPECT_LE(screen().Dirty(row).last, 79) << row;
+      EXPECT_GE(Screen().Dirty(row).first, 10) << row;
+      EXPECT_LE(Screen().Dirty(row).last, 79) << row;
     }
   }
   EXPECT_EQ(LineAddress(21), "00150");
@@ -352,11 +352,11 @@ TEST_F(BufferEditorTest, OneLineScrollMovesTheRectangleAndDrawsOnlyTheNewLine) {
 TEST_F(BufferEditorTest, MovingTheHighlightChangesAttributesOnly) {
   CountingBytes();
   Open();
-  const textui::Screen before = screen();
+  const textui::Screen before = Screen();
   Press({keys::kDown});
   Run();
   for (int row = 1; row <= textui::kRows; ++row)
-    EXPECT_EQ(screen().RowText(row), before.RowText(row)) << row;
+    EXPECT_EQ(Screen().RowText(row), before.RowText(row)) << row;
   EXPECT_TRUE(Highlighted(2));
   EXPECT_FALSE(Highlighted(1));
 }
@@ -375,7 +375,7 @@ TEST_F(MonochromeEditorTest, UsesTheMonochromeAttributes) {
   EXPECT_EQ(atScriptEnd_.Cell(4, 10).attr, 0x07);  // dump
   EXPECT_EQ(atScriptEnd_.Cell(3, 10).attr, 0x70);  // current line
   EXPECT_EQ(atScriptEnd_.Cell(3, 16).attr, 0x7F);  // cursor
-  EXPECT_EQ(screen().Cell(3, 16).attr, 0x70);      // the cursor gone
+  EXPECT_EQ(Screen().Cell(3, 16).attr, 0x70);      // the cursor gone
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ ShellWindow OpenCommandWindow(KestrelContext& ctx, int right, std::string_view h
 bool AskAddress(EditorSession& s, std::string_view prompt, int row, std::string_view preset,
                 std::int32_t& address) {
   const HexAnswer answer = AskHexValue(s.ctx, prompt, row, kPromptColumn, kAddressWidth, preset, kPromptAttr,
-                                       s.screen.colours().FieldAttr);
-  if (s.ctx.ending() || answer.kind == HexAnswer::Cancelled) return false;
+                                       s.screen.Colours().FieldAttr);
+  if (s.ctx.Ending() || answer.kind == HexAnswer::Cancelled) return false;
   if (answer.kind == HexAnswer::Bad) {
     ShowErrorBox(s.ctx, ErrorInAddress);
     return false;
@@ -52,18 +52,18 @@ bool FillCommand(EditorSession& s) {
   if (!AskAddress(s, "First address (hex): ", 11, "0", first)) return false;
   if (!AskAddress(s, "Last address (hex):  ", 12, LastAddressPreset(), last)) return false;
   const HexAnswer data = AskHexValue(s.ctx, "Data byte (hex):     ", 13, kPromptColumn, 2, "FF", kPromptAttr,
-                                     s.screen.colours().FieldAttr);
-  if (s.ctx.ending() || data.kind == HexAnswer::Cancelled) return false;
+                                     s.screen.Colours().FieldAttr);
+  if (s.ctx.Ending() || data.kind == HexAnswer::Cancelled) return false;
   if (data.kind == HexAnswer::Bad) {
     ShowErrorBox(s.ctx, ErrorInData);
     return false;
   }
   {
     ShellWindow busy = ShowProcessing(s.ctx);
-    if (s.ctx.ending()) return false;
-    FillRange(s.ctx.buffer(), first, last, static_cast<std::uint8_t>(data.value & 0xFF));
+    if (s.ctx.Ending()) return false;
+    FillRange(s.ctx.Buffer(), first, last, static_cast<std::uint8_t>(data.value & 0xFF));
   }
-  window.close();
+  window.Close();
   s.Redraw();  // from the same TopAddress; the line stays
   return true;
 }
@@ -77,10 +77,10 @@ bool MoveCommand(EditorSession& s) {
   if (!AskAddress(s, "First destination address (hex):  ", 13, "0", destination)) return false;
   {
     ShellWindow busy = ShowProcessing(s.ctx);
-    if (s.ctx.ending()) return false;
-    MoveRange(s.ctx.buffer(), first, last, destination);  // stops at the buffer's last byte
+    if (s.ctx.Ending()) return false;
+    MoveRange(s.ctx.Buffer(), first, last, destination);  // stops at the buffer's last byte
   }
-  window.close();
+  window.Close();
   s.Redraw();
   return true;
 }
@@ -91,11 +91,11 @@ bool PrintCommand(EditorSession& s) {
   std::int32_t first = 0, last = 0;
   if (!AskAddress(s, "First address (hex): ", 11, "0", first)) return false;
   if (!AskAddress(s, "Last address (hex):  ", 12, LastAddressPreset(), last)) return false;
-  window.close();
+  window.Close();
   ShellWindow busy = ShowProcessing(s.ctx);
-  if (s.ctx.ending()) return false;
+  if (s.ctx.Ending()) return false;
   // A failed printer is not this command's to report: the printer keeps it for the exit.
-  s.ctx.printer.Print(PrintListing(s.ctx.buffer(), first, last));
+  s.ctx.printer.Print(PrintListing(s.ctx.Buffer(), first, last));
   return true;  // the view is left as it was
 }
 

@@ -26,11 +26,11 @@ class EditorCommandsTest : public EditorFixture {
   }
   std::vector<std::uint8_t> Bytes(std::int32_t from, std::int32_t count) {
     std::vector<std::uint8_t> out;
-    for (std::int32_t a = from; a < from + count; ++a) out.push_back(buffer().GetBufferByte(a));
+    for (std::int32_t a = from; a < from + count; ++a) out.push_back(Buffer().GetBufferByte(a));
     return out;
   }
   std::vector<std::uint8_t> Snapshot() {
-    const auto bytes = buffer().bytes();
+    const auto bytes = Buffer().Bytes();
     return {bytes.begin(), bytes.end()};
   }
 };
@@ -44,10 +44,10 @@ TEST_F(EditorCommandsTest, FillClearsTheWholeBufferAndKeepsTheView) {
   Run();
   EXPECT_FALSE(EndedByItself());
   EXPECT_TRUE(messages_.empty());
-  const auto bytes = buffer().bytes();
+  const auto bytes = Buffer().Bytes();
   EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }));
-  EXPECT_EQ(view().TopAddress, 2 * ViewBytes);
-  EXPECT_EQ(view().CurrentLine, 5);
+  EXPECT_EQ(View().TopAddress, 2 * ViewBytes);
+  EXPECT_EQ(View().CurrentLine, 5);
   EXPECT_EQ(LineText(21).substr(6, 47), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
 }
 
@@ -97,7 +97,7 @@ TEST_F(EditorCommandsTest, AWrongOrCancelledValueEndsTheEditorAndChangesNothing)
     EXPECT_EQ(messages_, std::vector<std::string>{c.message});
     EXPECT_TRUE(Snapshot() == before);
     EXPECT_EQ(console_.Windows().size(), windows);  // the command window is closed
-    EXPECT_FALSE(std::filesystem::exists(listingPath()));
+    EXPECT_FALSE(std::filesystem::exists(ListingPath()));
     EXPECT_EQ(console_.ScriptedKeyboard().Pending(), 0u);
   }
 }
@@ -181,7 +181,7 @@ TEST_F(EditorCommandsTest, PrintListings) {
   Open();
   std::string expected;
   for (const auto& c : cases) {
-    std::filesystem::remove(listingPath());
+    std::filesystem::remove(ListingPath());
     SCOPED_TRACE(c.what);
     Command(F6, {c.first, c.last});
     Run();
@@ -204,7 +204,7 @@ TEST_F(EditorCommandsTest, PrintAppendsAndLeavesTheViewAsItWas) {
   Open();
   Press(keys::kDown, 4);
   Run();
-  const textui::Screen before = screen();
+  const textui::Screen before = Screen();
   Command(F6, {"5", "5"});
   Command(F6, {"FF", "0"});
   Run();
@@ -213,13 +213,13 @@ TEST_F(EditorCommandsTest, PrintAppendsAndLeavesTheViewAsItWas) {
             "000000FF: FF: :\r\n");
   for (int row = 1; row <= textui::kRows; ++row)
     for (int column = 1; column <= textui::kColumns; ++column)
-      EXPECT_EQ(screen().Cell(row, column), before.Cell(row, column)) << row << "," << column;
+      EXPECT_EQ(Screen().Cell(row, column), before.Cell(row, column)) << row << "," << column;
   // Editing after the print works on the addresses shown.
   Press({keys::kDown, keys::Function(4)});
   Type("12");
   Run();
-  EXPECT_EQ(buffer().GetBufferByte(0x50), 0x12);
-  EXPECT_FALSE(ctx_->printer.failed());
+  EXPECT_EQ(Buffer().GetBufferByte(0x50), 0x12);
+  EXPECT_FALSE(ctx_->printer.Failed());
 }
 
 TEST_F(EditorCommandsTest, AFailedPrinterIsKeptForTheExitAndTheCommandEndsNormally) {
@@ -229,9 +229,9 @@ TEST_F(EditorCommandsTest, AFailedPrinterIsKeptForTheExitAndTheCommandEndsNormal
   Press({keys::kDown});
   Run();
   EXPECT_FALSE(EndedByItself());
-  EXPECT_EQ(view().CurrentLine, 2);
+  EXPECT_EQ(View().CurrentLine, 2);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_TRUE(ctx_->printer.failed());
+  EXPECT_TRUE(ctx_->printer.Failed());
   EXPECT_NE(ctx_->printer.FailureLine().find("no-folder/listing.txt"), std::string::npos);
 }
 

@@ -54,7 +54,7 @@ class EditorScreen {
   void PlaceCursor(const EditorView& view);  // the hardware cursor of the edit level
   void HideCursor() { screen_.SetCursorVisible(false); }
 
-  const EditorColours& colours() const { return colours_; }
+  const EditorColours& Colours() const { return colours_; }
 
  private:
   textui::Screen& screen_;

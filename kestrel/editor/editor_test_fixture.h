@@ -36,7 +36,7 @@ class EditorFixture : public testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     RunOptions options;
-    options.printerDestination = listingPath().string();
+    options.printerDestination = ListingPath().string();
     ctx_ = std::make_unique<KestrelContext>(console_, bus_, options);
     ctx_->dataBuffer = DataBuffer::AllocateBuffer();
     ChooseDisplay(*ctx_, console_.IsColour());
@@ -60,7 +60,7 @@ class EditorFixture : public testing::Test {
 
   // Byte a holds a & 0xFF in the first 0x100 bytes; the rest stays erased.
   void CountingBytes() {
-    for (std::int32_t a = 0; a < 0x100; ++a) buffer().PutBufferByte(a, static_cast<std::uint8_t>(a));
+    for (std::int32_t a = 0; a < 0x100; ++a) Buffer().PutBufferByte(a, static_cast<std::uint8_t>(a));
   }
 
   // Opens the editor as "4. Edit data" does, and leaves it open.
@@ -89,19 +89,19 @@ class EditorFixture : public testing::Test {
   // True when the editor ended by itself, before the script ran dry.
   bool EndedByItself() { return console_.ScriptedKeyboard().ReadsPastEnd() == 0; }
 
-  DataBuffer& buffer() { return ctx_->buffer(); }
-  EditorView& view() { return session_->view; }
-  textui::Screen& screen() { return console_.Screen(); }
-  const EditorColours& colours() const { return session_->screen.colours(); }
-  std::filesystem::path listingPath() const { return dir_ / "listing.txt"; }
+  DataBuffer& Buffer() { return ctx_->Buffer(); }
+  EditorView& View() { return session_->view; }
+  textui::Screen& Screen() { return console_.Screen(); }
+  const EditorColours& Colours() const { return session_->screen.Colours(); }
+  std::filesystem::path ListingPath() const { return dir_ / "listing.txt"; }
   std::string Listing() const {
-    std::ifstream in(listingPath(), std::ios::binary);
+    std::ifstream in(ListingPath(), std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
   }
   // The interior of a view line as text (columns 10 to 79).
-  std::string LineText(int line) { return screen().RowText(line + 2).substr(9, 70); }
+  std::string LineText(int line) { return Screen().RowText(line + 2).substr(9, 70); }
   std::string LineAddress(int line) { return LineText(line).substr(0, 5); }
 
   textui::HeadlessConsole console_;

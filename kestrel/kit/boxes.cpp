@@ -20,7 +20,7 @@ void FatalWindowError(KestrelContext& ctx) { EndProgram(ctx, 0, "*** Window erro
 
 void FlushKeyboard(KestrelContext& ctx) {
   // An ending program gets Esc for ever: stop there rather than spin.
-  while (!ctx.ending() && ctx.keyboard().KeyPressed()) ctx.keyboard().ReadKey();
+  while (!ctx.Ending() && ctx.Keyboard().KeyPressed()) ctx.Keyboard().ReadKey();
 }
 
 ShellWindow ShowBusyNote(KestrelContext& ctx, std::string_view text) {
@@ -29,7 +29,7 @@ ShellWindow ShowBusyNote(KestrelContext& ctx, std::string_view text) {
   ShellWindow note =
       OpenWindow(ctx, FramedWindow(kNoteFrame, ctx.colours.busyBody, ctx.colours.busyFrame, ctx.colours.busyBody));
   if (!note) return note;
-  ctx.screen().SetCursorVisible(false);
+  ctx.Screen().SetCursorVisible(false);
   note->WriteCentred(1, text, ctx.colours.busyBody);
   return note;
 }
@@ -39,13 +39,13 @@ ShellWindow ShowProcessing(KestrelContext& ctx) { return ShowBusyNote(ctx, "Proc
 bool WaitForAnyKey(KestrelContext& ctx) {
   ShellWindow box = OpenWindow(ctx, FramedWindow(kNoteFrame, kKeyBoxBody, kKeyBoxFrame, kKeyBoxBody));
   if (!box) return false;
-  ctx.screen().SetCursorVisible(false);
+  ctx.Screen().SetCursorVisible(false);
   box->WriteCentred(1, "Press any key", kKeyBoxBody);
   // Waiting for the key and taking it after the box closes leave the same screen and the
   // same keyboard as taking it at once: exactly one key is consumed.
-  ctx.keyboard().ReadKey();
-  box.close();
-  return !ctx.ending();
+  ctx.Keyboard().ReadKey();
+  box.Close();
+  return !ctx.Ending();
 }
 
 bool ShowErrorBox(KestrelContext& ctx, std::string_view text) {
@@ -60,13 +60,13 @@ bool ShowErrorBox(KestrelContext& ctx, std::string_view text) {
   if (!box) return false;
   box->WriteCentred(1, message, kErrorText);
   const bool ok = WaitForAnyKey(ctx);
-  box.close();
+  box.Close();
   return ok;
 }
 
 std::optional<std::string> AskLine(KestrelContext& ctx, const textui::LineEditSpec& spec, std::string_view preset) {
   ctx.EditText = std::string(preset);
-  if (ctx.ending()) {
+  if (ctx.Ending()) {
     ctx.Cancelled = true;
     return std::nullopt;
   }

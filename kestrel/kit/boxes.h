@@ -16,7 +16,7 @@
 namespace q19::kestrel {
 
 // "*** Window error ***" on standard output and the end of the program (exit code 0).
-// The caller unwinds: every command returns as soon as `ctx.ending()`.
+// The caller unwinds: every command returns as soon as `ctx.Ending()`.
 void FatalWindowError(KestrelContext& ctx);
 
 // Reads and throws away keys while one is waiting.

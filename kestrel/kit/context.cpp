@@ -29,12 +29,12 @@ KestrelContext::KestrelContext(textui::Console& console_, portio::PortBus& bus, 
       indicator(console_.Screen()),
       card(bus, cardClock ? *cardClock : console_.Clock(), indicator) {}
 
-textui::Screen& KestrelContext::screen() { return console.Screen(); }
-textui::Keyboard& KestrelContext::keyboard() { return console.Keyboard(); }
-portio::Clock& KestrelContext::clock() { return console.Clock(); }
-portio::Tone& KestrelContext::tone() { return console.Tone(); }
+textui::Screen& KestrelContext::Screen() { return console.Screen(); }
+textui::Keyboard& KestrelContext::Keyboard() { return console.Keyboard(); }
+portio::Clock& KestrelContext::Clock() { return console.Clock(); }
+portio::Tone& KestrelContext::Tone() { return console.Tone(); }
 
-bool KestrelContext::ending() const { return end.requested || console.TerminationRequested(); }
+bool KestrelContext::Ending() const { return end.requested || console.TerminationRequested(); }
 
 void ChooseDisplay(KestrelContext& ctx, bool colour) {
   ctx.IsColour = colour;

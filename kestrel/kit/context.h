@@ -95,16 +95,16 @@ struct KestrelContext {
   SupplyIndicator indicator;  // the card's supply shown on the screen
   CardPorts card;             // over `bus`; told the chip type and the voltage as they change
 
-  DataBuffer& buffer() { return *dataBuffer; }
-  const ChipTypeEntry& chip() const { return ChipTypeAt(settings.ChipIndex); }
-  const ChipTypeTexts& chipTexts() const { return ChipTextsAt(settings.ChipIndex); }
-  textui::Screen& screen();
-  textui::Keyboard& keyboard();
-  portio::Clock& clock();
-  portio::Tone& tone();
+  DataBuffer& Buffer() { return *dataBuffer; }
+  const ChipTypeEntry& Chip() const { return ChipTypeAt(settings.ChipIndex); }
+  const ChipTypeTexts& ChipTexts() const { return ChipTextsAt(settings.ChipIndex); }
+  textui::Screen& Screen();
+  textui::Keyboard& Keyboard();
+  portio::Clock& Clock();
+  portio::Tone& Tone();
   // True once the program is to end early (EndProgram, or a signal from the terminal):
   // every command returns at once.
-  bool ending() const;
+  bool Ending() const;
 };
 
 // Sets the display for the run: IsColour, and on any display but a colour one the

@@ -20,9 +20,9 @@
 
 namespace q19::kestrel::testing {
 
-// A key script. A key is typed either when the program waits for one (`type`, `press`:
+// A key script. A key is typed either when the program waits for one (`Type`, `Press`:
 // the program's keyboard flushes and "is a key waiting" polls do not see it), or ahead,
-// while the program works (`typeAhead`: waiting, so a poll sees it and a flush throws it
+// while the program works (`TypeAhead`: waiting, so a poll sees it and a flush throws it
 // away). The test can look at the screen before each key is handed out. Once the script
 // has run dry every read gives Esc; after many such reads the console asks the program to
 // end, so that a test that forgot a key fails instead of hanging.
@@ -30,13 +30,13 @@ class ProbeKeyboard final : public textui::Keyboard {
  public:
   std::function<void()> beforeRead;
 
-  void press(textui::Key key) { keys_.push_back({key, false}); }
-  void type(std::string_view text) {
-    for (char c : text) press(textui::keys::Character(c));
+  void Press(textui::Key key) { keys_.push_back({key, false}); }
+  void Type(std::string_view text) {
+    for (char c : text) Press(textui::keys::Character(c));
   }
-  void pressAhead(textui::Key key) { keys_.push_back({key, true}); }
-  void typeAhead(std::string_view text) {
-    for (char c : text) pressAhead(textui::keys::Character(c));
+  void PressAhead(textui::Key key) { keys_.push_back({key, true}); }
+  void TypeAhead(std::string_view text) {
+    for (char c : text) PressAhead(textui::keys::Character(c));
   }
 
   bool KeyPressed() override { return !keys_.empty() && keys_.front().ahead; }
@@ -50,8 +50,8 @@ class ProbeKeyboard final : public textui::Keyboard {
     keys_.pop_front();
     return key;
   }
-  std::size_t pending() const { return keys_.size(); }
-  int readsPastEnd() const { return readsPastEnd_; }
+  std::size_t Pending() const { return keys_.size(); }
+  int ReadsPastEnd() const { return readsPastEnd_; }
 
  private:
   struct Typed {
@@ -75,13 +75,13 @@ class ProbeConsole final : private detail::ProbeParts, public textui::Console {
   static constexpr int kReadsPastEndLimit = 100;
 
   explicit ProbeConsole(bool colour) : Console(probeKeys, probeTime, probeTone, colour) {}
-  ProbeKeyboard& probe() { return probeKeys; }
-  portio::VirtualClock& virtualClock() { return probeTime; }
+  ProbeKeyboard& Probe() { return probeKeys; }
+  portio::VirtualClock& VirtualClock() { return probeTime; }
   void Flush() override {}
   bool TerminationRequested() const override {
-    return terminate_ || probeKeys.readsPastEnd() > kReadsPastEndLimit;
+    return terminate_ || probeKeys.ReadsPastEnd() > kReadsPastEndLimit;
   }
-  void requestTermination() { terminate_ = true; }
+  void RequestTermination() { terminate_ = true; }
 
  private:
   bool terminate_ = false;
@@ -94,26 +94,26 @@ struct TestSetup {
   std::vector<std::uint8_t> image;  // the chip's contents (erased when short)
   cardsim::CardFaults faults;
 
-  TestSetup& monochrome() {
+  TestSetup& Monochrome() {
     colour = false;
     return *this;
   }
   // The chip type chosen in kestrel and the chip in the emulated socket.
-  TestSetup& chip(std::uint8_t index, std::optional<cardsim::ChipKind> kind) {
+  TestSetup& Chip(std::uint8_t index, std::optional<cardsim::ChipKind> kind) {
     chipIndex = index;
     socket = kind;
     return *this;
   }
   // Only the chip type chosen in kestrel; the socket keeps its chip.
-  TestSetup& chipType(std::uint8_t index) {
+  TestSetup& ChipType(std::uint8_t index) {
     chipIndex = index;
     return *this;
   }
-  TestSetup& contents(std::vector<std::uint8_t> bytes) {
+  TestSetup& Contents(std::vector<std::uint8_t> bytes) {
     image = std::move(bytes);
     return *this;
   }
-  TestSetup& noCard() {
+  TestSetup& NoCard() {
     faults.noCard = true;
     return *this;
   }
@@ -123,11 +123,11 @@ struct TestSetup {
 struct TestKestrel {
   explicit TestKestrel(const TestSetup& setup = {})
       : console(setup.colour),
-        card(console.virtualClock(),
+        card(console.VirtualClock(),
              setup.socket ? std::optional<cardsim::Chip>(cardsim::Chip(*setup.socket, setup.image, 1))
                           : std::nullopt,
              setup.faults),
-        bus(card, console.virtualClock()),
+        bus(card, console.VirtualClock()),
         ctx(console, bus, RunOptions{}) {
     card.KeepPulses();
     ctx.dataBuffer = DataBuffer::AllocateBuffer();
@@ -136,15 +136,15 @@ struct TestKestrel {
     ctx.Is8751 = setup.chipIndex == Chip8751;
   }
 
-  ProbeKeyboard& keys() { return console.probe(); }
-  void type(std::string_view text) { keys().type(text); }
-  void press(textui::Key key) { keys().press(key); }
-  void typeAhead(std::string_view text) { keys().typeAhead(text); }
+  ProbeKeyboard& Keys() { return console.Probe(); }
+  void Type(std::string_view text) { Keys().Type(text); }
+  void Press(textui::Key key) { Keys().Press(key); }
+  void TypeAhead(std::string_view text) { Keys().TypeAhead(text); }
   // Calls `look` with the screen before every key the program reads.
-  void onKey(std::function<void(const textui::Screen&)> look) {
-    console.probe().beforeRead = [this, look = std::move(look)] { look(console.Screen()); };
+  void OnKey(std::function<void(const textui::Screen&)> look) {
+    console.Probe().beforeRead = [this, look = std::move(look)] { look(console.Screen()); };
   }
-  const textui::Screen& screen() { return console.Screen(); }
+  const textui::Screen& Screen() { return console.Screen(); }
 
   ProbeConsole console;
   cardsim::EmulatedCard card;

@@ -182,17 +182,17 @@ bool Printer::PrintToPath(std::string_view listing, std::string& reason) const {
   // A device is only ever opened, never made: a mistyped device name must not become a file.
   int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
   if (!destination_.starts_with("/dev/")) flags |= O_CREAT;
-  fileio::UniqueFd file(::open(destination_.c_str(), flags, 0666));
-  if (file.Get() < 0) {
+  fileio::UniqueFd File(::open(destination_.c_str(), flags, 0666));
+  if (File.Get() < 0) {
     reason = "cannot open it: " + ErrorText(errno);
     return false;
   }
   SigpipeHold hold;
-  if (const int error = fileio::WriteAll(file.Get(), listing); error != 0) {
+  if (const int error = fileio::WriteAll(File.Get(), listing); error != 0) {
     reason = "writing failed: " + ErrorText(error);
     return false;
   }
-  if (::close(file.Release()) != 0) {  // a device may report its failure only here
+  if (::close(File.Release()) != 0) {  // a device may report its failure only here
     reason = "writing failed: " + ErrorText(errno);
     return false;
   }

@@ -27,9 +27,9 @@ class Printer {
   // Sends one whole listing; false when the printer failed (the failure is kept).
   bool Print(std::string_view listing);
 
-  bool usesSpooler() const { return usesSpooler_; }
-  const std::string& destination() const { return destination_; }
-  bool failed() const { return failedListings_ > 0; }
+  bool UsesSpooler() const { return usesSpooler_; }
+  const std::string& Destination() const { return destination_; }
+  bool Failed() const { return failedListings_ > 0; }
   // "kestrel: printer ... failed: ..." naming the destination and the first failure, or
   // empty when every listing went out.
   std::string FailureLine() const;

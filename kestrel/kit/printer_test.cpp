@@ -45,11 +45,11 @@ TEST_F(PrinterTest, AFileIsAppendedTo) {
   const fs::path file = dir_ / "listing.txt";
   std::ofstream(file, std::ios::binary) << "earlier\r\n";
   Printer printer(file.string());
-  EXPECT_FALSE(printer.usesSpooler());
+  EXPECT_FALSE(printer.UsesSpooler());
   EXPECT_TRUE(printer.Print("one\r\n"));
   EXPECT_TRUE(printer.Print(std::string("\x00\xFF two\r\n", 8)));
   EXPECT_EQ(Read(file), std::string("earlier\r\none\r\n\x00\xFF two\r\n", 22));
-  EXPECT_FALSE(printer.failed());
+  EXPECT_FALSE(printer.Failed());
   EXPECT_EQ(printer.FailureLine(), "");
 }
 
@@ -80,7 +80,7 @@ TEST_F(PrinterTest, TheSpoolerGetsTheListingOnItsInputAndAFixedArgumentList) {
   for (const auto& [destination, expectedArgs] :
        {std::pair<std::string, std::string>{"", "|"}, {"lp", "|"}, {"lp:office; rm -rf x", "|-d|office; rm -rf x|"}}) {
     Printer printer(destination, lp.string());
-    EXPECT_TRUE(printer.usesSpooler());
+    EXPECT_TRUE(printer.UsesSpooler());
     EXPECT_TRUE(printer.Print(listing)) << printer.FailureLine();
     EXPECT_EQ(Read(received), listing);
     const std::string said = Read(args);

@@ -25,18 +25,18 @@ constexpr std::size_t kReservedAt = kOptionsAt + OptionCount;           // 261
 constexpr std::size_t kFileFormatAt = kReservedAt + ReservedSize;       // 287
 static_assert(kFileFormatAt + 1 == SettingsSize);
 
-std::string describe(const std::filesystem::path& path, const char* what, int error) {
+std::string Describe(const std::filesystem::path& path, const char* what, int error) {
   return path.string() + ": " + what + ": " + std::strerror(error);
 }
 
 }  // namespace
 
-std::string Settings::dataFileName() const {
+std::string Settings::DataFileNameText() const {
   const std::size_t length = DataFileName[0];
   return std::string(reinterpret_cast<const char*>(DataFileName.data() + 1), length);
 }
 
-void Settings::setDataFileName(std::string_view name) {
+void Settings::SetDataFileName(std::string_view name) {
   const std::size_t length = std::min<std::size_t>(name.size(), DataFileNameSize - 1);
   DataFileName.fill(0);
   DataFileName[0] = static_cast<std::uint8_t>(length);
@@ -69,7 +69,7 @@ SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings&
   // Only a regular file is one: a FIFO would hang the start, a device give any bytes.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    error = describe(path, "cannot open", errno);
+    error = Describe(path, "cannot open", errno);
     return SettingsFileStatus::NotFound;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -78,13 +78,13 @@ SettingsFileStatus ReadSettingsFile(const std::filesystem::path& path, Settings&
   }
   const fileio::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = describe(path, "cannot open", !fd.IsOpen() ? errno : EINVAL);
+    error = Describe(path, "cannot open", !fd.IsOpen() ? errno : EINVAL);
     return SettingsFileStatus::NotFound;
   }
   // A short file: the rest keeps its start values; a longer one: the rest is not read.
   const fileio::ReadAllResult read = fileio::ReadAll(fd.Get(), SettingsSize);
   if (read.status == fileio::ReadAllResult::Failed) {
-    error = describe(path, "read error", read.error);
+    error = Describe(path, "read error", read.error);
     return SettingsFileStatus::IoError;
   }
   DecodeSettings(std::span(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()), settings);
@@ -116,12 +116,12 @@ SettingsTarget FindTarget(const std::filesystem::path& path) {
     // A link stays a link: the file it names is the one written.
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) target.file = std::filesystem::canonical(path, ec);
-    if (ec) target.refusal = describe(path, "cannot follow the link", ec.value());
+    if (ec) target.refusal = Describe(path, "cannot follow the link", ec.value());
     return target;
   }
   struct stat link {};
   if (errno != ENOENT) {
-    target.refusal = describe(path, "cannot write", errno);
+    target.refusal = Describe(path, "cannot write", errno);
   } else if (::lstat(path.c_str(), &link) == 0) {
     target.refusal = path.string() + ": not a regular file";  // a link to nothing
   }
@@ -139,7 +139,7 @@ bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settin
   }
   // A settings file the user may not write stays as it is, as it would if written in place.
   if (target.exists && ::access(target.file.c_str(), W_OK) != 0) {
-    error = describe(target.file, "cannot write", errno);
+    error = Describe(target.file, "cannot write", errno);
     return false;
   }
   // A folder that takes no new file gets the file rewritten where it stands.
@@ -147,12 +147,12 @@ bool WriteSettingsFile(const std::filesystem::path& path, const Settings& settin
   fileio::FileResult result;
   fileio::WholeFile file = fileio::WholeFile::Open(target.file, {.sync = true, .inPlaceFallback = true}, result);
   if (!file.IsOpen()) {
-    error = describe(target.file, target.exists ? "cannot write" : "cannot create", result.error);
+    error = Describe(target.file, target.exists ? "cannot write" : "cannot create", result.error);
     return false;
   }
   if (const int failed = file.Write(bytes); failed != 0) result = {fileio::FileStatus::Failed, failed};
   if (result) result = file.Commit();
-  if (!result) error = describe(target.file, "write error", result.error);
+  if (!result) error = Describe(target.file, "write error", result.error);
   return static_cast<bool>(result);
 }
 

@@ -28,13 +28,13 @@ struct Settings {
   std::uint8_t FileFormat = 0;                            // 0 = Binary, 1 = Intel HEX
 
   // The counted characters of DataFileName (CP866 bytes).
-  std::string dataFileName() const;
+  std::string DataFileNameText() const;
   // Stores up to 255 characters; the bytes past the new length become 0.
-  void setDataFileName(std::string_view name);
+  void SetDataFileName(std::string_view name);
 
   // An option byte other than 0 counts as On; it is kept as it stands until changed.
-  bool option(OptionIndex index) const { return Options[index] != 0; }
-  void setOption(OptionIndex index, bool on) { Options[index] = on ? 1 : 0; }
+  bool Option(OptionIndex index) const { return Options[index] != 0; }
+  void SetOption(OptionIndex index, bool on) { Options[index] = on ? 1 : 0; }
 };
 
 // The record in file order.

@@ -30,20 +30,20 @@ class SettingsFile : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  fs::path path() const { return dir_ / "KESTREL.CFG"; }
-  void writeBytes(const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream(path(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+  fs::path Path() const { return dir_ / "KESTREL.CFG"; }
+  void WriteBytes(const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(Path(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                   static_cast<std::streamsize>(bytes.size()));
   }
-  std::vector<std::uint8_t> readBytes() const {
-    std::ifstream in(path(), std::ios::binary);
+  std::vector<std::uint8_t> ReadBytes() const {
+    std::ifstream in(Path(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
   fs::path dir_;
 };
 
-std::vector<std::uint8_t> sampleRecord() {
+std::vector<std::uint8_t> SampleRecord() {
   std::vector<std::uint8_t> bytes(SettingsSize);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
   bytes[0] = 7;      // 8751
@@ -55,60 +55,60 @@ std::vector<std::uint8_t> sampleRecord() {
 }
 
 TEST_F(SettingsFile, RoundTripsAllBytesInFileOrder) {
-  const auto original = sampleRecord();
-  writeBytes(original);
+  const auto original = SampleRecord();
+  WriteBytes(original);
   Settings s;
   std::string error;
-  ASSERT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::Ok) << error;
+  ASSERT_EQ(ReadSettingsFile(Path(), s, error), SettingsFileStatus::Ok) << error;
   EXPECT_EQ(s.ChipIndex, 7);
-  EXPECT_EQ(s.dataFileName(), std::string(reinterpret_cast<const char*>(&original[2]), 5));
+  EXPECT_EQ(s.DataFileNameText(), std::string(reinterpret_cast<const char*>(&original[2]), 5));
   EXPECT_EQ(s.Options[0], 1);
   EXPECT_EQ(s.Options[1], 2);
   EXPECT_EQ(s.Reserved[0], original[261]);
   EXPECT_EQ(s.FileFormat, 5);
-  ASSERT_TRUE(WriteSettingsFile(path(), s, error)) << error;
-  EXPECT_EQ(readBytes(), original);
+  ASSERT_TRUE(WriteSettingsFile(Path(), s, error)) << error;
+  EXPECT_EQ(ReadBytes(), original);
 }
 
 TEST_F(SettingsFile, ShortFilesKeepTheStartValuesOfWhatTheyLack) {
   Settings s;
   s.ChipIndex = 4;
-  s.setDataFileName("DEMO.BIN");
+  s.SetDataFileName("DEMO.BIN");
   s.FileFormat = 1;
   std::string error;
-  writeBytes({});
-  ASSERT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::Ok);
+  WriteBytes({});
+  ASSERT_EQ(ReadSettingsFile(Path(), s, error), SettingsFileStatus::Ok);
   EXPECT_EQ(s.ChipIndex, 4);
-  EXPECT_EQ(s.dataFileName(), "DEMO.BIN");
+  EXPECT_EQ(s.DataFileNameText(), "DEMO.BIN");
   EXPECT_EQ(s.FileFormat, 1);
 
-  writeBytes({2, 3, 'A', 'B'});  // chip, then part of the name: only those bytes change
-  ASSERT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::Ok);
+  WriteBytes({2, 3, 'A', 'B'});  // chip, then part of the name: only those bytes change
+  ASSERT_EQ(ReadSettingsFile(Path(), s, error), SettingsFileStatus::Ok);
   EXPECT_EQ(s.ChipIndex, 2);
-  EXPECT_EQ(s.dataFileName(), "ABM");
+  EXPECT_EQ(s.DataFileNameText(), "ABM");
   EXPECT_EQ(s.FileFormat, 1);
 }
 
 TEST_F(SettingsFile, AChipIndexBeyondTheTableFallsBackToTheFirst) {
-  writeBytes({9});
+  WriteBytes({9});
   Settings s;
   s.ChipIndex = 4;
   std::string error;
-  ASSERT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::Ok);
+  ASSERT_EQ(ReadSettingsFile(Path(), s, error), SettingsFileStatus::Ok);
   EXPECT_EQ(s.ChipIndex, 0);
 }
 
 TEST_F(SettingsFile, MissingFileOrFolderIsNotFound) {
   Settings s;
   std::string error;
-  EXPECT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::NotFound);
-  fs::create_directory(path());
-  EXPECT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::NotFound);
+  EXPECT_EQ(ReadSettingsFile(Path(), s, error), SettingsFileStatus::NotFound);
+  fs::create_directory(Path());
+  EXPECT_EQ(ReadSettingsFile(Path(), s, error), SettingsFileStatus::NotFound);
 }
 
 TEST_F(SettingsFile, AWriteCutShortLeavesTheOldFileWhole) {
-  const auto original = sampleRecord();
-  writeBytes(original);
+  const auto original = SampleRecord();
+  WriteBytes(original);
   // A file size limit below 288 bytes stands for a full disk.
   struct rlimit saved {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -118,12 +118,12 @@ TEST_F(SettingsFile, AWriteCutShortLeavesTheOldFileWhole) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   Settings s;
   std::string error;
-  const bool written = WriteSettingsFile(path(), s, error);
+  const bool written = WriteSettingsFile(Path(), s, error);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(written);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(readBytes(), original);
+  EXPECT_EQ(ReadBytes(), original);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
@@ -154,14 +154,14 @@ TEST_F(SettingsFile, OnlyARegularFileIsReadOrWritten) {
   for (const Case& c : cases) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    c.make(path());
-    const auto before = fs::symlink_status(path()).type();
+    c.make(Path());
+    const auto before = fs::symlink_status(Path()).type();
     Settings s;
     std::string error;
-    EXPECT_EQ(ReadSettingsFile(path(), s, error), SettingsFileStatus::NotFound) << c.what;
-    EXPECT_FALSE(WriteSettingsFile(path(), s, error)) << c.what;
-    EXPECT_EQ(error, path().string() + ": not a regular file") << c.what;
-    EXPECT_EQ(fs::symlink_status(path()).type(), before) << c.what;
+    EXPECT_EQ(ReadSettingsFile(Path(), s, error), SettingsFileStatus::NotFound) << c.what;
+    EXPECT_FALSE(WriteSettingsFile(Path(), s, error)) << c.what;
+    EXPECT_EQ(error, Path().string() + ": not a regular file") << c.what;
+    EXPECT_EQ(fs::symlink_status(Path()).type(), before) << c.what;
     if (fs::exists(fs::symlink_status(other))) {
       EXPECT_FALSE(fs::is_regular_file(other)) << c.what;
     }
@@ -174,13 +174,13 @@ TEST_F(SettingsFile, ALinkUpdatesTheFileItNamesKeepingItsMode) {
   const fs::path real = dir_ / "real.cfg";
   { std::ofstream(real, std::ios::binary) << std::string(SettingsSize, '\0'); }
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::create_symlink(real, path());
+  fs::create_symlink(real, Path());
   Settings s;
   s.ChipIndex = 4;
   std::string error;
-  ASSERT_TRUE(WriteSettingsFile(path(), s, error)) << error;
-  EXPECT_TRUE(fs::is_symlink(path()));
-  EXPECT_EQ(readBytes()[0], 4);
+  ASSERT_TRUE(WriteSettingsFile(Path(), s, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(Path()));
+  EXPECT_EQ(ReadBytes()[0], 4);
   EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
@@ -188,20 +188,20 @@ TEST_F(SettingsFile, ALinkUpdatesTheFileItNamesKeepingItsMode) {
 TEST_F(SettingsFile, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
   // The user may write KESTREL.CFG but not its folder: no temporary file can be made
   // there, and the settings are written over the file itself.
-  writeBytes(std::vector<std::uint8_t>(SettingsSize + 10, 0xEE));
-  fs::permissions(path(), fs::perms::all);
+  WriteBytes(std::vector<std::uint8_t>(SettingsSize + 10, 0xEE));
+  fs::permissions(Path(), fs::perms::all);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                             fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
   const std::string result = portio::testing::AsOrdinaryUser([&] {
     Settings s;
     s.ChipIndex = 6;
-    s.setDataFileName("A.HEX");
+    s.SetDataFileName("A.HEX");
     std::string error;
-    return WriteSettingsFile(path(), s, error) ? std::string("written") : error;
+    return WriteSettingsFile(Path(), s, error) ? std::string("written") : error;
   });
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(result, "written");
-  const auto bytes = readBytes();
+  const auto bytes = ReadBytes();
   ASSERT_EQ(bytes.size(), SettingsSize);
   EXPECT_EQ(bytes[0], 6);
   EXPECT_EQ(bytes[1], 5);
@@ -210,10 +210,10 @@ TEST_F(SettingsFile, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
 
 TEST(Settings, FileNamesAreCutAt255AndTheTailCleared) {
   Settings s;
-  s.setDataFileName(std::string(300, 'x'));
+  s.SetDataFileName(std::string(300, 'x'));
   EXPECT_EQ(s.DataFileName[0], 255);
-  s.setDataFileName("AB");
-  EXPECT_EQ(s.dataFileName(), "AB");
+  s.SetDataFileName("AB");
+  EXPECT_EQ(s.DataFileNameText(), "AB");
   EXPECT_EQ(s.DataFileName[3], 0);
 }
 

@@ -8,7 +8,7 @@
 namespace q19::kestrel {
 
 ShellWindow OpenWindow(KestrelContext& ctx, const textui::WindowSpec& spec) {
-  if (ctx.ending()) return {};
+  if (ctx.Ending()) return {};
   textui::WindowStack& stack = ctx.console.Windows();
   textui::Window* window = stack.Open(spec);
   if (window == nullptr) {

@@ -21,7 +21,7 @@ class ShellWindow {
       : stack_(std::exchange(other.stack_, nullptr)), id_(std::exchange(other.id_, 0)) {}
   ShellWindow& operator=(ShellWindow&& other) noexcept {
     if (this != &other) {
-      close();
+      Close();
       stack_ = std::exchange(other.stack_, nullptr);
       id_ = std::exchange(other.id_, 0);
     }
@@ -29,21 +29,21 @@ class ShellWindow {
   }
   ShellWindow(const ShellWindow&) = delete;
   ShellWindow& operator=(const ShellWindow&) = delete;
-  ~ShellWindow() { close(); }
+  ~ShellWindow() { Close(); }
 
   // Null once closed (or when it never opened).
-  textui::Window* get() const { return stack_ ? stack_->Find(id_) : nullptr; }
-  textui::Window* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
+  textui::Window* Get() const { return stack_ ? stack_->Find(id_) : nullptr; }
+  textui::Window* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
 
   // Restores what the window covered; the windows above it (if any) stay as they were.
-  void close() {
+  void Close() {
     if (stack_ && id_ != 0) stack_->Close(id_);
     stack_ = nullptr;
     id_ = 0;
   }
   // Leaves the window on the screen for good (the about box outlives the program).
-  void release() {
+  void Release() {
     stack_ = nullptr;
     id_ = 0;
   }

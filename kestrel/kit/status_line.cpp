@@ -13,21 +13,21 @@ using charset::operator""_cp;
 
 void ShowStatusLine(KestrelContext& ctx) {
   constexpr int row = 25;
-  textui::Screen& screen = ctx.screen();
+  textui::Screen& screen = ctx.Screen();
   const ShellColours& c = ctx.colours;
   const std::string_view bar = "│"_cp;
   screen.Fill(row, 1, 80, 0xB2, c.statusFill);
   screen.Write(row, 1, "Current:", c.label);
   screen.Write(row, 9, bar, c.statusSeparator);
   screen.Write(row, 10, "Chip=", c.label);
-  screen.Write(row, 15, ctx.chipTexts().name, c.value);
+  screen.Write(row, 15, ctx.ChipTexts().name, c.value);
   screen.Write(row, 22, bar, c.statusSeparator);
   screen.Write(row, 23, std::string(VppAt(ctx.VppIndex).label) + "v", c.value);
   screen.Write(row, 28, bar, c.statusSeparator);
   screen.Write(row, 29, ctx.settings.FileFormat == 0 ? "BIN" : "HEX", c.value);
   screen.Write(row, 32, bar, c.statusSeparator);
   screen.Write(row, 33, "File=", c.label);
-  const std::string name = ctx.settings.dataFileName();
+  const std::string name = ctx.settings.DataFileNameText();
   // A long name runs on; the next field overwrites it from column 64.
   screen.Write(row, 38, name.empty() ? "?" : name, c.value);
   screen.Write(row, 64, bar, c.statusSeparator);

@@ -37,23 +37,23 @@ std::string expectedLine(std::string_view chip, std::string_view vpp, std::strin
 }
 
 TEST(StatusLine, DrawsEveryFieldInItsColumn) {
-  TestKestrel k(TestSetup().chip(Chip8751, cardsim::ChipKind::k8751));
+  TestKestrel k(TestSetup().Chip(Chip8751, cardsim::ChipKind::k8751));
   ShowStatusLine(k.ctx);
-  EXPECT_EQ(k.screen().RowText(25), expectedLine("i8751", "12.5v", "BIN", "?"));
+  EXPECT_EQ(k.Screen().RowText(25), expectedLine("i8751", "12.5v", "BIN", "?"));
 
   k.ctx.settings.ChipIndex = Chip271001;
   k.ctx.VppIndex = 2;
   k.ctx.settings.FileFormat = 1;
   const std::string longName = "/home/user/eproms/firmware-version-3.bin";
-  k.ctx.settings.setDataFileName(longName);
+  k.ctx.settings.SetDataFileName(longName);
   ShowStatusLine(k.ctx);
-  EXPECT_EQ(k.screen().RowText(25), expectedLine("i271001", "25v", "HEX", longName));
+  EXPECT_EQ(k.Screen().RowText(25), expectedLine("i271001", "25v", "HEX", longName));
 }
 
 TEST(StatusLine, UsesTheShellsColours) {
   TestKestrel k;
   ShowStatusLine(k.ctx);
-  const auto& s = k.screen();
+  const auto& s = k.Screen();
   EXPECT_EQ(s.Cell(25, 1).attr, 0x71);   // label
   EXPECT_EQ(s.Cell(25, 9).attr, 0x70);   // separator
   EXPECT_EQ(s.Cell(25, 15).attr, 0x74);  // value
