@@ -214,12 +214,12 @@ TEST_F(WholeFileTest, TheSignalMaskIsGivenBackOnEveryWayOut) {
   ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &extra, &before), 0);
   sigset_t expected;
   ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &expected), 0);
-  EXPECT_TRUE(WriteWhole(file("a.bin"), "a"));
-  EXPECT_TRUE(WriteWhole(file("a.bin"), "b"));
-  EXPECT_FALSE(WriteWhole(file("no/a.bin"), "c"));
-  fs::create_symlink(file("a.bin"), dir_ / "self");
+  EXPECT_TRUE(WriteWhole(File("a.bin"), "a"));
+  EXPECT_TRUE(WriteWhole(File("a.bin"), "b"));
+  EXPECT_FALSE(WriteWhole(File("no/a.bin"), "c"));
+  fs::create_symlink(File("a.bin"), dir_ / "self");
   fs::remove(dir_ / "a.bin");
-  EXPECT_FALSE(WriteWhole(file("self"), "d"));
+  EXPECT_FALSE(WriteWhole(File("self"), "d"));
   sigset_t after;
   ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &before, &after), 0);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
