@@ -210,9 +210,12 @@ bool Job::PrepareCard() {
     return false;
   }
   if (options_.vpp && *options_.vpp != options_.kind->vpp) {
-    result_.notes.push_back("programming at " + std::string(chipio::VppAt(*options_.vpp).label) +
-                            " V, not the " + std::string(chipio::VppAt(options_.kind->vpp).label) +
-                            " V the " + std::string(options_.kind->name) + "'s datasheet asks");
+    result_.vppAboveDatasheet = *options_.vpp > options_.kind->vpp;
+    result_.notes.push_back("programming at " + std::string(chipio::VppAt(*options_.vpp).label) + " V, " +
+                            (result_.vppAboveDatasheet ? "above" : "not") + " the " +
+                            std::string(chipio::VppAt(options_.kind->vpp).label) + " V the " +
+                            std::string(options_.kind->name) + "'s datasheet asks" +
+                            (result_.vppAboveDatasheet ? " (--high-vpp)" : ""));
   }
   return true;
 }
