@@ -204,6 +204,17 @@ TEST_F(WholeFileTest, AKilledWriterLeavesNoTemporaryFile) {
   EXPECT_EQ(Read(File("old.bin")), "old");
 }
 
+TEST_F(WholeFileTest, TheLongestNameAFolderTakesAndNoNameAtAll) {
+  const std::string longest(255, 'n');
+  ASSERT_TRUE(WriteWhole(File(longest), "first"));
+  ASSERT_TRUE(WriteWhole(File(longest), "second"));
+  EXPECT_EQ(Read(File(longest)), "second");
+  EXPECT_EQ(Entries(), 1);
+  const FileResult none = WriteWhole("", "x");
+  EXPECT_EQ(none.status, FileStatus::Failed);
+  EXPECT_EQ(none.error, ENOENT);
+}
+
 TEST_F(WholeFileTest, TheSignalMaskIsGivenBackOnEveryWayOut) {
   // The ending signals are held only while a temporary file has a name: a mask left behind
   // would make Ctrl-C do nothing for the rest of the run.
