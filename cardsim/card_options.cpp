@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cardsim/card_options.h"
 
+#include "cardsim/image_name.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -125,6 +127,8 @@ std::string CheckCardOptions(const CardOptions& options) {
       (!options.faults.weakCells.empty() || !options.faults.stuckCells.empty())) {
     return "--fault=weak and --fault=stuck-cell need a chip: add --socket=KIND";
   }
+  if (!options.trace.empty() && !options.image.empty() && SameFile(options.trace, ChipImageName(options.image, 1)))
+    return "--trace and the --socket image name the same file";
   if (options.socket) {
     const ChipKindInfo& info = KindInfo(*options.socket);
     for (const auto* cells : {&options.faults.weakCells, &options.faults.stuckCells}) {

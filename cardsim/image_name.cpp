@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cardsim/image_name.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 
 namespace q19::cardsim {
@@ -46,6 +48,13 @@ std::string ChipImageName(std::string_view pattern, unsigned number) {
   name += digits;
   name += pattern.substr(field.at + field.length);
   return name;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat first {}, second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 }  // namespace q19::cardsim

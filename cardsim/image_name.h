@@ -14,4 +14,8 @@ bool NumbersChips(std::string_view pattern);
 // The file of chip `number` (counted from 1). Every other % is taken as it stands.
 std::string ChipImageName(std::string_view pattern, unsigned number);
 
+// Two names of one file: the same name, or, where both exist, the same file on the same
+// device (a link, "./x" and "x").
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace q19::cardsim

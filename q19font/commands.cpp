@@ -42,19 +42,19 @@ LoadResult LoadSources(const Options& options) {
     load.failedPath = path;
     load.error = std::move(error);
   };
-  const std::optional<CodePage> page = CodePage::Open(options.codePage);
-  const std::optional<CodePage> layout = options.layout ? CodePage::Open(*options.layout) : std::nullopt;
-  if (!page || (options.layout && !layout)) {
-    fail(options.inputs.empty() ? "-" : options.inputs[0], "no such code page");
-    return load;
-  }
+  // The parser took the pages' names: they are converted when a source needs them.
+  const CodePage page = CodePage::Deferred(options.codePage);
+  const std::optional<CodePage> layout =
+      options.layout ? std::optional<CodePage>(CodePage::Deferred(*options.layout)) : std::nullopt;
   const bool converterTarget = options.command == Command::Convert &&
                                (options.to == Format::LaserJet || options.to == Format::Text || options.to == Format::Screen);
+  const bool cellTarget = options.command == Command::Convert && !converterTarget;
   ReadOptions read{.height = options.height,
                    .size = options.size,
-                   .codePage = &*page,
+                   .codePage = &page,
                    .layout = layout ? &*layout : nullptr,
-                   .keepGlyphs = !converterTarget};
+                   .keepGlyphs = !converterTarget,
+                   .keepStore = !cellTarget};
   for (const std::string& path : options.inputs) {
     SourceStream stream;
     if (std::string error = stream.Open(path); !error.empty()) {
@@ -134,7 +134,8 @@ std::vector<std::string> DescribeConvert(const Options& options, const ConvertRe
       lines.push_back(name + ": " + Plural(s.notInLayout, "glyph", "glyphs") + " of no character of " + *options.layout +
                       " left out");
     if (s.cut > 0)
-      lines.push_back(name + ": " + Plural(s.cut, "glyph", "glyphs") + " beyond the font's bounding box cut");
+      lines.push_back(name + ": " + Plural(s.cut, "glyph", "glyphs") +
+                      (s.format == Format::Outline ? " beyond the cell cut" : " beyond the font's bounding box cut"));
   }
   if (load.layoutMissing > 0)
     lines.push_back(Plural(load.layoutMissing, "character", "characters") + " of " + *options.layout +

@@ -118,16 +118,14 @@ std::string JsonLogLine(const std::string& time, const ChipRecord& chip) {
   return json.Close().Text() + "\n";
 }
 
-AppendLog::~AppendLog() {
-  if (fd_ >= 0) ::close(fd_);
-}
+AppendLog::~AppendLog() = default;
 
 std::string AppendLog::Open(const std::string& path, const std::string& header) {
   path_ = path;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) return "log " + path + ": " + std::strerror(errno);
+  fd_.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd_.IsOpen()) return "log " + path + ": " + std::strerror(errno);
   struct stat status {};
-  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 && !header.empty()) {
+  if (::fstat(fd_.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 && !header.empty()) {
     return Append(header);
   }
   return {};
@@ -135,9 +133,9 @@ std::string AppendLog::Open(const std::string& path, const std::string& header) 
 
 std::string AppendLog::Append(const std::string& line) {
   // One write per line: a line is never split between two runs appending to one log.
-  if (const int error = fileio::WriteAll(fd_, line); error != 0) return "log " + path_ + ": " + std::strerror(error);
+  if (const int error = fileio::WriteAll(fd_.Get(), line); error != 0) return "log " + path_ + ": " + std::strerror(error);
   // A log on a pipe or a terminal has no disk to wait for.
-  if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+  if (::fdatasync(fd_.Get()) != 0 && errno != EINVAL && errno != EROFS)
     return "log " + path_ + ": " + std::strerror(errno);
   return {};
 }

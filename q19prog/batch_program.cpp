@@ -85,13 +85,15 @@ class CardStation final : public BatchStation {
 
   ChipRecord Program(unsigned number) override {
     const std::int64_t start = clock_.NowMicros();
-    const JobResult result = WriteLoaded(options_, data_, card_, watch_, SerialOfChip(options_, number));
+    JobResult result = WriteLoaded(options_, data_, card_, watch_, SerialOfChip(options_, number));
+    AddCardNotes(options_, session_, warningsSeen_, result);
     ChipRecord chip;
     chip.number = number;
     chip.serial = result.serial;
     chip.kind = std::string(options_.kind->name);
     chip.passed = result.status == kDone;
     chip.reason = WriteFailure(result);
+    if (!chip.passed && chip.reason.empty() && !result.notes.empty()) chip.reason = result.notes.back();
     if (result.signal == 0) chip.sums = result.sums;  // an interrupted chip is not read again
     if (result.write) chip.pulses = result.write->pulses.total;
     chip.seconds = static_cast<double>(clock_.NowMicros() - start) / 1e6;
@@ -128,7 +130,8 @@ class CardStation final : public BatchStation {
   chipio::CardPorts card_;
   AnswerReader answers_;
   std::string cardError_;
-  std::set<std::string> notesShown_;  // a note (the voltage chosen) is said once, not per chip
+  std::set<std::string> notesShown_;
+  std::size_t warningsSeen_ = 0;  // the emulated card's warnings told so far  // a note (the voltage chosen) is said once, not per chip
 };
 
 // The run's last line: how it ended and the totals.

@@ -47,6 +47,8 @@ struct JobResult {
   std::vector<chipio::ChipRange> ranges;  // write, verify: the addresses the file gives, which
                                           // alone are checked, programmed and compared
   std::uint8_t vpp = 0;     // the VppIndex programmed with
+  bool vppAboveDatasheet = false;  // --high-vpp: vpp is above the kind's own
+  bool cardWarned = false;         // the emulated card noted a fault of the run (in notes)
   bool vcc6 = false;
   FileFormat format = FileFormat::Binary;        // of the file read or written (convert: of IN)
   std::optional<LoadReport> load;                // what a load took from the file

@@ -41,6 +41,8 @@ constexpr std::array kTable = {
     Row(Crlf, "crlf", 0, "", kWritten, "CR LF line ends in HEX and S-records (default LF)"),
     Row(Vpp, "vpp", 0, "V", kWrites | Bit(S::Protect),
         "12.5, 21 or 25 volts instead of the kind's own"),
+    Row(HighVpp, "high-vpp", 0, "", kWrites | Bit(S::Protect),
+        "apply a --vpp above the one the kind's datasheet asks (it damages most chips)"),
     Row(Vcc6, "vcc6", 0, "", kWrites | Bit(S::Protect), "program with Vcc at 6 V"),
     Row(Quick, "quick", 0, "", kWrites, "no pulse for a byte the chip already holds"),
     Row(Force, "force", 0, "", kWrites,

@@ -20,6 +20,7 @@ enum class OptionId : std::uint8_t {
   ChipStart,
   Length,
   Vpp,
+  HighVpp,
   Vcc6,
   Quick,
   Force,

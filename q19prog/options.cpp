@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datafile/image_hex_writer.h"
+#include "cardsim/image_name.h"
 #include "cli/card_line.h"
 #include "q19prog/option_table.h"
 #include "q19prog/stamp_options.h"
@@ -53,6 +54,8 @@ class Parser {
   bool CheckTogether();
   bool CheckConvert();
   bool CheckRange();
+  bool CheckVpp();
+  bool CheckOutputsDistinct();
 
   std::span<const std::string_view> args_;
   std::size_t next_ = 0;
@@ -152,6 +155,7 @@ bool Parser::Set(const cli::Option& spec, std::string_view value) {
       options_.vpp = chipio::FindVpp(value);
       if (!options_.vpp) return Fail("--vpp=" + std::string(value) + ": V is 12.5, 21 or 25");
       return true;
+    case OptionId::HighVpp: options_.highVpp = true; return true;
     case OptionId::Vcc6: options_.vcc6 = true; return true;
     case OptionId::Quick: options_.quick = true; return true;
     case OptionId::Force: options_.force = true; return true;
@@ -275,8 +279,6 @@ bool Parser::CheckTogether() {
   if (batch && (operands_.empty() || operands_.front() == "-")) {
     return Fail("batch needs a FILE: standard input brings the answers between the chips");
   }
-  if (batch && !options_.log.empty() && options_.log == options_.jsonLog)
-    return Fail("--log and --json-log name the same file");
   if (!operands_.empty() && operands_.front().empty()) return Fail("FILE is an empty name");
   if (!operands_.empty()) options_.file = operands_.front();
   if (usesCard && options_.kind == nullptr) return Fail(sub + " needs the chip: -c KIND");
@@ -291,12 +293,43 @@ bool Parser::CheckTogether() {
     return Fail("standard input and output cannot both be data");
   if (!CheckRange()) return false;
   if (!CheckStamps()) return false;
+  if (!CheckVpp()) return false;
   if (usesCard && options_.card.card == cardsim::CardChoice::Emulated && !options_.card.socket) {
     // Without --socket the emulated socket holds an erased chip of KIND, not kept.
     options_.card.socket = cardsim::FindChipKind(options_.kind->name);
   }
   if (usesCard) {
     if (std::string error = cardsim::CheckCardOptions(options_.card); !error.empty()) return Fail(error);
+  }
+  return CheckOutputsDistinct();
+}
+
+// A voltage above the datasheet's is never applied by a slip of the finger: it burns most
+// chips (the table's voltages rise with the index).
+bool Parser::CheckVpp() {
+  if (!options_.vpp || options_.kind == nullptr || *options_.vpp <= options_.kind->vpp || options_.highVpp)
+    return true;
+  const std::string asked(chipio::VppAt(*options_.vpp).label);
+  return Fail(GivenText(OptionId::Vpp) + ": " + asked + " V is above the " +
+              std::string(chipio::VppAt(options_.kind->vpp).label) + " V the " + std::string(options_.kind->name) +
+              "'s datasheet asks; --high-vpp applies it all the same");
+}
+
+// Every file the run writes is a file of its own: a trace over the chip image or the log
+// would destroy it.
+bool Parser::CheckOutputsDistinct() {
+  std::vector<std::pair<std::string, std::string>> outputs;  // what names it, the path
+  if (!options_.output.empty() && options_.output != "-" && options_.command != Subcommand::Convert)
+    outputs.emplace_back("-o", options_.output);
+  if (!options_.log.empty()) outputs.emplace_back("--log", options_.log);
+  if (!options_.jsonLog.empty()) outputs.emplace_back("--json-log", options_.jsonLog);
+  if (!options_.card.trace.empty()) outputs.emplace_back("--trace", options_.card.trace);
+  if (!options_.card.image.empty()) outputs.emplace_back("the --socket image", cardsim::ChipImageName(options_.card.image, 1));
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      if (cardsim::SameFile(outputs[i].second, outputs[j].second))
+        return Fail(outputs[i].first + " and " + outputs[j].first + " name the same file");
+    }
   }
   return true;
 }

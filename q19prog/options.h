@@ -46,6 +46,7 @@ struct Options {
   std::optional<std::uint32_t> chipStart;
   std::optional<std::uint32_t> length;
   std::optional<std::uint8_t> vpp;  // a VppIndex; else the kind's own
+  bool highVpp = false;             // --high-vpp: a vpp above the kind's own is meant
   bool vcc6 = false;
   bool quick = false;
   bool force = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -47,10 +48,44 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
     result.notes.push_back(error);
     if (result.status == kDone) result.status = kFileError;
   }
+  std::size_t seen = 0;
+  AddCardNotes(options, *open.session, seen, result);
   return result;
 }
 
 }  // namespace
+
+void AddCardNotes(const Options& options, cardsim::CardSession& session, std::size_t& seen, JobResult& result) {
+  cardsim::EmulatedCard* emulator = session.Emulator();
+  if (emulator == nullptr) return;
+  const std::size_t before = result.notes.size();
+  if (seen == 0 && options.kind != nullptr && options.card.socket &&
+      cardsim::KindInfo(*options.card.socket).name != options.kind->name) {
+    result.notes.push_back("the emulated socket holds a " + std::string(cardsim::KindInfo(*options.card.socket).name) +
+                           ", not the " + std::string(options.kind->name) + " of -c");
+  }
+  // One note for each kind of warning, however often it came (each pulse at too high a
+  // voltage warns again).
+  const std::vector<cardsim::Warning>& warnings = emulator->Warnings();
+  std::vector<std::pair<cardsim::WarningKind, std::pair<std::string, std::size_t>>> byKind;
+  for (std::size_t i = seen; i < warnings.size(); ++i) {
+    auto found = std::find_if(byKind.begin(), byKind.end(), [&](const auto& k) { return k.first == warnings[i].kind; });
+    if (found == byKind.end()) {
+      byKind.push_back({warnings[i].kind, {warnings[i].text, 1}});
+    } else {
+      ++found->second.second;
+    }
+  }
+  seen = std::max(seen, warnings.size());
+  for (const auto& [kind, noted] : byKind) {
+    std::string note = "the emulated chip: " + noted.first;
+    if (noted.second > 1) note += " (" + std::to_string(noted.second) + " times)";
+    result.notes.push_back(std::move(note));
+  }
+  if (result.notes.size() == before) return;
+  result.cardWarned = true;
+  if (result.status == kDone) result.status = kChipNotAsAsked;
+}
 
 int OutputWritten(const ProgramIo& io, int status) {
   if (std::fflush(io.out) == 0 && std::ferror(io.out) == 0) return status;

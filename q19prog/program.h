@@ -27,6 +27,12 @@ struct ProgramIo {
 // off before the process stops, and the card powered up again on the continue.
 void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSession& session, portio::Clock& clock);
 
+// What the emulated card noted about the chip since warning `seen` (a voltage above the
+// chip's, a pulse too long, the card left powered, a socket that holds another kind than
+// -c names): one note for each kind of warning, and a job that was done is not (status 1).
+// The real card tells nothing of the sort. `seen` moves past the warnings taken.
+void AddCardNotes(const Options& options, cardsim::CardSession& session, std::size_t& seen, JobResult& result);
+
 // Parses, opens the card the options name, runs the job and prints its result; returns
 // the exit status.
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io);

@@ -259,6 +259,7 @@ std::string_view ResultName(const JobResult& r) {
   if (r.write && r.write->end == WriteEnd::BitsBlocked) return "bits blocked";
   if (r.write && r.write->end == WriteEnd::NotVerified) return "not programmed";
   if (r.pass && !r.pass->Ok()) return r.command == Subcommand::Blank ? "not blank" : "verify failed";
+  if (r.cardWarned) return "card warnings";
   return "done";
 }
 
@@ -470,7 +471,7 @@ std::string JsonReport(const JobResult& r, const Options& options) {
     json.CloseArray();
   }
   if ((r.command == Subcommand::Write || r.command == Subcommand::Protect) && r.kind != nullptr) {
-    json.Member("vpp", VppVolts(r.vpp)).Member("vcc6", r.vcc6);
+    json.Member("vpp", VppVolts(r.vpp)).Member("vpp_above_datasheet", r.vppAboveDatasheet).Member("vcc6", r.vcc6);
   }
   if (!r.error.empty()) json.Member("error", r.error);
   json.OpenArray("notes");
