@@ -134,8 +134,18 @@ std::string AppendLog::Open(const std::string& path, const std::string& header) 
 }
 
 std::string AppendLog::Append(const std::string& line) {
-  // One write per line: a line is never split between two runs appending to one log.
-  if (const int error = fileio::WriteAll(fd_, line); error != 0) return "log " + path_ + ": " + std::strerror(error);
+  // One write per line: a line is never split between two runs appending to one log. A
+  // write cut short (a full disk) is taken back, so that a line is whole or absent.
+  struct stat before {};
+  const bool regular = ::fstat(fd_, &before) == 0 && S_ISREG(before.st_mode);
+  if (const int error = fileio::WriteAll(fd_, line); error != 0) {
+    struct stat after {};
+    if (regular && ::fstat(fd_, &after) == 0 && after.st_size > before.st_size &&
+        after.st_size < before.st_size + static_cast<off_t>(line.size())) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd_, before.st_size);
+    }
+    return "log " + path_ + ": " + std::strerror(error);
+  }
   // A log on a pipe or a terminal has no disk to wait for.
   if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS)
     return "log " + path_ + ": " + std::strerror(errno);

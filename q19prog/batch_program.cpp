@@ -107,15 +107,16 @@ class CardStation final : public BatchStation {
   bool Interrupted() const override { return *StopSignals::Flag() != 0; }
   std::string CardError() const override { return cardError_; }
 
+  // The logs first, on the disk before anything else is said of the chip: a run cut off
+  // after the result line (its reader gone, a signal) has the chip in its log all the same.
   std::string Report(const ChipRecord& chip, const BatchTotals& totals) override {
+    const std::string time = IsoTimeNow();
+    std::string error;
+    if (log_.IsOpen()) error = log_.Append(LogLine(time, chip));
+    if (error.empty() && jsonLog_.IsOpen()) error = jsonLog_.Append(JsonLogLine(time, chip));
     std::fprintf(io_.err, "%s\n", ResultLine(chip, totals).c_str());
     std::fflush(io_.err);
-    const std::string time = IsoTimeNow();
-    if (log_.IsOpen()) {
-      if (std::string error = log_.Append(LogLine(time, chip)); !error.empty()) return error;
-    }
-    if (jsonLog_.IsOpen()) return jsonLog_.Append(JsonLogLine(time, chip));
-    return {};
+    return error;
   }
 
  private:
