@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fileio/write_all.h"
+#include "portio/process_signals.h"
 #include "q19prog/json_writer.h"
 #include "q19prog/report.h"
 
@@ -124,7 +125,10 @@ AppendLog::~AppendLog() {
 
 std::string AppendLog::Open(const std::string& path, const std::string& header) {
   path_ = path;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // A FIFO's open waits for its reader; a termination signal ends the wait.
+  while ((fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)) < 0 && errno == EINTR) {
+    if (portio::ProcessSignals::Termination() != 0) return "log " + path + ": no reader came";
+  }
   if (fd_ < 0) return "log " + path + ": " + std::strerror(errno);
   struct stat status {};
   if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 && !header.empty()) {
