@@ -161,6 +161,137 @@ void BM_BdfToPsfAgainstBdf2psf(benchmark::State& state) {
 
 BENCHMARK(BM_BdfToPsfAgainstBdf2psf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// Unifont (57,086 glyphs, the BDF pcf2bdf makes of xfonts-unifont's PCF) and a 256-glyph
+// console font (q19font's BDF of console-setup-linux's CyrSlav-Terminus16), each to a PSF of
+// 256 glyphs, q19font and bdf2psf in turn: the processor time and the peak memory of each
+// whole process.
+struct Measured {
+  std::chrono::microseconds cpu{};
+};
+
+std::optional<Measured> RunMeasured(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  if (rc != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  const auto us = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+  return Measured{std::chrono::duration_cast<std::chrono::microseconds>(us(usage.ru_utime) + us(usage.ru_stime))};
+}
+
+struct PeerFiles {
+  std::string unifont = TheFiles().folder + "/unifont.bdf";
+  std::string unifontSet = TheFiles().folder + "/unifont-cp866.set";
+  std::string console = TheFiles().folder + "/CyrSlav-Terminus16.bdf";
+  std::string consoleSet = TheFiles().folder + "/console.set";
+  bool ok = false;
+};
+
+const PeerFiles& ThePeerFiles() {
+  static const PeerFiles files = [] {
+    PeerFiles f;
+    const auto made = Run({"/usr/bin/pcf2bdf", "-o", f.unifont, "/usr/share/fonts/X11/misc/unifont.pcf.gz"});
+    const auto console = Run({Q19FONT_PATH, "convert", "/usr/share/consolefonts/CyrSlav-Terminus16.psf.gz", "-o", f.console,
+                              "--force"});
+    // bdf2psf's symbols: code page 866's characters for unifont, every ENCODING of the console font.
+    std::ofstream(f.unifontSet) << ReadAll(TheFiles().symbols);
+    std::ofstream set(f.consoleSet);
+    const BdfParse parsed = ParseBdf(ReadAll(f.console));
+    if (parsed.font)
+      for (const BdfGlyph& g : parsed.font->glyphs)
+        if (g.encoding >= 0x20) {
+          char line[32];
+          std::snprintf(line, sizeof line, "U+%04lX\n", g.encoding);
+          set << line;
+        }
+    f.ok = made && console && parsed.font;
+    return f;
+  }();
+  return files;
+}
+
+// The peak memory of a program in KiB, as GNU time tells it: the program is started by time,
+// whose own few pages are all it inherits. (A process started from this one would count the
+// benchmark's own pages from before its exec as its peak.)
+std::optional<long> PeakKb(const std::vector<std::string>& arguments) {
+  const std::string report = TheFiles().folder + "/peak.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+  timed.insert(timed.end(), arguments.begin(), arguments.end());
+  if (!Run(timed)) return std::nullopt;
+  try {
+    return std::stol(ReadAll(report));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// Arguments: 0 unifont, 1 the console font; 0 processor time, 1 peak memory.
+void BM_RealFontsAgainstBdf2psf(benchmark::State& state) {
+  const PeerFiles& files = ThePeerFiles();
+  if (!files.ok) {
+    state.SkipWithError("no unifont BDF: install Debian packages xfonts-unifont and pcf2bdf");
+    return;
+  }
+  const bool unifont = state.range(0) == 0, memory = state.range(1) == 1;
+  std::vector<std::string> ours = {Q19FONT_PATH, "convert", unifont ? files.unifont : files.console, "-o",
+                                   TheFiles().ours, "--force"};
+  if (unifont) ours.push_back("--layout=cp866");
+  const std::vector<std::string> theirs = {"/usr/bin/bdf2psf", "--fb", unifont ? files.unifont : files.console,
+                                           TheFiles().equivalents, unifont ? files.unifontSet : files.consoleSet, "256",
+                                           TheFiles().theirs};
+  std::vector<double> mine, peer;
+  for (auto _ : state) {
+    // Each makes its target anew, as a first conversion does: replacing a file costs the
+    // file system the old one's removal, which is no part of either program.
+    // Peak MiB, or processor ms.
+    const auto measure = [memory](const std::vector<std::string>& arguments) -> std::optional<double> {
+      if (memory) {
+        const auto kb = PeakKb(arguments);
+        return kb ? std::optional<double>(static_cast<double>(*kb) / 1024) : std::nullopt;
+      }
+      const auto m = RunMeasured(arguments);
+      return m ? std::optional<double>(std::chrono::duration<double, std::milli>(m->cpu).count()) : std::nullopt;
+    };
+    std::filesystem::remove(TheFiles().ours);
+    const auto a = measure(ours);
+    std::filesystem::remove(TheFiles().theirs);
+    const auto b = measure(theirs);
+    if (!a || !b) {
+      state.SkipWithError(a ? "bdf2psf failed (Debian bdf2psf)" : memory ? "q19font or /usr/bin/time failed (Debian time)" : "q19font failed");
+      return;
+    }
+    mine.push_back(*a);
+    peer.push_back(*b);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  const std::string font = unifont ? "unifont (57,086 glyphs)" : "a 256-glyph console font";
+  q19::bench::ReportFigure(state, {.key = unifont ? (memory ? "unifont_to_psf_memory" : "unifont_to_psf")
+                                                  : (memory ? "console_bdf_to_psf_memory" : "console_bdf_to_psf"),
+                                   .what = "BDF of " + font + " to PSF, " + (memory ? "peak MiB" : "ms of processor time"),
+                                   .value = median(mine),
+                                   .reference = median(peer),
+                                   .against = "bdf2psf",
+                                   .goal = memory ? 1.0 : 0.1});
+}
+
+BENCHMARK(BM_RealFontsAgainstBdf2psf)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -12,13 +12,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/report_figure.h"
+#include "bench/spawn_process.h"
 #include "datafile/data_image.h"
 #include "datafile/image_hex_writer.h"
 
@@ -137,7 +140,86 @@ void BM_ConvertAgainstSrecCat(benchmark::State& state) {
   state.counters["elapsed_reference"] = ms(theirs);
 }
 
+// A HEX file of `size` bytes of data as linkers write it, made once.
+std::string HexOfSize(std::size_t size) {
+  const std::string path = TheFiles().folder + "/data-" + std::to_string(size) + ".hex";
+  if (std::filesystem::exists(path)) return path;
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 509 + (i >> 16));
+  q19::datafile::DataImage image;
+  image.Put(0, bytes);
+  std::string text;
+  q19::datafile::StringSink sink(text);
+  q19::datafile::WriteIntelHex(image, {}, sink);
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  return path;
+}
+
+// Both programs' HEX -> S-records -> HEX of one size, each a pair of whole processes: the
+// processor time of the pair and the larger peak of its two.
+struct PairRun {
+  double cpuSeconds = 0;
+  double peakKiB = 0;
+  bool ok = true;
+  void Add(const q19::bench::ProcessRun& run) {
+    cpuSeconds += run.cpuSeconds;
+    peakKiB = std::max(peakKiB, run.peakKiB);
+    ok = ok && run.ok;
+  }
+};
+
+void ConvertBoth(std::size_t size, PairRun& ours, PairRun& theirs) {
+  const std::string hex = HexOfSize(size);
+  const std::string& folder = TheFiles().folder;
+  ours.Add(q19::bench::SpawnProcess({Q19PROG_PATH, "convert", hex, folder + "/sized.srec"}));
+  ours.Add(q19::bench::SpawnProcess({Q19PROG_PATH, "convert", folder + "/sized.srec", folder + "/sized.hex"}));
+  theirs.Add(q19::bench::SpawnProcess({"srec_cat", hex, "-intel", "-o", folder + "/peer-sized.srec", "-motorola"}));
+  theirs.Add(q19::bench::SpawnProcess(
+      {"srec_cat", folder + "/peer-sized.srec", "-motorola", "-o", folder + "/peer-sized.hex", "-intel", "-obs=16"}));
+}
+
+// convert_memory_*: the peak memory of the conversion at one size against srec_cat's.
+void BM_ConvertMemory(benchmark::State& state, std::size_t size, const char* key, const char* what) {
+  PairRun ours, theirs;
+  for (auto _ : state) {
+    PairRun oursOnce, theirsOnce;
+    ConvertBoth(size, oursOnce, theirsOnce);
+    if (!oursOnce.ok || !theirsOnce.ok) state.SkipWithError("a conversion failed (is srecord installed?)");
+    ours.peakKiB = std::max(ours.peakKiB, oursOnce.peakKiB);
+    theirs.peakKiB = std::max(theirs.peakKiB, theirsOnce.peakKiB);
+  }
+  q19::bench::ReportFigure(state, {.key = key, .what = what, .value = ours.peakKiB / 1024,
+                                   .reference = theirs.peakKiB / 1024, .against = "srec_cat", .goal = 1});
+  std::printf("%s: %.1f MiB against %.1f MiB\n", key, ours.peakKiB / 1024, theirs.peakKiB / 1024);
+}
+
+// convert_cpu_*: the processor time of the conversion at one size against srec_cat's.
+void BM_ConvertCpu(benchmark::State& state, std::size_t size, const char* key, const char* what) {
+  PairRun ours, theirs;
+  for (auto _ : state) ConvertBoth(size, ours, theirs);
+  if (!ours.ok || !theirs.ok) state.SkipWithError("a conversion failed (is srecord installed?)");
+  const auto n = static_cast<double>(state.iterations());
+  q19::bench::ReportFigure(state, {.key = key, .what = what, .value = ours.cpuSeconds * 1000 / n,
+                                   .reference = theirs.cpuSeconds * 1000 / n, .against = "srec_cat", .goal = 0.3});
+  std::printf("%s: %.2f ms against %.2f ms\n", key, ours.cpuSeconds * 1000 / n, theirs.cpuSeconds * 1000 / n);
+}
+
 BENCHMARK(BM_ConvertAgainstSrecCat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ConvertMemory, 8KiB, 0x2000, "convert_memory_8k",
+                  "peak memory of q19prog convert, 8 KiB HEX -> S-records -> HEX, MiB")
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertMemory, 1MiB, 0x100000, "convert_memory_1m",
+                  "peak memory of q19prog convert, 1 MiB HEX -> S-records -> HEX, MiB")
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertMemory, 16MiB, 0x1000000, "convert_memory_16m",
+                  "peak memory of q19prog convert, 16 MiB HEX -> S-records -> HEX, MiB")
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertCpu, 8KiB, 0x2000, "convert_cpu_8k",
+                  "q19prog convert of 8 KiB HEX -> S-records -> HEX, CPU ms")
+    ->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertCpu, 16MiB, 0x1000000, "convert_cpu_16m",
+                  "q19prog convert of 16 MiB HEX -> S-records -> HEX, CPU ms")
+    ->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Q19progConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SrecCatConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A whole program run as a user runs it, for the benchmarks that measure whole processes:
 // no shell, its messages thrown away, its processor time and peak memory from the kernel.
+// A benchmark that uses it is built with Q19_MEASURE_PATH (bench/CMakeLists.txt).
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +25,13 @@ struct ProcessRun {
   double peakKiB = 0;      // its largest resident set
 };
 
-// Runs `arguments` with standard input from `input`.
-inline ProcessRun SpawnProcess(std::vector<std::string> arguments, const char* input = "/dev/null") {
+// Runs `arguments` with standard input from `input`, through the small program
+// `measurer` (bench/measure_process.cpp), which reports what the kernel counted for it.
+inline ProcessRun SpawnProcess(std::vector<std::string> arguments, const char* input = "/dev/null",
+                               const char* measurer = Q19_MEASURE_PATH) {
+  const std::string report = std::filesystem::temp_directory_path() /
+                             ("q19-measure-" + std::to_string(::getpid()) + ".txt");
+  arguments.insert(arguments.begin(), {measurer, report});
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -35,14 +44,14 @@ inline ProcessRun SpawnProcess(std::vector<std::string> arguments, const char* i
   posix_spawn_file_actions_destroy(&actions);
   ProcessRun run;
   int status = 0;
-  struct rusage usage {};
-  if (rc != 0 || ::wait4(pid, &status, 0, &usage) != pid) return run;
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  run.peakKiB = static_cast<double>(usage.ru_maxrss);
+  if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  std::ifstream in(report);
+  int exitStatus = -1;
+  double user = 0, system = 0;
+  in >> exitStatus >> user >> system >> run.peakKiB;
+  std::filesystem::remove(report);
+  run.ok = in && exitStatus == 0;
+  run.cpuSeconds = user + system;
   return run;
 }
 

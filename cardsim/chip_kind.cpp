@@ -34,6 +34,15 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// KindInfo indexes the table by the kind: a row for each, in the enum's order.
+constexpr bool RowsInKindOrder() {
+  for (std::size_t i = 0; i < kKinds.size(); ++i) {
+    if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+  }
+  return kKinds.size() == static_cast<std::size_t>(ChipKind::k8755A) + 1;
+}
+static_assert(RowsInKindOrder(), "a row for every kind, in the enum's order");
+
 }  // namespace
 
 const ChipKindInfo& KindInfo(ChipKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }

@@ -65,5 +65,21 @@ TEST(CardOptionTable, TheSharedParserTakesEveryForm) {
   EXPECT_FALSE(IsCardOption(Option{0, "card", 0, "hw|emu", ~0u, ""}));
 }
 
+TEST(CardOptionTable, RowsAndTheCardOptionsAgree) {
+  // Every option the card's help names is a row, and every row is the card's.
+  std::vector<std::string> helped;
+  for (const std::string& line : cardsim::CardOptionHelp()) {
+    if (line.starts_with("  --")) helped.push_back(line.substr(4, line.find_first_of("= ", 4) - 4));
+  }
+  std::vector<std::string> rows;
+  for (const Option& option : CardOptionTable()) {
+    rows.emplace_back(option.name);
+    cardsim::CardOptions card;
+    const std::string arg = Shown(option) + (option.value.empty() ? "" : "=x");
+    EXPECT_NE(cardsim::ParseCardOption(arg, card).result, cardsim::OptionResult::NotMine) << arg;
+  }
+  EXPECT_EQ(rows, helped);
+}
+
 }  // namespace
 }  // namespace q19::cli

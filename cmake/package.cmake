@@ -31,6 +31,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# q19font opens FreeType and libpng when a font or a picture needs them, so the library
+# dependencies CPack finds do not name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libpng16-16")
 # setcap, to give the programs the port capability.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS libcap2-bin)
 set(CPACK_STRIP_FILES ON)

@@ -2,67 +2,82 @@
 #include "datafile/data_image.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace q19::datafile {
 
-std::uint32_t DataImage::Page::Find(bool value, std::uint32_t from, std::uint32_t end) const {
-  while (from < end) {
-    const std::uint64_t word = value ? present[from / 64] : ~present[from / 64];
-    const std::uint64_t ahead = word >> (from % 64);  // bit 0 is `from`
-    if (ahead != 0) return std::min(end, from + static_cast<std::uint32_t>(std::countr_zero(ahead)));
-    from = (from / 64 + 1) * 64;
-  }
-  return end;
+namespace {
+
+// Appends to a chunk, growing it by doubling up to its block's size, so that a full block's
+// chunk holds its 64 KiB and no more.
+void Append(std::string& chunk, std::span<const std::uint8_t> bytes, std::size_t most) {
+  const std::size_t needed = chunk.size() + bytes.size();
+  if (needed > chunk.capacity()) chunk.reserve(std::min(most, std::max(needed, 2 * chunk.capacity())));
+  chunk.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-std::uint32_t DataImage::Page::MarkRange(std::uint32_t begin, std::uint32_t end) {
-  std::uint32_t added = 0;
-  while (begin < end) {
-    const std::uint32_t stop = std::min(end, (begin / 64 + 1) * 64);
-    const std::uint32_t width = stop - begin;
-    const std::uint64_t mask = (width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1)
-                               << (begin % 64);
-    added += static_cast<std::uint32_t>(std::popcount(mask & ~present[begin / 64]));
-    present[begin / 64] |= mask;
-    begin = stop;
-  }
-  return added;
+}  // namespace
+
+DataImage::Chunks::const_iterator DataImage::ChunkFrom(std::uint32_t address) const {
+  auto it = chunks_.upper_bound(address);
+  if (it != chunks_.begin() && EndOf(*std::prev(it)) > address) --it;
+  return it;
 }
 
-DataImage::Page& DataImage::PageAt(std::uint32_t key) {
-  if (last_.page == nullptr || last_.key != key) {
-    last_.page = &pages_[key];
-    last_.key = key;
+DataImage::Chunks::iterator DataImage::FillGap(std::uint32_t address, std::span<const std::uint8_t> bytes,
+                                               Chunks::iterator next) {
+  Chunks::iterator chunk = chunks_.end();
+  if (next != chunks_.begin() && address % kBlockSize != 0 && EndOf(*std::prev(next)) == address)
+    chunk = std::prev(next);
+  if (chunk == chunks_.end()) chunk = chunks_.emplace_hint(next, address, std::string());
+  Append(chunk->second, bytes, kBlockSize);
+  const std::uint64_t end = EndOf(*chunk);
+  if (next != chunks_.end() && next->first == end && end % kBlockSize != 0) {
+    Append(chunk->second, BytesOf(next->second), kBlockSize);
+    chunks_.erase(next);
   }
-  return *last_.page;
+  return chunk;
+}
+
+std::optional<Overlap> DataImage::PutInBlock(std::uint32_t address, std::span<const std::uint8_t> bytes,
+                                             OverlapPolicy policy) {
+  const std::uint64_t end = std::uint64_t{address} + bytes.size();
+  auto it = chunks_.upper_bound(address);
+  if (it != chunks_.begin() && EndOf(*std::prev(it)) > address) --it;
+  for (std::uint64_t at = address; at < end;) {
+    const std::span<const std::uint8_t> from = bytes.subspan(static_cast<std::size_t>(at - address));
+    if (it != chunks_.end() && it->first <= at) {  // bytes already there
+      const auto n = static_cast<std::size_t>(std::min(end, EndOf(*it)) - at);
+      char* held = it->second.data() + (at - it->first);
+      if (policy == OverlapPolicy::Refuse) {
+        for (std::size_t i = 0; i < n; ++i) {
+          const auto earlier = static_cast<std::uint8_t>(held[i]);
+          if (earlier != from[i]) return Overlap{static_cast<std::uint32_t>(at + i), earlier, from[i]};
+        }
+      } else {
+        std::copy_n(from.begin(), n, held);
+      }
+      at += n;
+      ++it;
+      continue;
+    }
+    const std::uint64_t gapEnd = it == chunks_.end() ? end : std::min<std::uint64_t>(end, it->first);
+    const auto n = static_cast<std::size_t>(gapEnd - at);
+    it = FillGap(static_cast<std::uint32_t>(at), from.first(n), it);
+    count_ += n;
+    at = gapEnd;
+    if (EndOf(*it) <= at) ++it;  // else the chunk after the gap was joined to it: look at it again
+  }
+  return std::nullopt;
 }
 
 std::optional<Overlap> DataImage::Put(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                       OverlapPolicy policy) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::uint32_t at = address + static_cast<std::uint32_t>(done);
-    Page& page = PageAt(at >> kPageBits);
-    const std::uint32_t begin = at & (kPageSize - 1);
-    const std::uint32_t end =
-        static_cast<std::uint32_t>(std::min<std::size_t>(kPageSize, begin + (bytes.size() - done)));
-    std::uint32_t stop = end;  // where a clash stops the store
-    std::optional<Overlap> clash;
-    if (policy == OverlapPolicy::Refuse) {
-      for (std::uint32_t i = page.Find(true, begin, end); i < end; i = page.Find(true, i + 1, end)) {
-        const std::uint8_t value = bytes[done + (i - begin)];
-        if (page.bytes[i] != value) {
-          clash = Overlap{at + (i - begin), page.bytes[i], value};
-          stop = i;
-          break;
-        }
-      }
-    }
-    std::copy(bytes.begin() + done, bytes.begin() + done + (stop - begin), page.bytes.begin() + begin);
-    count_ += page.MarkRange(begin, stop);
-    if (clash) return clash;  // the page held the earlier value, so it is not empty
-    done += end - begin;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::uint64_t at = std::uint64_t{address} + done;
+    const std::uint64_t blockEnd = (at | (kBlockSize - 1)) + 1;
+    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size() - done, blockEnd - at));
+    if (auto clash = PutInBlock(static_cast<std::uint32_t>(at), bytes.subspan(done, take), policy)) return clash;
+    done += take;
   }
   return std::nullopt;
 }
@@ -72,31 +87,16 @@ std::optional<Overlap> DataImage::Put(std::uint32_t address, std::string_view by
 }
 
 std::optional<std::uint8_t> DataImage::At(std::uint32_t address) const {
-  const auto page = pages_.find(address >> kPageBits);
-  if (page == pages_.end() || !page->second.Has(address & (kPageSize - 1))) return std::nullopt;
-  return page->second.bytes[address & (kPageSize - 1)];
+  const auto it = ChunkFrom(address);
+  if (it == chunks_.end() || it->first > address) return std::nullopt;
+  return static_cast<std::uint8_t>(it->second[address - it->first]);
 }
 
-std::uint32_t DataImage::Lowest() const {
-  const auto& [key, page] = *pages_.begin();
-  for (std::uint32_t word = 0; word < page.present.size(); ++word) {
-    if (page.present[word] != 0) {
-      return (key << kPageBits) + word * 64 +
-             static_cast<std::uint32_t>(std::countr_zero(page.present[word]));
-    }
-  }
-  return key << kPageBits;  // not reached: no page is empty
-}
+std::uint32_t DataImage::Lowest() const { return chunks_.begin()->first; }
 
 std::uint32_t DataImage::Highest() const {
-  const auto& [key, page] = *pages_.rbegin();
-  for (std::uint32_t word = page.present.size(); word-- > 0;) {
-    if (page.present[word] != 0) {
-      return (key << kPageBits) + word * 64 + 63 -
-             static_cast<std::uint32_t>(std::countl_zero(page.present[word]));
-    }
-  }
-  return key << kPageBits;
+  const auto& [first, bytes] = *chunks_.rbegin();
+  return first + static_cast<std::uint32_t>(bytes.size() - 1);
 }
 
 std::vector<ImageRun> DataImage::Runs(std::uint32_t first, std::uint32_t last) const {
@@ -126,9 +126,14 @@ std::vector<ImageRun> DataImage::Runs() const { return Runs(0, 0xFFFFFFFF); }
 
 std::vector<AddressRange> DataImage::Ranges() const {
   std::vector<AddressRange> result;
-  for (const ImageRun& run : Runs()) {
-    result.push_back({run.start, run.start + static_cast<std::uint32_t>(run.bytes.size() - 1)});
-  }
+  ForEachPiece(0, 0xFFFFFFFF, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+    const auto last = static_cast<std::uint32_t>(start + (bytes.size() - 1));
+    if (!result.empty() && std::uint64_t{result.back().last} + 1 == start) {
+      result.back().last = last;
+    } else {
+      result.push_back({start, last});
+    }
+  });
   return result;
 }
 
@@ -138,9 +143,9 @@ std::vector<std::uint8_t> DataImage::Flatten(std::uint32_t first, std::size_t le
   if (length == 0) return bytes;
   const auto last = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(std::uint64_t{first} + length - 1, AddressSpace - 1));
-  for (const ImageRun& run : Runs(first, last)) {
-    std::copy(run.bytes.begin(), run.bytes.end(), bytes.begin() + (run.start - first));
-  }
+  ForEachPiece(first, last, [&](std::uint32_t start, std::span<const std::uint8_t> piece) {
+    std::copy(piece.begin(), piece.end(), bytes.begin() + (start - first));
+  });
   return bytes;
 }
 

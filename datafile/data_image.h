@@ -5,7 +5,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -73,7 +72,7 @@ class DataImage {
   bool operator==(const DataImage&) const = default;
 
   // Calls piece(start, bytes) for each stretch of present bytes in first .. last, lowest
-  // first, without a copy: a run that spans pages comes in several pieces.
+  // first, without a copy: a run that spans 64 KiB blocks comes in several pieces.
   template <class Piece>
   void ForEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const;
 
@@ -81,61 +80,38 @@ class DataImage {
   std::vector<std::uint8_t> Flatten(std::uint32_t first, std::size_t length, std::uint8_t fill) const;
 
  private:
-  static constexpr unsigned kPageBits = 8;  // small pages: a sparse file costs little memory
-  static constexpr std::uint32_t kPageSize = 1u << kPageBits;
-  struct Page {
-    std::array<std::uint8_t, kPageSize> bytes{};
-    std::array<std::uint64_t, kPageSize / 64> present{};  // bit i: bytes[i] was given
-    bool Has(std::uint32_t i) const { return (present[i / 64] >> (i % 64)) & 1; }
-    void Mark(std::uint32_t i) { present[i / 64] |= std::uint64_t{1} << (i % 64); }
-    bool operator==(const Page&) const = default;  // a byte not present is always 0
-    // The first index from `from` (to `end`) whose bit is `value`; `end` when there is none.
-    std::uint32_t Find(bool value, std::uint32_t from, std::uint32_t end) const;
-    // Marks begin .. end - 1; the number that were not marked before.
-    std::uint32_t MarkRange(std::uint32_t begin, std::uint32_t end);
-  };
+  // The bytes are held as chunks: the bytes of consecutive addresses, each inside one 64 KiB
+  // block, and two chunks of one block never touch (a store that joins them makes them one).
+  // Dense data costs about a byte a byte; a scattered one-byte record costs one map node
+  // and no more (a short chunk's bytes live inside its string).
+  static constexpr unsigned kBlockBits = 16;
+  static constexpr std::uint64_t kBlockSize = std::uint64_t{1} << kBlockBits;
+  using Chunks = std::map<std::uint32_t, std::string>;  // by first address
 
-  // The page the last store went to, since records mostly follow one another; a copy or a
-  // move of the image starts without it. Pages are never removed, so it stays valid.
-  struct LastPage {
-    Page* page = nullptr;
-    std::uint32_t key = 0;
-    LastPage() = default;
-    LastPage(const LastPage&) {}
-    LastPage(LastPage&& from) noexcept { from.page = nullptr; }
-    LastPage& operator=(const LastPage&) {
-      page = nullptr;
-      return *this;
-    }
-    LastPage& operator=(LastPage&& from) noexcept {
-      page = from.page = nullptr;
-      return *this;
-    }
-    bool operator==(const LastPage&) const { return true; }  // no part of the contents
-  };
+  static std::span<const std::uint8_t> BytesOf(const std::string& chunk) {
+    return {reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size()};
+  }
+  static std::uint64_t EndOf(const Chunks::value_type& chunk) { return std::uint64_t{chunk.first} + chunk.second.size(); }
+  // The chunk that holds `address` or, when none does, the first one after it.
+  Chunks::const_iterator ChunkFrom(std::uint32_t address) const;
+  // One store inside one block: `bytes` from `address`.
+  std::optional<Overlap> PutInBlock(std::uint32_t address, std::span<const std::uint8_t> bytes,
+                                    OverlapPolicy policy);
+  // New bytes into the gap before `next` (they end at its start or before), joined with the
+  // chunks of the block they touch; the chunk that holds them.
+  Chunks::iterator FillGap(std::uint32_t address, std::span<const std::uint8_t> bytes, Chunks::iterator next);
 
-  Page& PageAt(std::uint32_t key);
-
-  std::map<std::uint32_t, Page> pages_;  // by address >> kPageBits; no page is empty
+  Chunks chunks_;
   std::uint64_t count_ = 0;
-  LastPage last_;
 };
 
 template <class Piece>
 void DataImage::ForEachPiece(std::uint32_t first, std::uint32_t last, Piece piece) const {
   if (first > last) return;
-  for (auto it = pages_.lower_bound(first >> kPageBits);
-       it != pages_.end() && it->first <= (last >> kPageBits); ++it) {
-    const Page& page = it->second;
-    const std::uint32_t base = it->first << kPageBits;
-    const std::uint32_t begin = std::max(first, base) - base;
-    const std::uint32_t end = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(last, base + std::uint64_t{kPageSize} - 1) - base + 1);
-    for (std::uint32_t from = page.Find(true, begin, end); from < end;) {
-      const std::uint32_t to = page.Find(false, from, end);
-      piece(base + from, std::span<const std::uint8_t>(page.bytes.data() + from, to - from));
-      from = page.Find(true, to, end);
-    }
+  for (auto it = ChunkFrom(first); it != chunks_.end() && it->first <= last; ++it) {
+    const std::uint32_t begin = std::max(first, it->first);
+    const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{last} + 1, EndOf(*it));
+    piece(begin, BytesOf(it->second).subspan(begin - it->first, static_cast<std::size_t>(end - begin)));
   }
 }
 

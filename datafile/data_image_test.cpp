@@ -38,6 +38,61 @@ TEST(DataImage, RunsJoinAcrossPagesAndAcrossStoresInAnyOrder) {
   EXPECT_EQ(image.size(), 0x300u);
 }
 
+TEST(DataImage, StoresInAnyOrderGiveTheSameImage) {
+  // Stores that touch, bridge, cover and cross the 64 KiB blocks the bytes are kept in, each
+  // sequence against the same bytes stored at once: equal images, runs joined, bytes counted once.
+  const Bytes bytes = Pattern(0x30000);
+  const auto part = [&](std::uint32_t from, std::uint32_t to) {
+    return testing::Run{from, Bytes(bytes.begin() + from, bytes.begin() + to)};
+  };
+  struct Case {
+    const char* what;
+    std::vector<testing::Run> stores;
+    std::uint32_t first, end;  // what they hold together
+  };
+  const Case cases[] = {
+      {"one byte after another", {part(0x10, 0x11), part(0x11, 0x12), part(0x12, 0x13)}, 0x10, 0x13},
+      {"a store that bridges two", {part(0x10, 0x20), part(0x30, 0x40), part(0x20, 0x30)}, 0x10, 0x40},
+      {"a store that covers two and their gap", {part(0x18, 0x20), part(0x30, 0x38), part(0x10, 0x40)}, 0x10, 0x40},
+      {"backwards across a block's end", {part(0xFFF0, 0x10010), part(0xFFE0, 0xFFF0)}, 0xFFE0, 0x10010},
+      {"through three blocks, over what is there",
+       {part(0xFF80, 0x10000), part(0x20000, 0x20100), part(0x100, 0x20080), part(0x80, 0x100)},
+       0x80,
+       0x20100},
+      {"a whole block in records", {}, 0x10000, 0x20000},
+  };
+  for (const Case& c : cases) {
+    DataImage image;
+    std::vector<testing::Run> stores = c.stores;
+    if (stores.empty()) {
+      for (std::uint32_t a = c.first; a < c.end; a += 16) stores.push_back(part(a, a + 16));
+    }
+    for (const testing::Run& store : stores) EXPECT_FALSE(image.Put(store.start, store.bytes)) << c.what;
+    const testing::Run whole = part(c.first, c.end);
+    EXPECT_EQ(image, ImageOf({whole})) << c.what;
+    EXPECT_EQ(Contents(image), (Runs{{whole.start, whole.bytes}})) << c.what;
+    EXPECT_EQ(image.size(), c.end - c.first) << c.what;
+    EXPECT_EQ(image.Ranges(), (std::vector<AddressRange>{{c.first, c.end - 1}})) << c.what;
+  }
+}
+
+TEST(DataImage, AClashAfterAGapKeepsTheGapsBytes) {
+  DataImage image = ImageOf({{0x10, {1, 2}}, {0x20, {3}}});
+  const auto clash = image.Put(0x11, Bytes(0x10, 9));  // 0x11 differs at once
+  ASSERT_TRUE(clash);
+  EXPECT_EQ(*clash, (Overlap{0x11, 2, 9}));
+  EXPECT_EQ(image.size(), 3u);
+  const Bytes later = {2, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 4, 5};  // 0x11 .. 0x21
+  const auto second = image.Put(0x11, later);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, (Overlap{0x20, 3, 4}));
+  Bytes stored = {1, 2};
+  stored.insert(stored.end(), 14, 7);
+  stored.push_back(3);
+  EXPECT_EQ(Contents(image), (Runs{{0x10, stored}}));
+  EXPECT_EQ(image.size(), stored.size());
+}
+
 TEST(DataImage, TheSameValueTwiceIsNoClash) {
   DataImage image = ImageOf({{0x100, {1, 2, 3}}});
   EXPECT_FALSE(image.Put(0x101, Bytes{2, 3, 4}));

@@ -154,6 +154,31 @@ LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& im
   return result;
 }
 
+namespace {
+
+// The pieces with the byte order mark before the first one left out.
+class PiecesWithoutMark final : public TextPieces {
+ public:
+  explicit PiecesWithoutMark(TextPieces& text) : text_(text) {}
+  bool Next(std::string_view& piece) override {
+    if (!text_.Next(piece)) return false;
+    if (first_) piece = WithoutByteOrderMark(piece);
+    first_ = false;
+    return true;
+  }
+
+ private:
+  TextPieces& text_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+LoadResult LoadRecords(TextPieces& text, ImageFormat format, DataImage& image, const LoadOptions& options) {
+  PiecesWithoutMark pieces(text);
+  return format == ImageFormat::Srecord ? ReadSrecords(pieces, image, options) : ReadIntelHex(pieces, image, options);
+}
+
 WriteOutcome WriteBinaryImage(const DataImage& image, std::uint32_t first, std::uint64_t length,
                               std::uint8_t fill, ImageSink& out) {
   constexpr std::uint64_t kPiece = 0x10000;  // a file far larger than memory is written piece by piece

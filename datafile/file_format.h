@@ -11,6 +11,7 @@
 #include "datafile/data_image.h"
 #include "datafile/data_image_load.h"
 #include "datafile/data_image_sink.h"
+#include "datafile/file_format_lines.h"
 
 namespace q19::datafile {
 
@@ -50,6 +51,8 @@ ContentKind ClassifyContent(std::string_view content);
 // records and no errors (beyond the 4 GiB that addresses reach).
 LoadResult LoadImage(std::string_view content, ImageFormat format, DataImage& image,
                      const LoadOptions& options = {});
+// The same for records read a piece at a time. Pre: `format` is IntelHex or Srecord.
+LoadResult LoadRecords(TextPieces& text, ImageFormat format, DataImage& image, const LoadOptions& options = {});
 
 // The bytes first .. first + length - 1 of `image` as a binary file, every gap as `fill`.
 WriteOutcome WriteBinaryImage(const DataImage& image, std::uint32_t first, std::uint64_t length,

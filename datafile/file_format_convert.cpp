@@ -82,10 +82,17 @@ bool InsertSumInto(DataImage& image, const SumField& field, std::uint32_t start,
 }  // namespace
 
 ConvertResult ConvertImage(std::string_view content, const ConvertOptions& options, ImageSink& out) {
-  ConvertResult result;
-  result.from = options.from.value_or(DetectImageFormat(content));
+  const ImageFormat from = options.from.value_or(DetectImageFormat(content));
   DataImage file;
-  result.load = LoadImage(content, result.from, file, options.load);
+  const LoadResult load = LoadImage(content, from, file, options.load);
+  return ConvertLoadedImage(std::move(file), load, from, options, out);
+}
+
+ConvertResult ConvertLoadedImage(DataImage file, const LoadResult& load, ImageFormat from,
+                                 const ConvertOptions& options, ImageSink& out) {
+  ConvertResult result;
+  result.from = from;
+  result.load = load;
   if (!result.load.Ok()) {
     result.outcome = ConvertResult::LoadFailed;
     return result;

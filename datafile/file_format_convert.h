@@ -69,5 +69,9 @@ struct ConvertResult {
 
 // Converts `content`; what goes to `out` is whole only when the outcome is Converted.
 ConvertResult ConvertImage(std::string_view content, const ConvertOptions& options, ImageSink& out);
+// The same from the image of a file loaded already (records read a piece at a time): `load`
+// is what its reader found, `from` the file's format.
+ConvertResult ConvertLoadedImage(DataImage file, const LoadResult& load, ImageFormat from,
+                                 const ConvertOptions& options, ImageSink& out);
 
 }  // namespace q19::datafile

@@ -66,6 +66,15 @@ struct RecordLoad {
   bool Store(std::uint64_t address, std::span<const std::uint8_t> bytes, std::size_t line);
 };
 
+// A record file's text a piece at a time, so that a large file is never held whole: every
+// piece but the last ends at a line end (never between the CR and the LF of one).
+class TextPieces {
+ public:
+  virtual ~TextPieces() = default;
+  // The next piece, valid until the next call; false at the end of the text.
+  virtual bool Next(std::string_view& piece) = 0;
+};
+
 // Feeds every line to `load.record(line, number)` until it returns false.
 template <class Load>
 void ReadRecordLines(std::string_view text, Load& load, std::size_t& lastLine) {
@@ -75,6 +84,25 @@ void ReadRecordLines(std::string_view text, Load& load, std::size_t& lastLine) {
     if (!load.Record(line, lines.Number())) break;
   }
   lastLine = lines.Number();
+}
+
+// The same over the pieces, the lines numbered through all of them; a Ctrl-Z ends the text.
+template <class Load>
+void ReadRecordLines(TextPieces& pieces, Load& load, std::size_t& lastLine) {
+  std::size_t before = 0;  // the lines of the pieces before
+  for (std::string_view piece; pieces.Next(piece);) {
+    RecordLines lines(piece);
+    std::string_view line;
+    while (lines.Next(line)) {
+      if (!load.Record(line, before + lines.Number())) {
+        lastLine = before + lines.Number();
+        return;
+      }
+    }
+    before += lines.Number();
+    if (piece.find('\x1A') != std::string_view::npos) break;
+  }
+  lastLine = before;
 }
 
 // Cuts `image` into the data records a writer writes, lowest first: up to `size` bytes

@@ -104,6 +104,63 @@ TEST(FileFormat, LoadImageReadsEachFormat) {
   EXPECT_EQ(Contents(marked), (Runs{{0x10, {5}}}));
 }
 
+// The text cut after every `every`-th line end (never between a CR and its LF).
+class LinePieces final : public TextPieces {
+ public:
+  LinePieces(std::string_view text, int every) : rest_(text), every_(every) {}
+  bool Next(std::string_view& piece) override {
+    if (rest_.empty()) return false;
+    std::size_t cut = 0;
+    for (int ends = 0; cut < rest_.size() && ends < every_; ++cut) {
+      const bool crlf = rest_[cut] == '\r' && cut + 1 < rest_.size() && rest_[cut + 1] == '\n';
+      if ((rest_[cut] == '\n' || rest_[cut] == '\r') && !crlf) ++ends;
+    }
+    piece = rest_.substr(0, cut);
+    rest_.remove_prefix(cut);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  int every_;
+};
+
+TEST(FileFormat, RecordsReadAPieceAtATimeLoadAsTheWholeText) {
+  // Every outcome and line number the same, whatever the pieces: line ends of each kind,
+  // blank lines, a mark, a Ctrl-Z, an error far down, the end record missing.
+  const std::string records = ":020000040001F9\r\n:0400000001020304F2\r\n\r\n:02001000AABB89\r:00000001FF\n";
+  const std::string srecords = "S00600004844521B\nS107000001020304EE\n\nS9030000FC\n";
+  const std::string bad = ":0400000001020304F2\n\n:02001000AABB88\n:00000001FF\n";  // checksum on line 3
+  struct Case {
+    const char* what;
+    std::string text;
+    ImageFormat format;
+  };
+  const Case cases[] = {
+      {"Intel HEX", records, ImageFormat::IntelHex},
+      {"a byte order mark first", "\xEF\xBB\xBF" + records, ImageFormat::IntelHex},
+      {"S-records", srecords, ImageFormat::Srecord},
+      {"a Ctrl-Z ends the text", records + "\x1A:junk\n", ImageFormat::IntelHex},
+      {"a checksum error", bad, ImageFormat::IntelHex},
+      {"no end record", ":0400000001020304F2\n\n\n", ImageFormat::IntelHex},
+      {"no line end at the end", ":0400000001020304F2\n:00000001FF", ImageFormat::IntelHex},
+  };
+  for (const Case& c : cases) {
+    DataImage whole;
+    const LoadResult expected = LoadImage(c.text, c.format, whole);
+    for (const int every : {1, 2, 100}) {
+      LinePieces pieces(c.text, every);
+      DataImage image;
+      const LoadResult result = LoadRecords(pieces, c.format, image);
+      EXPECT_EQ(result.error, expected.error) << c.what << ", every " << every;
+      EXPECT_EQ(result.line, expected.line) << c.what << ", every " << every;
+      EXPECT_EQ(result.header, expected.header) << c.what << ", every " << every;
+      EXPECT_EQ(result.dataRecords, expected.dataRecords) << c.what << ", every " << every;
+      EXPECT_EQ(image, whole) << c.what << ", every " << every;
+    }
+  }
+}
+
 TEST(FileFormat, BinaryOutputFillsTheGaps) {
   const DataImage image = ImageOf({{0x10001, {1}}, {0x10003, {2}}});
   std::string out;

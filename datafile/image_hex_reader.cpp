@@ -82,14 +82,23 @@ struct HexLoad : RecordLoad {
   }
 };
 
-}  // namespace
-
-LoadResult ReadIntelHex(std::string_view text, DataImage& image, const LoadOptions& options) {
+template <class Text>
+LoadResult ReadHexText(Text& text, DataImage& image, const LoadOptions& options) {
   HexLoad load{{image, options, {}}};
   std::size_t lastLine = 0;
   ReadRecordLines(text, load, lastLine);
   if (load.result.Ok() && !load.ended) load.Fail(LoadError::NoEndRecord, lastLine);
   return load.result;
+}
+
+}  // namespace
+
+LoadResult ReadIntelHex(std::string_view text, DataImage& image, const LoadOptions& options) {
+  return ReadHexText(text, image, options);
+}
+
+LoadResult ReadIntelHex(TextPieces& text, DataImage& image, const LoadOptions& options) {
+  return ReadHexText(text, image, options);
 }
 
 }  // namespace q19::datafile

@@ -54,13 +54,22 @@ struct SrecordLoad : RecordLoad {
   }
 };
 
-}  // namespace
-
-LoadResult ReadSrecords(std::string_view text, DataImage& image, const LoadOptions& options) {
+template <class Text>
+LoadResult ReadSrecordText(Text& text, DataImage& image, const LoadOptions& options) {
   SrecordLoad load{{image, options, {}}};
   std::size_t lastLine = 0;
   ReadRecordLines(text, load, lastLine);
   return load.result;
+}
+
+}  // namespace
+
+LoadResult ReadSrecords(std::string_view text, DataImage& image, const LoadOptions& options) {
+  return ReadSrecordText(text, image, options);
+}
+
+LoadResult ReadSrecords(TextPieces& text, DataImage& image, const LoadOptions& options) {
+  return ReadSrecordText(text, image, options);
 }
 
 }  // namespace q19::datafile

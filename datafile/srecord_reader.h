@@ -18,11 +18,14 @@
 
 #include "datafile/data_image.h"
 #include "datafile/data_image_load.h"
+#include "datafile/file_format_lines.h"
 
 namespace q19::datafile {
 
 // Loads the records of `text` into `image` until the end record or the first error; the
 // bytes stored before an error stay in the image.
 LoadResult ReadSrecords(std::string_view text, DataImage& image, const LoadOptions& options = {});
+// The same, the text a piece at a time.
+LoadResult ReadSrecords(TextPieces& text, DataImage& image, const LoadOptions& options = {});
 
 }  // namespace q19::datafile

@@ -84,6 +84,8 @@ def test_ctrl_z_and_fg_during_a_q19prog_write():
             started = time.monotonic()
             pid = child_of(read_pid(tmp))
             end = time.monotonic() + 20
+            while time.monotonic() < end and not os.path.exists(trace):
+                time.sleep(0.02)
             while time.monotonic() < end and len(readbacks(trace)[0]) < 300:
                 time.sleep(0.02)
             t.send("\x1a")

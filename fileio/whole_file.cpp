@@ -38,11 +38,13 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-// ".NAME." in the target's folder: a temporary name that ls leaves out.
+// ".NAME." in the target's folder: a temporary name that ls leaves out. A NAME near the
+// longest a folder takes gives way to ".q19.", so that the temporary name fits too.
 std::string TemporaryStem(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  return folder + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  return folder + (name.size() > 230 ? std::string(".q19") : "." + name) + ".";
 }
 
 mode_t NewFileMode() {
@@ -74,6 +76,7 @@ WholeFile WholeFile::Open(const std::string& path, const WholeOptions& options, 
     result = why;
     return WholeFile();
   };
+  if (path.empty()) return fail(Failure(ENOENT));
   WholeFile file;
   file.sync_ = options.sync;
   struct stat link {};

@@ -204,6 +204,39 @@ TEST_F(WholeFileTest, AKilledWriterLeavesNoTemporaryFile) {
   EXPECT_EQ(Read(File("old.bin")), "old");
 }
 
+TEST_F(WholeFileTest, TheLongestNameAFolderTakesAndNoNameAtAll) {
+  const std::string longest(255, 'n');
+  ASSERT_TRUE(WriteWhole(File(longest), "first"));
+  ASSERT_TRUE(WriteWhole(File(longest), "second"));
+  EXPECT_EQ(Read(File(longest)), "second");
+  EXPECT_EQ(Entries(), 1);
+  const FileResult none = WriteWhole("", "x");
+  EXPECT_EQ(none.status, FileStatus::Failed);
+  EXPECT_EQ(none.error, ENOENT);
+}
+
+TEST_F(WholeFileTest, TheSignalMaskIsGivenBackOnEveryWayOut) {
+  // The ending signals are held only while a temporary file has a name: a mask left behind
+  // would make Ctrl-C do nothing for the rest of the run.
+  sigset_t before;
+  sigset_t extra;
+  sigemptyset(&extra);
+  sigaddset(&extra, SIGUSR1);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &extra, &before), 0);
+  sigset_t expected;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &expected), 0);
+  EXPECT_TRUE(WriteWhole(File("a.bin"), "a"));
+  EXPECT_TRUE(WriteWhole(File("a.bin"), "b"));
+  EXPECT_FALSE(WriteWhole(File("no/a.bin"), "c"));
+  fs::create_symlink(File("a.bin"), dir_ / "self");
+  fs::remove(dir_ / "a.bin");
+  EXPECT_FALSE(WriteWhole(File("self"), "d"));
+  sigset_t after;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &before, &after), 0);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
+    EXPECT_EQ(sigismember(&after, s), sigismember(&expected, s)) << s;
+}
+
 TEST_F(WholeFileTest, ADiscardedFileLeavesNothing) {
   Write(File("old.bin"), "old");
   {

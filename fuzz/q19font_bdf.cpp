@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "q19font/bdf.h"
+#include "fuzz/q19font_reading.h"
 #include "q19font/source.h"
 #include "q19font/target.h"
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (again.font->glyphs[i].rows != parse.font->glyphs[i].rows) __builtin_trap();
   }
   Font font;
-  if (!ReadSource(font, bytes, std::nullopt).ok) return 0;
+  if (!ReadSource(font, bytes, ReadingOptions()).ok) return 0;
   for (const Format format : {Format::Psf, Format::Bdf, Format::Screen}) {
     TargetOptions options;
     options.format = format;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/q19font_reading.h"
 #include "q19font/source.h"
 #include "q19font/psf.h"
 #include "q19font/target.h"
@@ -18,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again.font || again.font->bitmaps != parse.font->bitmaps || again.font->table != parse.font->table)
     __builtin_trap();
   Font font;
-  if (!ReadSource(font, bytes, std::nullopt).ok) return 0;
+  if (!ReadSource(font, bytes, ReadingOptions()).ok) return 0;
   TargetOptions options;
-  options.unicodeCp866 = true;
+  options.unicodeTable = true;
   (void)EncodeTarget(font, options);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/q19font_reading.h"
 #include "q19font/source.h"
 #include "q19font/gzip.h"
 #include "q19font/target.h"
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Gunzipped plain = Gunzip(bytes, 1 << 20);
   if (plain.bytes && Gunzip(Gzip(*plain.bytes), 1 << 20).bytes != plain.bytes) __builtin_trap();
   Font font;
-  if (!ReadSource(font, bytes, std::nullopt).ok) return 0;
+  if (!ReadSource(font, bytes, ReadingOptions()).ok) return 0;
   TargetOptions options;
   options.gzip = true;
   (void)EncodeTarget(font, options);

@@ -50,34 +50,50 @@ std::string Upper(std::string_view s) {
 }  // namespace
 
 std::optional<CodePage> CodePage::Open(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  const std::string upper = Upper(name);
-  Converter converter("UTF-32LE", upper.c_str());
-  if (!converter.ok()) return std::nullopt;
+  CodePage page = Deferred(name);
+  if (!page.Load()) return std::nullopt;
+  return page;
+}
+
+CodePage CodePage::Deferred(std::string_view name) {
   CodePage page;
   page.name_ = std::string(name);
+  return page;
+}
+
+bool CodePage::Load() const {
+  if (loaded_) return !byChar_.empty();
+  loaded_ = true;
+  if (name_.empty()) return false;
+  const std::string upper = Upper(name_);
+  Converter converter("UTF-32LE", upper.c_str());
+  if (!converter.ok()) return false;
   std::size_t known = 0;
   for (unsigned code = 0; code < 256; ++code) {
     char32_t c = converter.Convert(static_cast<unsigned char>(code));
     if (c == 0x7F || (c >= 0x01 && c < 0x20)) c = charset::ToUnicode(static_cast<std::uint8_t>(c));
     if (c >= 0x80 && c < 0xA0) c = 0;
-    page.chars_[code] = c;
+    chars_[code] = c;
     known += c != 0;
   }
   // A charset of no single-byte characters (UCS-2, EBCDIC's stateful forms) is no code page.
-  if (known < 96) return std::nullopt;
+  if (known < 96) {
+    chars_.fill(0);
+    return false;
+  }
   for (unsigned code = 0; code < 256; ++code)
-    if (page.chars_[code] != 0) page.byChar_.emplace_back(page.chars_[code], code);
-  std::stable_sort(page.byChar_.begin(), page.byChar_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  return page;
+    if (chars_[code] != 0) byChar_.emplace_back(chars_[code], code);
+  std::stable_sort(byChar_.begin(), byChar_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return true;
 }
 
 bool CodePage::UpperHalf() const {
+  Load();
   return std::any_of(chars_.begin() + 0x80, chars_.end(), [](char32_t c) { return c != 0; });
 }
 
 std::optional<unsigned> CodePage::CodeOf(char32_t c) const {
+  Load();
   const auto at = std::lower_bound(byChar_.begin(), byChar_.end(), c,
                                    [](const auto& entry, char32_t key) { return entry.first < key; });
   if (at == byChar_.end() || at->first != c) return std::nullopt;

@@ -18,20 +18,30 @@ class CodePage {
   // none. The controls 0x01-0x1F and 0x7F stand for the PC's glyphs there (a console font
   // draws them); 0x00 and the C1 controls stand for no character.
   static std::optional<CodePage> Open(std::string_view name);
+  // A page of a name already known good (Open took it), converted only when first asked: a
+  // conversion that needs no code page spends nothing on the C library's converters.
+  static CodePage Deferred(std::string_view name);
 
   const std::string& name() const { return name_; }
   // Whether codes 0x80 to 0xFF hold characters: false for ASCII and for a multi-byte
   // charset such as UTF-8, whose single bytes there stand for nothing.
   bool UpperHalf() const;
   // The character of a code, or 0 when it has none.
-  char32_t CharOf(unsigned code) const { return code < 256 ? chars_[code] : 0; }
+  char32_t CharOf(unsigned code) const {
+    Load();
+    return code < 256 ? chars_[code] : 0;
+  }
   // The code of a character, the lowest one when several share it.
   std::optional<unsigned> CodeOf(char32_t c) const;
 
  private:
+  // Converts the page's 256 codes; false when iconv knows no such page.
+  bool Load() const;
+
   std::string name_;
-  std::array<char32_t, 256> chars_{};
-  std::vector<std::pair<char32_t, unsigned>> byChar_;  // sorted
+  mutable bool loaded_ = false;
+  mutable std::array<char32_t, 256> chars_{};
+  mutable std::vector<std::pair<char32_t, unsigned>> byChar_;  // sorted
 };
 
 // The iconv name of a BDF or PCF font's CHARSET_REGISTRY and CHARSET_ENCODING ("ISO8859" "1"

@@ -42,19 +42,19 @@ LoadResult LoadSources(const Options& options) {
     load.failedPath = path;
     load.error = std::move(error);
   };
-  const std::optional<CodePage> page = CodePage::Open(options.codePage);
-  const std::optional<CodePage> layout = options.layout ? CodePage::Open(*options.layout) : std::nullopt;
-  if (!page || (options.layout && !layout)) {
-    fail(options.inputs.empty() ? "-" : options.inputs[0], "no such code page");
-    return load;
-  }
+  // The parser took the pages' names: they are converted when a source needs them.
+  const CodePage page = CodePage::Deferred(options.codePage);
+  const std::optional<CodePage> layout =
+      options.layout ? std::optional<CodePage>(CodePage::Deferred(*options.layout)) : std::nullopt;
   const bool converterTarget = options.command == Command::Convert &&
                                (options.to == Format::LaserJet || options.to == Format::Text || options.to == Format::Screen);
+  const bool cellTarget = options.command == Command::Convert && !converterTarget;
   ReadOptions read{.height = options.height,
                    .size = options.size,
-                   .codePage = &*page,
+                   .codePage = &page,
                    .layout = layout ? &*layout : nullptr,
-                   .keepGlyphs = !converterTarget};
+                   .keepGlyphs = !converterTarget,
+                   .keepStore = !cellTarget};
   for (const std::string& path : options.inputs) {
     SourceStream stream;
     if (std::string error = stream.Open(path); !error.empty()) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "q19font/codepage.h"
+#include "q19font/shared_library.h"
 
 namespace q19::font {
 
@@ -21,14 +22,40 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string FreeTypeError(FT_Error error) {
-  const char* text = FT_Error_String(error);
-  return text ? Lower(text) : "FreeType error " + std::to_string(error);
-}
-
 }  // namespace
 
+// FreeType's functions, from the library opened at the first PCF or outline font.
+struct FreeTypeFunctions {
+  SharedLibrary library{"libfreetype.so.6", "libfreetype6"};
+  decltype(&::FT_Init_FreeType) Init = nullptr;
+  decltype(&::FT_Done_FreeType) DoneFreeType = nullptr;
+  decltype(&::FT_New_Memory_Face) NewMemoryFace = nullptr;
+  decltype(&::FT_Done_Face) DoneFace = nullptr;
+  decltype(&::FT_Select_Charmap) SelectCharmap = nullptr;
+  decltype(&::FT_Set_Charmap) SetCharmap = nullptr;
+  decltype(&::FT_Get_BDF_Charset_ID) GetBdfCharsetId = nullptr;
+  decltype(&::FT_Set_Pixel_Sizes) SetPixelSizes = nullptr;
+  decltype(&::FT_Select_Size) SelectSize = nullptr;
+  decltype(&::FT_Get_First_Char) GetFirstChar = nullptr;
+  decltype(&::FT_Get_Next_Char) GetNextChar = nullptr;
+  decltype(&::FT_Load_Glyph) LoadGlyph = nullptr;
+  decltype(&::FT_Error_String) ErrorString = nullptr;
+
+  // Empty when every function is there, else why not.
+  std::string Bind() {
+    const bool all = library.Bind(Init, "FT_Init_FreeType") && library.Bind(DoneFreeType, "FT_Done_FreeType") &&
+                     library.Bind(NewMemoryFace, "FT_New_Memory_Face") && library.Bind(DoneFace, "FT_Done_Face") &&
+                     library.Bind(SelectCharmap, "FT_Select_Charmap") && library.Bind(SetCharmap, "FT_Set_Charmap") &&
+                     library.Bind(GetBdfCharsetId, "FT_Get_BDF_Charset_ID") &&
+                     library.Bind(SetPixelSizes, "FT_Set_Pixel_Sizes") && library.Bind(SelectSize, "FT_Select_Size") &&
+                     library.Bind(GetFirstChar, "FT_Get_First_Char") && library.Bind(GetNextChar, "FT_Get_Next_Char") &&
+                     library.Bind(LoadGlyph, "FT_Load_Glyph") && library.Bind(ErrorString, "FT_Error_String");
+    return all ? std::string() : library.Error();
+  }
+};
+
 struct FreeTypeFont::Impl {
+  FreeTypeFunctions ft;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   Cell cell;
@@ -36,8 +63,12 @@ struct FreeTypeFont::Impl {
   std::string registry, encoding;
 
   ~Impl() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
+    if (face) ft.DoneFace(face);
+    if (library) ft.DoneFreeType(library);
+  }
+  std::string Error(FT_Error error) const {
+    const char* text = ft.ErrorString(error);
+    return text ? Lower(text) : "FreeType error " + std::to_string(error);
   }
 };
 
@@ -51,17 +82,18 @@ FreeTypeFont::~FreeTypeFont() = default;
 
 std::string FreeTypeFont::Open(std::string_view bytes, std::optional<Cell> size) {
   Impl& m = *impl_;
-  if (FT_Error e = FT_Init_FreeType(&m.library)) return FreeTypeError(e);
+  if (std::string error = m.ft.Bind(); !error.empty()) return error;
+  if (FT_Error e = m.ft.Init(&m.library)) return m.Error(e);
   if (bytes.size() > LONG_MAX) return "too large a font";
-  if (FT_Error e = FT_New_Memory_Face(m.library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+  if (FT_Error e = m.ft.NewMemoryFace(m.library, reinterpret_cast<const FT_Byte*>(bytes.data()),
                                       static_cast<FT_Long>(bytes.size()), 0, &m.face))
-    return "not a font FreeType reads (" + FreeTypeError(e) + ")";
+    return "not a font FreeType reads (" + m.Error(e) + ")";
   FT_Face f = m.face;
   if (f->num_charmaps == 0) return "a font of no character codes";
-  if (FT_Select_Charmap(f, FT_ENCODING_UNICODE) != 0) FT_Set_Charmap(f, f->charmaps[0]);
+  if (m.ft.SelectCharmap(f, FT_ENCODING_UNICODE) != 0) m.ft.SetCharmap(f, f->charmaps[0]);
   const char* encoding = nullptr;
   const char* registry = nullptr;
-  if (FT_Get_BDF_Charset_ID(f, &encoding, &registry) == 0) {
+  if (m.ft.GetBdfCharsetId(f, &encoding, &registry) == 0) {
     m.registry = registry ? registry : "";
     m.encoding = encoding ? encoding : "";
   }
@@ -71,17 +103,17 @@ std::string FreeTypeFont::Open(std::string_view bytes, std::optional<Cell> size)
     const long span = ascender - descender;
     if (span <= 0 || f->units_per_EM == 0) return "an outline font of no height";
     const long ppem = std::max(1L, static_cast<long>(c.height) * f->units_per_EM / span);
-    if (FT_Error e = FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(ppem))) return FreeTypeError(e);
+    if (FT_Error e = m.ft.SetPixelSizes(f, 0, static_cast<FT_UInt>(ppem))) return m.Error(e);
     m.cell = {c.width, c.height, static_cast<int>((ascender * c.height + span / 2) / span)};
     return {};
   }
   if (f->num_fixed_sizes < 1) return "a bitmap font of no size";
-  if (FT_Error e = FT_Select_Size(f, 0)) return FreeTypeError(e);
+  if (FT_Error e = m.ft.SelectSize(f, 0)) return m.Error(e);
   // The bounding box of every glyph, as the BDF form's FONTBOUNDINGBOX.
   int xMin = INT_MAX, xMax = INT_MIN, yMin = INT_MAX, yMax = INT_MIN;
   FT_UInt index = 0;
-  for (FT_ULong code = FT_Get_First_Char(f, &index); index != 0; code = FT_Get_Next_Char(f, code, &index)) {
-    if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) != 0) continue;
+  for (FT_ULong code = m.ft.GetFirstChar(f, &index); index != 0; code = m.ft.GetNextChar(f, code, &index)) {
+    if (m.ft.LoadGlyph(f, index, FT_LOAD_DEFAULT) != 0) continue;
     const FT_Glyph_Metrics& gm = f->glyph->metrics;
     const int x = static_cast<int>(gm.horiBearingX >> 6), top = static_cast<int>(gm.horiBearingY >> 6);
     xMin = std::min(xMin, x);
@@ -125,9 +157,9 @@ std::string FreeTypeFont::ForEachGlyph(std::vector<std::uint8_t>& raster, const 
   raster.assign(rowBytes * static_cast<std::size_t>(cell.height), 0);
   const bool outline = Outline();
   FT_UInt index = 0;
-  for (FT_ULong code = FT_Get_First_Char(f, &index); index != 0; code = FT_Get_Next_Char(f, code, &index)) {
+  for (FT_ULong code = m.ft.GetFirstChar(f, &index); index != 0; code = m.ft.GetNextChar(f, code, &index)) {
     if (code > 0xFFFFFFFFu) continue;
-    if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
+    if (m.ft.LoadGlyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
     const FT_GlyphSlot slot = f->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     std::fill(raster.begin(), raster.end(), 0);

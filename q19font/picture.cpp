@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 
+#include "q19font/shared_library.h"
+
 namespace q19::font {
 
 namespace {
@@ -121,17 +123,18 @@ Picture DrawPicture(const std::vector<const Glyph*>& glyphs, const Cell& cell, i
       for (int px = 0; px < std::min(g.width, cell.width); ++px)
         if (g.Pixel(px, py)) canvas.Fill(x + px * scale, y + py * scale, scale, scale, kPictureInk);
   }
+  SharedLibrary libpng("libpng16.so.16", "libpng16-16");
+  decltype(&::png_image_write_to_memory) write = nullptr;
+  if (!libpng.Bind(write, "png_image_write_to_memory")) return {{}, libpng.Error()};
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(l.width);
   image.height = static_cast<png_uint_32>(l.height);
   image.format = PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, canvas.Pixels().data(), 0, nullptr))
-    return {{}, image.message};
+  if (!write(&image, nullptr, &size, 0, canvas.Pixels().data(), 0, nullptr)) return {{}, image.message};
   std::string png(size, '\0');
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, canvas.Pixels().data(), 0, nullptr))
-    return {{}, image.message};
+  if (!write(&image, png.data(), &size, 0, canvas.Pixels().data(), 0, nullptr)) return {{}, image.message};
   png.resize(size);
   return {std::move(png), {}};
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include "q19font/gzip.h"
 #include "q19font/test_support.h"
@@ -224,6 +227,73 @@ TEST_F(Q19font, InfoPrintsNoControlCharacterOfTheFontsNames) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("name:        x?]0;owned?y\nencoding:    a?[2Jb\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace q19::font
+
+namespace q19::font {
+namespace {
+
+std::string BdfOf(const std::string& registry, const std::string& encoding, int code) {
+  return "STARTFONT 2.1\nFONTBOUNDINGBOX 8 2 0 0\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"" + registry +
+         "\"\nCHARSET_ENCODING \"" + encoding + "\"\nENDPROPERTIES\nSTARTCHAR c\nENCODING " + std::to_string(code) +
+         "\nBBX 8 2 0 0\nBITMAP\nF0\n0F\nENDCHAR\nENDFONT\n";
+}
+
+TEST_F(Q19font, CharactersTravelFromEverySourceToTheTarget) {
+  // A BDF in another registry is read through its charset; the BDF written is Unicode.
+  const struct {
+    std::string registry, encoding;
+    int code;
+    std::string written;
+  } cases[] = {
+      {"ISO8859", "1", 192, "ENCODING 192\n"},     // À
+      {"KOI8", "R", 0xB3, "ENCODING 1025\n"},      // Ё
+      {"ISO10646", "1", 0x416, "ENCODING 1046\n"},  // Ж as it stands
+      {"FontSpecific", "", 65, "ENCODING -1 65\n"},  // no characters: the code kept
+  };
+  for (const auto& c : cases) {
+    WriteFile(File("in.bdf"), BdfOf(c.registry, c.encoding, c.code));
+    const auto r = Run({"convert", "in.bdf", "-o", "out.bdf", "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = ReadFile(File("out.bdf"));
+    EXPECT_NE(out.find(c.written), std::string::npos) << c.registry << "\n" << out;
+    EXPECT_NE(out.find("CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"), std::string::npos);
+  }
+  // A PSF's table stays in a PSF target; a screen font takes the code page asked, and a .psfu
+  // target has a table of it.
+  std::string table;
+  for (int code = 0; code < 256; ++code) table += code == 1 ? std::string("\xE2\x98\xBA\xFE" "A\xCC\x8A\xFF") : "\xFF";
+  WriteFile(File("t.psf"), std::string("\x72\xB5\x4A\x86\0\0\0\0\x20\0\0\0\x01\0\0\0\0\x01\0\0\x10\0\0\0\x10\0\0\0\x08\0\0\0", 32) +
+                               Cells(16) + table);
+  ASSERT_EQ(Run({"convert", "t.psf", "-o", "kept.psf"}).status, 0);
+  // Now PSF 1 (8 pixels wide), with the same table in its units: glyph 1 is U+263A and A U+030A.
+  EXPECT_EQ(ReadFile(File("kept.psf")).substr(4 + 4096, 12), std::string("\xFF\xFF\x3A\x26\xFE\xFF\x41\x00\x0A\x03\xFF\xFF", 12));
+  ASSERT_EQ(Run({"convert", "t.psf", "-o", "codes.fnt"}).status, 0);
+  const auto koi = Run({"convert", "codes.fnt", "-o", "koi.psfu", "--codepage=koi8-r"});
+  ASSERT_EQ(koi.status, 0) << koi.err;
+  EXPECT_EQ(koi.err, "q19font: koi.psfu: PSF1, 256 glyphs with a Unicode table in 8 x 16 cells\n");
+  const std::string psfu = ReadFile(File("koi.psfu"));
+  ASSERT_GT(psfu.size(), 4u + 4096u);
+  // KOI8-R's 0xE1 is CYRILLIC CAPITAL LETTER A: the 0xE1st entry of the table is U+0410.
+  std::size_t at = 4 + 4096, entry = 0;
+  while (entry < 0xE1) entry += psfu.substr(at, 2) == "\xFF\xFF" ? 1 : 0, at += 2;
+  EXPECT_EQ(psfu.substr(at, 4), std::string("\x10\x04\xFF\xFF", 4));
+}
+
+TEST_F(Q19font, AReportThatCannotBeWrittenFailsWithAMessage) {
+  WriteFile(File("font.psf"), Psf1(16, Cells(16)));
+  for (const std::string args : {"--help", "info font.psf", "show font.psf"}) {
+    const std::string command = "cd '" + dir.Path().string() + "' && " Q19FONT_PATH " " + args + " 2>&1 >/dev/full";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char text[256] = {};
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+    EXPECT_EQ(std::string(text, got), "q19font: standard output: No space left on device\n") << args;
+  }
 }
 
 }  // namespace

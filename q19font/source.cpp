@@ -106,11 +106,11 @@ SourceResult FromPsf(Font& font, std::string_view bytes, const ReadOptions& opti
   NoDescriptor(font.store);
   GlyphAdder adder(font, options, info);
   for (std::size_t code = 0; code < psf.count; ++code) {
-    if (code < 256) {
+    if (code < 256 && options.keepStore) {
       auto record = CellRecord(font.store, cell, 0, cell.width, psf.Glyph(code));
       if (!record) return {false, "out of memory", info};
       font.store.slots[code] = std::move(*record);
-    } else {
+    } else if (code >= 256) {
       ++info.outside;
     }
     const auto position = static_cast<std::uint32_t>(code);
@@ -193,9 +193,11 @@ class BdfGlyphs {
     std::optional<unsigned> storeCode;
     if (g.encoding < 0 || !(unicode_ || g.unicode))
       storeCode = code < 256 ? std::optional<unsigned>(static_cast<unsigned>(code)) : std::nullopt;
-    else if (!unicode.singles.empty() && options_.codePage)
+    else if (!unicode.singles.empty() && options_.codePage && options_.keepStore)
       storeCode = options_.codePage->CodeOf(unicode.singles[0]);
-    if (storeCode) {
+    if (storeCode && !options_.keepStore) {
+      // Only the cell formats are written: the converter's store is left empty.
+    } else if (storeCode) {
       auto record = CellRecord(font_.store, cell_, bdf.box.x, g.advance, raster_.data());
       if (!record) return "out of memory";
       font_.store.slots[*storeCode] = std::move(*record);
@@ -314,11 +316,13 @@ SourceResult FromFreeType(Font& font, std::string_view bytes, const ReadOptions&
     else if (!unicode)
       u = PageUnicode(registryPage ? &*registryPage : nullptr, code);
     std::optional<unsigned> storeCode;
-    if (unicode)
+    if (unicode && options.keepStore)
       storeCode = options.codePage ? options.codePage->CodeOf(static_cast<char32_t>(code)) : std::nullopt;
-    else if (code < 256)
+    else if (!unicode && code < 256)
       storeCode = code;
-    if (storeCode) {
+    if (storeCode && !options.keepStore) {
+      // Only the cell formats are written.
+    } else if (storeCode) {
       auto record = CellRecord(font.store, cell, 0, cell.width, raster.data());
       if (!record) return "out of memory";
       font.store.slots[*storeCode] = std::move(*record);

@@ -47,6 +47,7 @@ struct ReadOptions {
   const CodePage* codePage = nullptr;  // a source of codes only takes its characters from it
   const CodePage* layout = nullptr;    // --layout: only glyphs of its characters are kept
   bool keepGlyphs = true;            // false: only the converter's formats are written
+  bool keepStore = true;             // false: only the cell formats are written
 };
 
 // Reads one source's bytes into the font.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "datafile/checksums.h"
+#include "fileio/unique_fd.h"
 
 namespace q19::q19prog {
 
@@ -64,11 +65,11 @@ class AppendLog {
   // Opens or creates `path`; `header` is written first when the file is new or empty.
   // Returns "" or an error line naming the file.
   std::string Open(const std::string& path, const std::string& header);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
   std::string Append(const std::string& line);
 
  private:
-  int fd_ = -1;
+  fileio::UniqueFd fd_;
   std::string path_;
 };
 

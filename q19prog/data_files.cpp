@@ -150,7 +150,8 @@ std::string AddressSpan(std::uint32_t first, std::uint32_t last) {
 bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error,
                const std::function<bool()>& stopped) {
   const bool standardInput = path == "-";
-  const int fd = standardInput ? stdinFd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const fileio::UniqueFd opened(standardInput ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const int fd = standardInput ? stdinFd : opened.Get();
   if (fd < 0) {
     error = path + ": " + std::strerror(errno);
     return false;
@@ -159,9 +160,7 @@ bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::st
   bytes = std::move(read.bytes);
   if (read.status == fileio::ReadAllResult::Failed) error = Named(path) + ": " + std::strerror(read.error);
   if (read.status == fileio::ReadAllResult::TooBig) error = Named(path) + ": more than 64 MiB, not a chip's data";
-  const bool ok = read.status == fileio::ReadAllResult::Done;
-  if (!standardInput) ::close(fd);
-  return ok;
+  return read.status == fileio::ReadAllResult::Done;
 }
 
 std::string LoadErrorText(const datafile::LoadResult& r, ImageFormat format) {

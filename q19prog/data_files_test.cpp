@@ -125,6 +125,41 @@ TEST(DataFiles, LoadFaultsAreFileErrorsWithTheirLine) {
   }
 }
 
+TEST(DataFiles, TheFormatIsTheContentsOrTheNamesAndTextIsNoData) {
+  using datafile::ImageFormat;
+  struct Case {
+    const char* name;
+    std::string content;
+    FileFormat asked;
+    std::optional<ImageFormat> format;  // none: "not a data file"
+  };
+  const std::string records = ":0100100005EA\n:00000001FF\n";
+  const Case cases[] = {
+      {"fw.bin", records, FileFormat::Auto, ImageFormat::IntelHex},  // the content says it
+      {"fw.bin", "S104001005E6\n", FileFormat::Auto, ImageFormat::Srecord},
+      {"lead.ihx", "junk\n" + records, FileFormat::Auto, ImageFormat::IntelHex},
+      {"lead.txt", "junk\n" + records, FileFormat::Auto, ImageFormat::IntelHex},
+      {"fw.s19", std::string("\x02\x00\x30", 3), FileFormat::Auto, ImageFormat::Srecord},  // the name says it
+      {"FW.HEX", "int main;\n", FileFormat::Auto, ImageFormat::IntelHex},
+      {"-", std::string("\x02\x00\x30", 3), FileFormat::Auto, ImageFormat::Binary},
+      {"rom.bin", std::string("\x02\x00\x30\n", 4), FileFormat::Auto, ImageFormat::Binary},
+      {"blink.c", "void main(void) {}\n", FileFormat::Auto, std::nullopt},
+      {"-", "void main(void) {}\n", FileFormat::Auto, std::nullopt},
+      {"blink.c", "void main(void) {}\n", FileFormat::Binary, ImageFormat::Binary},
+      {"fw.hex", records, FileFormat::Srecord, ImageFormat::Srecord},  // asked: its reader names the fault
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::optional<ImageFormat> format = LoadFormat(c.name, c.content, c.asked, error);
+    EXPECT_EQ(format, c.format) << c.name << ": " << c.content;
+    if (!c.format) {
+      EXPECT_EQ(error, std::string(std::string_view(c.name) == "-" ? "standard input" : c.name) +
+                           ": not a data file: text with no Intel HEX or S-record line in it (--format=bin "
+                           "takes its bytes as data)");
+    }
+  }
+}
+
 TEST(DataFiles, FillGivesTheBytesNoRecordGives) {
   JobRig rig(ChipKind::k2716);
   const std::string file = rig.File("f.hex", HexOf(ImageOf({{0x10, {1}}, {0x12, {3}}})));

@@ -27,8 +27,9 @@ constexpr Usage kUsages[] = {
     {Subcommand::Read, "q19prog read -c KIND -o FILE|- [OPTION]...",
      "Reads the chip (or --chip-start and --length of it) into FILE."},
     {Subcommand::Write, "q19prog write -c KIND FILE|- [OPTION]...",
-     "Programs the file's data into the chip, then verifies it. A byte that needs a 0 bit\n"
-     "set to 1 refuses the write before any pulse, unless --force."},
+     "Programs the file's data into the chip, then verifies it: only the addresses the file\n"
+     "gives (--fill programs the gaps too). A byte that needs a 0 bit set to 1 refuses the\n"
+     "write before any pulse, unless --force."},
     {Subcommand::Verify, "q19prog verify -c KIND FILE|- [OPTION]...",
      "Compares the chip with the file's data."},
     {Subcommand::Blank, "q19prog blank -c KIND [OPTION]...", "Checks that every byte of the chip reads FF."},
@@ -37,7 +38,7 @@ constexpr Usage kUsages[] = {
     {Subcommand::Kinds, "q19prog kinds [--json]",
      "Lists the kinds with their size, Vpp, pulse line and algorithm."},
     {Subcommand::Sum, "q19prog sum FILE|-c KIND [OPTION]...",
-     "The 16-bit sum and CRC-32 of a file's data, or of the chip."},
+     "The 16-bit sum and CRC-32 of a file's own data, or of the chip, on standard output."},
     {Subcommand::Batch, "q19prog batch -c KIND FILE [OPTION]...",
      "A production run: the file's data is read once, then programmed into chip after chip.\n"
      "Before each chip the card is idle (Vcc and Vpp off) and the program waits: on a\n"

@@ -10,6 +10,7 @@
 #include "chipio/program_chip.h"
 #include "datafile/file_format_convert.h"
 #include "q19prog/data_files.h"
+#include "q19prog/input_pieces.h"
 #include "q19prog/output_file.h"
 #include "q19prog/stamp_options.h"
 
@@ -624,12 +625,18 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
 
 // IN to OUT through the data image: no card, and OUT appears only whole.
 void Job::Convert() {
-  std::string in;
-  std::string error;
-  const bool read = ReadInput(options_.file, io_.stdinFd, in, error, [this] { return watch_.StopRequested(); });
+  // A record file larger than a piece is loaded a piece at a time, and only its image is
+  // held; any other input is read whole.
+  InputPieces input;
+  const bool opened = input.Open(options_.file, io_.stdinFd, [this] { return watch_.StopRequested(); });
+  const std::optional<datafile::ImageFormat> streamed =
+      opened && !input.Whole() ? input.RecordFormat() : std::nullopt;
+  const bool read = opened && (streamed || input.ReadRest());
   if (Stopped()) return;
-  if (!read) return Fail(kFileError, error);
-  const std::optional<datafile::ImageFormat> from = LoadFormat(options_.file, in, FileFormat::Auto, error);  // --format is OUT's
+  if (!read) return Fail(kFileError, input.Error());
+  std::string error;
+  const std::optional<datafile::ImageFormat> from =
+      streamed ? streamed : LoadFormat(options_.file, input.Text(), FileFormat::Auto, error);  // --format is OUT's
   if (!from) return Fail(kFileError, error);
   datafile::ConvertOptions convert;
   convert.from = from;
@@ -652,7 +659,16 @@ void Job::Convert() {
   OutputFile out = OutputFile::Open(options_.output, io_.stdoutFd, error);
   if (!out.IsOpen()) return Fail(kFileError, error);
   OutputSink sink(out);  // nothing is written before the whole input has loaded
-  const datafile::ConvertResult converted = datafile::ConvertImage(in, convert, sink);
+  datafile::ConvertResult converted;
+  if (streamed) {
+    datafile::DataImage file;
+    const datafile::LoadResult load = datafile::LoadRecords(input, *from, file, convert.load);
+    if (Stopped()) return;
+    if (!input.Error().empty()) return Fail(kFileError, input.Error());
+    converted = datafile::ConvertLoadedImage(std::move(file), load, *from, convert, sink);
+  } else {
+    converted = datafile::ConvertImage(input.Text(), convert, sink);
+  }
   result_.format = FileFormatOf(converted.from);
   result_.outputFormat = FileFormatOf(convert.to);
   if (converted.outcome == datafile::ConvertResult::WriteFailed &&
