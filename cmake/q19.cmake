@@ -1,4 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# q19_version: the header project_version.h, made from the project's version.
+if(PROJECT_VERSION_MINOR LESS 10)
+  set(Q19_KESTREL_VERSION "${PROJECT_VERSION_MAJOR}.0${PROJECT_VERSION_MINOR}")
+else()
+  set(Q19_KESTREL_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/project_version.h.in ${PROJECT_BINARY_DIR}/generated/project_version.h @ONLY)
+add_library(q19_version INTERFACE)
+target_include_directories(q19_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
 # q19_library(NAME DIR <dir> [DEPS ...]): a static library of every .cpp in DIR that is
 # neither a test (*_test.cpp) nor a program entry (main.cpp).
 function(q19_library name)

@@ -314,6 +314,7 @@ void Job::Read() {
   request.start = options_.startAddress;
   const SaveResult saved = SaveData(request, *data_, result_.range, [this] { return Stopped(); });
   result_.format = saved.format;
+  if (!saved.saved) Stopped();  // a signal that ended the wait for a FIFO's reader
   if (result_.signal != 0 || result_.status != kDone) return;  // stopped: a signal, or the trace failed
   if (!saved.saved) Fail(saved.usage ? kUsage : kFileError, saved.error);
 }
