@@ -202,7 +202,11 @@ std::string Parser::Check() {
 
 }  // namespace
 
-ParsedOptions ParseOptions(std::span<const std::string> args) { return Parser(args).Run(); }
+ParsedOptions ParseOptions(std::span<const std::string> args) {
+  ParsedOptions parsed = Parser(args).Run();
+  parsed.error = cli::OneLine(std::move(parsed.error));
+  return parsed;
+}
 
 std::string HelpText() {
   return "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--size=WxH]\n"
