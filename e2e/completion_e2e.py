@@ -81,7 +81,9 @@ def test_every_option_of_the_help_is_offered():
     for command in ("read", "write", "verify", "blank", "protect", "kinds", "sum", "convert", "batch"):
         help_text = subprocess.run([program("q19prog"), command, "--help"], capture_output=True, text=True,
                                    timeout=60).stdout
-        listed = set(re.findall(r"(?<![\w-])(--[a-z][a-z0-9-]*)", help_text))
+        # The option lines: "  -c, --chip=KIND  ..." or "      --format=FMT  ...".
+        listed = set(re.findall(r"^ +(?:-\w, )?(--[a-z][a-z0-9-]*)", help_text, re.M))
+        check(listed, "no option lines in q19prog %s --help" % command)
         offered = {w.rstrip("=") for w in complete(["q19prog", command, "--"])}
         missing = listed - offered
         check(not missing, "q19prog %s --help lists %s, which completion does not offer" % (command, sorted(missing)))
