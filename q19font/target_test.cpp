@@ -132,8 +132,8 @@ TEST(PsfOrder, PlacesInACodePageByCodeCodePointsOneAfterAnother) {
   EXPECT_EQ(order[200], &font.glyphs[0]);
   EXPECT_EQ(order[0], nullptr);
   // Code points, or places beyond 511, follow one another in the font's order.
-  for (const auto& glyphs : {std::vector<Glyph>{glyph(0x410, false), glyph(65, true)},
-                             std::vector<Glyph>{glyph(600, true), glyph(3, true)}}) {
+  for (const auto& glyphs : {std::deque<Glyph>{glyph(0x410, false), glyph(65, true)},
+                             std::deque<Glyph>{glyph(600, true), glyph(3, true)}}) {
     font.glyphs = glyphs;
     order = PsfOrder(font);
     ASSERT_EQ(order.size(), 2u);
