@@ -19,6 +19,7 @@ enum class PinLevel : std::uint8_t {
 };
 
 inline constexpr std::size_t kLevelCount = 7;
+static_assert(kLevelCount == static_cast<std::size_t>(PinLevel::LevelVpp25) + 1, "kLevelCount counts every PinLevel");
 
 // Legend order is enum order.
 inline constexpr std::array<std::uint8_t, kLevelCount> kLevelAttr = {0x2F, 0x1E, 0x3F, 0x39,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cardsim/card_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <cstring>
 
 #include "cardsim/image_name.h"
+#include "portio/process_signals.h"
 #include "portio/hardware_bus.h"
 
 namespace q19::cardsim {
@@ -16,7 +19,7 @@ struct SessionBuilder {
   static CardOpen Open(const CardOptions& options, portio::Clock& clock, FirstChip first);
   static std::string OpenEmulator(CardSession& session, const CardOptions& options,
                                   const portio::Clock& clock, FirstChip first, bool& imageCreated);
-  static std::string OpenTrace(CardSession& session, const std::string& path, portio::Clock& clock);
+  static std::string OpenTrace(CardSession& session, const std::string& path, portio::Clock& clock, int& signal);
 };
 
 CardOpen SessionBuilder::Open(const CardOptions& options, portio::Clock& clock, FirstChip first) {
@@ -32,10 +35,11 @@ CardOpen SessionBuilder::Open(const CardOptions& options, portio::Clock& clock, 
     return {nullptr, error};
   }
   if (!options.trace.empty()) {
-    if (std::string error = OpenTrace(*session, options.trace, clock); !error.empty()) {
+    int signal = 0;
+    if (std::string error = OpenTrace(*session, options.trace, clock, signal); !error.empty()) {
       session->closed_ = true;  // nothing of this run to keep
       if (imageCreated) ::unlink(session->imagePath_.c_str());
-      return {nullptr, error};
+      return {nullptr, error, signal};
     }
   }
   return {std::move(session), {}};
@@ -56,8 +60,22 @@ std::string SessionBuilder::OpenEmulator(CardSession& session, const CardOptions
   return error;
 }
 
-std::string SessionBuilder::OpenTrace(CardSession& session, const std::string& path, portio::Clock& clock) {
-  session.traceFile_.open(path, std::ios::out | std::ios::trunc);
+std::string SessionBuilder::OpenTrace(CardSession& session, const std::string& path, portio::Clock& clock,
+                                      int& signal) {
+  // A FIFO's open waits for its reader: here, with the handlers in place, a wait that a
+  // termination signal ends (the stream's own open would only fail or wait on).
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    int reader = -1;
+    while ((reader = ::open(path.c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+      if (errno != EINTR) return "trace file " + path + ": " + std::strerror(errno);
+      if ((signal = portio::ProcessSignals::Termination()) != 0) return "trace file " + path + ": no reader came";
+    }
+    session.traceFile_.open(path, std::ios::out | std::ios::trunc);  // the reader is there: no wait
+    ::close(reader);
+  } else {
+    session.traceFile_.open(path, std::ios::out | std::ios::trunc);
+  }
   if (!session.traceFile_) return "trace file " + path + ": cannot be created";
   session.tracePath_ = path;
   session.traceFile_ << portio::kTraceHeader << '\n';

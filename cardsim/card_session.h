@@ -88,6 +88,7 @@ std::uint64_t ChipSeed(std::uint64_t seed, unsigned number);
 struct CardOpen {
   std::unique_ptr<CardSession> session;  // null on failure
   std::string error;                     // one line; the caller prints it and ends with status 1
+  int signal = 0;                        // a termination signal ended the wait for a FIFO's reader
 };
 
 // Pre: `clock` is the program's clock and outlives the session. Checks the options

@@ -118,6 +118,13 @@ ParsedLine ParseLine(std::initializer_list<std::span<const Option>> tables,
   return Parser(tables, args).Run();
 }
 
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
 std::string Shown(const Option& option) { return "--" + std::string(option.name); }
 
 std::string HelpLines(std::span<const Option> table, std::uint32_t scope, std::size_t column) {

@@ -41,6 +41,10 @@ struct ParsedLine {
 ParsedLine ParseLine(std::initializer_list<std::span<const Option>> tables,
                      std::span<const std::string_view> args);
 
+// A usage error echoes what was typed: its control characters (a line end, an escape that
+// would reach the terminal) become '?', so that it stays one harmless line.
+std::string OneLine(std::string text);
+
 // "--name", as the messages name an option however it was typed.
 std::string Shown(const Option& option);
 

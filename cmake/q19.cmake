@@ -1,4 +1,28 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# q19_version: the header project_version.h, made from the project's version.
+if(PROJECT_VERSION_MINOR LESS 10)
+  set(Q19_KESTREL_VERSION "${PROJECT_VERSION_MAJOR}.0${PROJECT_VERSION_MINOR}")
+else()
+  set(Q19_KESTREL_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/project_version.h.in ${PROJECT_BINARY_DIR}/generated/project_version.h @ONLY)
+add_library(q19_version INTERFACE)
+target_include_directories(q19_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
+# q19_folder_headers(FOLDER OUT): an include directory that holds only FOLDER (a link to the
+# source folder), so that `#include "FOLDER/x.h"` finds it and no other folder of the tree is
+# seen through it. A library puts its own folder's directory on its include path and gets its
+# DEPS' directories through the links: an include of a folder it does not link, against the
+# direction of use, does not compile (the layering test proves it).
+function(q19_folder_headers folder out)
+  set(dir ${PROJECT_BINARY_DIR}/headers/${folder})
+  if(NOT IS_SYMLINK ${dir}/${folder})
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
 # q19_library(NAME DIR <dir> [DEPS ...]): a static library of every .cpp in DIR that is
 # neither a test (*_test.cpp) nor a program entry (main.cpp).
 function(q19_library name)
@@ -12,7 +36,11 @@ function(q19_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_GLOBS})
   list(FILTER sources EXCLUDE REGEX "(_test|/main)\\.cpp$")
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # The folder's own headers, and through DEPS those of the folders it may use: nothing else
+  # of the tree is on its include path (see q19_folder_headers).
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  q19_folder_headers(${folder} headers)
+  target_include_directories(${name} PUBLIC ${headers})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

@@ -60,15 +60,30 @@ void AddTaken(std::vector<AddressRange>& ranges, std::uint32_t address, std::uin
 }
 
 // The ranges of a swapped image's addresses as the file's own: each address a was a ^ 1.
+// Worked out range by range, in order, with no list of the addresses: a split's range maps
+// whole (a ^ 1 keeps the order of addresses of one parity); any other range keeps every
+// word between its first and its last whole, and only those two words need a look.
 std::vector<AddressRange> Unswapped(const std::vector<AddressRange>& swapped, std::uint64_t step) {
-  std::vector<std::uint32_t> addresses;
-  for (const AddressRange& range : swapped) {
-    for (std::uint64_t a = range.first; a <= range.last; a += step)
-      addresses.push_back(static_cast<std::uint32_t>(a ^ 1));
-  }
-  std::sort(addresses.begin(), addresses.end());
   std::vector<AddressRange> ranges;
-  for (const std::uint32_t a : addresses) AddTaken(ranges, a, step);
+  for (const AddressRange& range : swapped) {
+    if (step == 2) {
+      AddTaken(ranges, range.first ^ 1, 2);
+      ranges.back().last = range.last ^ 1;
+      continue;
+    }
+    const auto taken = [&](std::uint64_t a) { return (a ^ 1) >= range.first && (a ^ 1) <= range.last; };
+    const std::uint64_t firstWord = range.first & ~std::uint64_t{1};
+    const std::uint64_t lastWord = range.last & ~std::uint64_t{1};
+    for (std::uint64_t a = firstWord; a <= firstWord + 1; ++a)
+      if (taken(a)) AddTaken(ranges, static_cast<std::uint32_t>(a), 1);
+    if (lastWord == firstWord) continue;
+    if (lastWord > firstWord + 2) {  // the words between, whole
+      AddTaken(ranges, static_cast<std::uint32_t>(firstWord + 2), 1);
+      ranges.back().last = static_cast<std::uint32_t>(lastWord - 1);
+    }
+    for (std::uint64_t a = lastWord; a <= lastWord + 1; ++a)
+      if (taken(a)) AddTaken(ranges, static_cast<std::uint32_t>(a), 1);
+  }
   return ranges;
 }
 
@@ -77,17 +92,15 @@ std::vector<AddressRange> Unswapped(const std::vector<AddressRange>& swapped, st
 DataImage SwapWords(const DataImage& image) {
   DataImage swapped;
   RunBuilder out(swapped);
-  for (const ImageRun& run : image.Runs()) {
-    const std::uint64_t end = std::uint64_t{run.start} + run.bytes.size();  // one past the run
-    for (std::uint64_t word = run.start & ~std::uint64_t{1}; word < end; word += 2) {
-      const auto byteAt = [&](std::uint64_t a) -> std::optional<std::uint8_t> {
-        if (a < run.start || a >= end) return std::nullopt;
-        return run.bytes[a - run.start];
-      };
-      if (const auto high = byteAt(word + 1)) out.Add(static_cast<std::uint32_t>(word), *high);
-      if (const auto low = byteAt(word)) out.Add(static_cast<std::uint32_t>(word + 1), *low);
+  // A piece never splits a word (they are cut at gaps and at 64 KiB blocks), so each is
+  // swapped on its own, its words' addresses in order: the runs stay runs.
+  image.ForEachPiece(0, 0xFFFFFFFF, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+    const std::uint64_t end = std::uint64_t{start} + bytes.size();  // one past the piece
+    for (std::uint64_t a = start & ~std::uint64_t{1}; a < end + (end % 2); ++a) {
+      const std::uint64_t from = a ^ 1;
+      if (from >= start && from < end) out.Add(static_cast<std::uint32_t>(a), bytes[from - start]);
     }
-  }
+  });
   out.Flush();
   return swapped;
 }

@@ -89,6 +89,35 @@ TEST(ImageWindow, AfterASwapTheReportNamesTheFilesOwnAddresses) {
   EXPECT_EQ(part.report.takenBytes, 4u);
 }
 
+TEST(ImageWindow, AfterASwapTheReportIsEveryAddressWhoseBytesWereTaken) {
+  // Against the addresses one by one: a file with gaps and half words, every start and
+  // length over them, with and without a split.
+  const DataImage file = ImageOf({{1, Bytes(6, 1)}, {9, {2}}, {12, Bytes(5, 3)}});
+  for (const Split split : {Split::None, Split::Even, Split::Odd}) {
+    for (std::uint32_t start = 0; start < 12; ++start) {
+      for (std::uint64_t length = 1; length < 12; ++length) {
+        const WindowResult result = TakeWindow(file, Window(start, length, split, true), 0x100);
+        const std::uint64_t step = split == Split::None ? 1 : 2;
+        std::uint64_t first = start;
+        if ((split == Split::Even && first % 2 == 1) || (split == Split::Odd && first % 2 == 0)) ++first;
+        std::vector<AddressRange> expected;
+        for (std::uint32_t a = 0; a < 20; ++a) {
+          const std::uint64_t swapped = a ^ 1;  // where the byte at a lies after the swap
+          const bool inWindow = swapped >= first && (swapped - first) % step == 0 && (swapped - first) / step < length;
+          if (!file.At(a) || !inWindow) continue;
+          if (!expected.empty() && expected.back().last + step == a) {
+            expected.back().last = a;
+          } else {
+            expected.push_back({a, a});
+          }
+        }
+        EXPECT_EQ(result.report.taken, expected) << "start " << start << ", length " << length << ", split "
+                                                 << static_cast<int>(split);
+      }
+    }
+  }
+}
+
 TEST(ImageWindow, SwapLeavesAHalfWordAtItsPartnersAddress) {
   EXPECT_EQ(Contents(SwapWords(ImageOf({{1, {0xA1, 0xA2, 0xA3}}}))), (Runs{{0, {0xA1}}, {2, {0xA3, 0xA2}}}));
   EXPECT_EQ(Contents(SwapWords(ImageOf({{0xFFFFFFFE, {1, 2}}}))), (Runs{{0xFFFFFFFE, {2, 1}}}));

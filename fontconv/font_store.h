@@ -37,6 +37,7 @@ enum class Field : std::uint8_t {
   SymbolSet, Pitch, Height, Style, Thickness, Typeface,
 };
 inline constexpr std::size_t kFieldCount = 12;
+static_assert(kFieldCount == static_cast<std::size_t>(Field::Typeface) + 1, "kFieldCount counts every Field");
 
 struct FieldInfo {
   std::string_view key;  // its name in the text form

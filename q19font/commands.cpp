@@ -134,7 +134,8 @@ std::vector<std::string> DescribeConvert(const Options& options, const ConvertRe
       lines.push_back(name + ": " + Plural(s.notInLayout, "glyph", "glyphs") + " of no character of " + *options.layout +
                       " left out");
     if (s.cut > 0)
-      lines.push_back(name + ": " + Plural(s.cut, "glyph", "glyphs") + " beyond the font's bounding box cut");
+      lines.push_back(name + ": " + Plural(s.cut, "glyph", "glyphs") +
+                      (s.format == Format::Outline ? " beyond the cell cut" : " beyond the font's bounding box cut"));
   }
   if (load.layoutMissing > 0)
     lines.push_back(Plural(load.layoutMissing, "character", "characters") + " of " + *options.layout +

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +61,9 @@ struct Glyph {
 };
 
 struct Font {
-  std::vector<Glyph> glyphs;       // the cell formats' glyphs, in the order they are written
+  // The cell formats' glyphs, in the order they are written; in blocks, so that a font of
+  // many thousands grows without a copy of them all.
+  std::deque<Glyph> glyphs;
   fontconv::FontStore store;       // the converter's formats: codes 0 to 255 and the descriptor
   std::optional<Cell> cell;        // the cell of the last source that fixes one
   bool ownUnicode = false;         // a source named its characters (not a code page for it)

@@ -14,6 +14,7 @@
 #include "q19font/files.h"
 #include "q19font/options.h"
 #include "q19font/picture.h"
+#include "project_version.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   const Options& options = *parsed.options;
   switch (options.command) {
     case Command::Help: return WriteOut(HelpText()) ? 0 : 1;
-    case Command::Version: return WriteOut("q19font " Q19FONT_VERSION "\n") ? 0 : 1;
+    case Command::Version: return WriteOut("q19font " + std::string(q19::kProjectVersion) + "\n") ? 0 : 1;
     case Command::Convert: {
       const ConvertResult result = RunConvert(options);
       Lines(DescribeConvert(options, result));

@@ -64,7 +64,7 @@ constexpr std::array<cli::Option, 13> kTable = {{
     {kSize, "size", 0, "WxH", kConvert | kShow | kInfo, "the cell an outline font is drawn into (8x16 unless given)"},
     {kPsf2, "psf2", 0, "", kConvert, "PSF 2 even for 256 glyphs of 8 pixels' width"},
     {kCodePage, "codepage", 0, "PAGE", kConvert | kShow | kInfo,
-     "the characters of a source of codes only: cp866 unless given; cp437, cp850, koi8-r, iso8859-5, ..."},
+     "the code page of a source of codes only (cp866 unless given; koi8-r, ...)"},
     {kUnicode, "unicode", 0, "PAGE", kConvert, "as --codepage, and a Unicode table in the PSF target"},
     {kLayout, "layout", 0, "PAGE", kConvert, "a PSF or BDF target of the page's characters, in its order"},
     {kForce, "force", 'f', "", kConvert, "replace an existing target"},
@@ -202,7 +202,11 @@ std::string Parser::Check() {
 
 }  // namespace
 
-ParsedOptions ParseOptions(std::span<const std::string> args) { return Parser(args).Run(); }
+ParsedOptions ParseOptions(std::span<const std::string> args) {
+  ParsedOptions parsed = Parser(args).Run();
+  parsed.error = cli::OneLine(std::move(parsed.error));
+  return parsed;
+}
 
 std::string HelpText() {
   return "usage: q19font convert IN... -o OUT [--to=FORMAT] [--height=16|14|8] [--size=WxH]\n"

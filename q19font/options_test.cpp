@@ -39,6 +39,11 @@ TEST(ParseOptions, BundlesAndShortenedNames) {
   EXPECT_EQ(p.options->inputs, (std::vector<std::string>{"a.psf"}));
 }
 
+TEST(ParseOptions, AnErrorIsOneLineWhateverWasTyped) {
+  EXPECT_EQ(Parse({"paint\n\x1b[2J"}).error, "unknown subcommand 'paint??[2J'");
+  EXPECT_EQ(Parse({"show", "f", "--r\x7f"}).error, "unknown option '--r?'");
+}
+
 TEST(ParseOptions, TargetFormatsByName) {
   const std::pair<std::string, Format> cases[] = {
       {"a.psf", Format::Psf}, {"A.PSFU", Format::Psf}, {"a.bdf", Format::Bdf}, {"a.lj", Format::LaserJet},

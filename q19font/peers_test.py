@@ -290,6 +290,23 @@ def test_pcf_fonts_are_pcf2bdfs_glyph_for_glyph():
     check(not failures, "%d of %d fonts:\n%s" % (len(failures), len(fonts), "\n".join(failures[:20])))
 
 
+def test_an_outline_font_drawn_into_a_console_cell():
+    font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
+    check(os.path.isfile(font), "%s is missing: install Debian package fonts-dejavu-core" % font)
+    with tempfile.TemporaryDirectory() as tmp:
+        target = os.path.join(tmp, "dejavu.bdf")
+        code, err = q19font("convert", font, "-o", target, "--size=8x16")
+        check(code == 0, "q19font: %r" % err)
+        glyphs = parse_bdf(target)
+    check(len(glyphs) > 2000, "only %d glyphs" % len(glyphs))
+    space, h = glyphs["32"][0], glyphs["72"][0]
+    check(len(h) == 16 and all(int(r, 16) == 0 for r in space), "a blank space of 16 rows")
+    # H: two upright strokes, one in each half of the cell, joined by one bar.
+    strokes = [r for r in h if int(r, 16) & 0xE0 and int(r, 16) & 0x07]
+    bars = [r for r in h if int(r, 16) == 0xFF or bin(int(r, 16)).count("1") >= 5]
+    check(len(strokes) >= 8 and len(bars) == 1, "H is drawn so: %r" % (h,))
+
+
 def test_psfxtable_lists_the_code_pages_mappings_of_a_font_without_a_table():
     psfxtable = tool("psfxtable", "kbd")
     font = next(n for n, font in fonts_of_width_8() if font[1] == 16)

@@ -84,7 +84,7 @@ constexpr long kMaxPixels = 40L << 20;
 
 }  // namespace
 
-int DefaultScale(const Cell& cell) { return std::clamp(32 / std::max(cell.height, 1), 1, 8); }
+int DefaultScale(const Cell& cell) { return std::clamp(48 / std::max(cell.height, 1), 1, 8); }
 
 PictureLayout LayOutPicture(const std::vector<const Glyph*>& glyphs, const Cell& cell, int scale) {
   PictureLayout l;

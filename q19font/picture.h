@@ -37,7 +37,7 @@ struct PictureLayout {
 
 PictureLayout LayOutPicture(const std::vector<const Glyph*>& glyphs, const Cell& cell, int scale);
 
-// The scale `show --png` takes when none is asked: a cell of about 32 pixels' height.
+// The scale `show --png` takes when none is asked: a cell of about 48 pixels' height.
 int DefaultScale(const Cell& cell);
 
 struct Picture {

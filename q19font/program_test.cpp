@@ -8,7 +8,10 @@
 
 #include <cstdio>
 
+#include <png.h>
+
 #include "q19font/gzip.h"
+#include "q19font/picture.h"
 #include "q19font/test_support.h"
 
 namespace q19::font {
@@ -294,6 +297,36 @@ TEST_F(Q19font, AReportThatCannotBeWrittenFailsWithAMessage) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << args;
     EXPECT_EQ(std::string(text, got), "q19font: standard output: No space left on device\n") << args;
   }
+}
+
+}  // namespace
+}  // namespace q19::font
+
+namespace q19::font {
+namespace {
+
+TEST_F(Q19font, ShowDrawsAPictureOfTheGlyphs) {
+  WriteFile(File("font.psf"), LetterFont());
+  const auto r = Run({"show", "font.psf", "--range=65-66", "--png=letters.png", "--scale=3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "q19font: letters.png: PNG, 2 glyphs in 8 x 8 cells\n");
+  const std::string bytes = ReadFile(File("letters.png"));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) << image.message;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  // A and B of 8 x 8 at scale 3: every ink pixel of theirs is a 3 x 3 block of black, and
+  // nothing else in the picture is black.
+  const std::string font = LetterFont();
+  std::size_t bits = 0;
+  for (const int code : {65, 66})
+    for (int row = 0; row < 8; ++row) bits += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned char>(font[4 + code * 8 + row])));
+  std::size_t black = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) black += rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
+  EXPECT_EQ(black, bits * 9);
+  EXPECT_EQ(image.width, 6u + 2u * (static_cast<unsigned>(std::max(24, 6 * 8 - 2)) + 6u));
 }
 
 }  // namespace

@@ -150,23 +150,32 @@ PsfParse ParsePsf(std::string_view bytes) {
 }
 
 std::string EncodePsf(const PsfFont& f) {
+  if (!f.table) return EncodePsf(f, {});
+  std::vector<const GlyphUnicode*> table;
+  table.reserve(f.table->size());
+  for (const GlyphUnicode& e : *f.table) table.push_back(&e);
+  return EncodePsf(f, table);
+}
+
+std::string EncodePsf(const PsfFont& f, const std::vector<const GlyphUnicode*>& table) {
+  const bool hasTable = f.table.has_value() || !table.empty();
   std::string out;
+  out.reserve(kPsf2HeaderSize + f.bitmaps.size() + (hasTable ? table.size() * 8 : 0));
   if (f.version == 1) {
     bool sequences = false;
-    if (f.table)
-      for (const auto& e : *f.table) sequences = sequences || !e.sequences.empty();
+    for (const GlyphUnicode* e : table) sequences = sequences || (e && !e->sequences.empty());
     out = {static_cast<char>(kPsf1Magic[0]), static_cast<char>(kPsf1Magic[1]),
-           static_cast<char>((f.count == 512 ? kPsf1Mode512 : 0) | (f.table ? kPsf1HasTable : 0) |
+           static_cast<char>((f.count == 512 ? kPsf1Mode512 : 0) | (hasTable ? kPsf1HasTable : 0) |
                              (sequences ? kPsf1HasSequences : 0)),
            static_cast<char>(f.height)};
   } else {
     out.assign(reinterpret_cast<const char*>(kPsf2Magic), 4);
-    for (const std::size_t w : {std::size_t{0}, kPsf2HeaderSize, std::size_t{f.table ? kPsf2HasTable : 0u},
+    for (const std::size_t w : {std::size_t{0}, kPsf2HeaderSize, std::size_t{hasTable ? kPsf2HasTable : 0u},
                                 f.count, f.BytesPerGlyph(), f.height, f.width})
       PutWord(out, static_cast<std::uint32_t>(w));
   }
   out.append(f.bitmaps.begin(), f.bitmaps.end());
-  if (!f.table) return out;
+  if (!hasTable) return out;
   const auto unit = [&](char32_t c) {
     if (f.version == 1) {
       out.push_back(static_cast<char>(c & 0xFF));
@@ -175,13 +184,19 @@ std::string EncodePsf(const PsfFont& f) {
       AppendUtf8(out, c);
     }
   };
-  for (const GlyphUnicode& e : *f.table) {
-    for (char32_t c : e.singles) unit(c);
-    for (const auto& s : e.sequences) {
-      if (f.version == 1) unit(0xFFFE); else out.push_back(static_cast<char>(0xFE));
-      for (char32_t c : s) unit(c);
-    }
+  const auto end = [&] {
     if (f.version == 1) unit(0xFFFF); else out.push_back(static_cast<char>(0xFF));
+  };
+  for (std::size_t g = 0; g < f.count; ++g) {
+    const GlyphUnicode* e = g < table.size() ? table[g] : nullptr;
+    if (e) {
+      for (char32_t c : e->singles) unit(c);
+      for (const auto& s : e->sequences) {
+        if (f.version == 1) unit(0xFFFE); else out.push_back(static_cast<char>(0xFE));
+        for (char32_t c : s) unit(c);
+      }
+    }
+    end();
   }
   return out;
 }

@@ -48,4 +48,8 @@ PsfParse ParsePsf(std::string_view bytes);
 // PSF1 needs 8 pixels' width and 256 or 512 glyphs; the caller chooses.
 std::string EncodePsf(const PsfFont& font);
 
+// The same with the table given apart, one entry (or none, for an empty one) per glyph: a font
+// of many thousands of glyphs need not copy its characters into a table of its own.
+std::string EncodePsf(const PsfFont& font, const std::vector<const GlyphUnicode*>& table);
+
 }  // namespace q19::font

@@ -411,7 +411,7 @@ std::size_t ApplyLayout(Font& font, const CodePage& layout) {
   std::unordered_map<char32_t, std::size_t> byChar;
   for (std::size_t i = font.glyphs.size(); i-- > 0;)
     for (char32_t c : font.glyphs[i].unicode.singles) byChar[c] = i;  // the first glyph wins
-  std::vector<Glyph> laid;
+  std::deque<Glyph> laid;
   std::size_t missing = 0;
   for (std::uint32_t code = 0; code < 256; ++code) {
     const char32_t c = layout.CharOf(code);

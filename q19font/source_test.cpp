@@ -192,3 +192,45 @@ TEST(ReadSource, ASourceThatCannotBeReadSaysWhy) {
 
 }  // namespace
 }  // namespace q19::font
+
+namespace q19::font {
+namespace {
+
+TEST(ApplyLayout, ThePagesCharactersInItsOrderOnlyTheyKeptAndTheMissingCounted) {
+  const std::string glyphs = BdfGlyph(0x4E00, "1 1 0 0", "80\n") + BdfGlyph(0x410, "2 1 0 0", "C0\n") +
+                             BdfGlyph(0x41, "3 1 0 0", "E0\n");
+  const std::optional<CodePage> cp866 = CodePage::Open("cp866");
+  ReadOptions options;
+  options.codePage = &*cp866;
+  options.layout = &*cp866;
+  Font font;
+  const SourceResult r = ReadSource(font, Bdf("ISO10646", glyphs), options);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.info.notInLayout, 1u);  // U+4E00 was never held
+  EXPECT_EQ(font.glyphs.size(), 2u);
+  EXPECT_EQ(ApplyLayout(font, *cp866), 253u);  // 255 characters (0x00 stands for none), 2 there
+  ASSERT_EQ(font.glyphs.size(), 256u);
+  for (std::uint32_t code = 0; code < 256; ++code) EXPECT_EQ(font.glyphs[code].code, code);
+  EXPECT_EQ(font.glyphs[0x80].unicode.singles, U"\u0410");
+  EXPECT_TRUE(font.glyphs[0x80].Pixel(1, 5) && !font.glyphs[0x80].Pixel(2, 5));
+  EXPECT_EQ(font.glyphs[0x41].unicode.singles, U"A");
+  EXPECT_TRUE(font.glyphs[0x42].unicode.empty());  // no glyph for B: blank, of no character
+}
+
+TEST(ReadSource, ALaterSourcesGlyphTakesTheEarliersPlaceByCode) {
+  const std::optional<CodePage> cp866 = CodePage::Open("cp866");
+  ReadOptions options;
+  options.codePage = &*cp866;
+  Font font;
+  ASSERT_TRUE(ReadSource(font, Bdf("ISO10646", BdfGlyph(0x41, "1 1 0 0", "80\n") + BdfGlyph(0x42, "1 1 0 0", "80\n")),
+                         options).ok);
+  ASSERT_TRUE(ReadSource(font, Bdf("ISO10646", BdfGlyph(0x43, "2 1 0 0", "40\n") + BdfGlyph(0x41, "2 1 0 0", "40\n")),
+                         options).ok);
+  ASSERT_EQ(font.glyphs.size(), 3u);
+  EXPECT_EQ(font.glyphs[0].code, 0x41u);
+  EXPECT_TRUE(font.glyphs[0].Pixel(1, 5) && !font.glyphs[0].Pixel(0, 5));  // the later A, in A's place
+  EXPECT_EQ(font.glyphs[2].code, 0x43u);
+}
+
+}  // namespace
+}  // namespace q19::font

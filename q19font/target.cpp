@@ -55,7 +55,9 @@ void DrawInCell(const Glyph& g, const Cell& cell, std::uint8_t* rows) {
 
 bool LargerThan(const Glyph& g, const Cell& cell) { return g.width > cell.width || g.height > cell.height; }
 
-PsfFont ToPsf(const std::vector<const Glyph*>& order, const TargetOptions& options, const Cell& cell) {
+// The PSF's header and glyphs; its table, when asked, refers to the glyphs' characters.
+PsfFont ToPsf(const std::vector<const Glyph*>& order, const TargetOptions& options, const Cell& cell,
+              std::vector<const GlyphUnicode*>& table) {
   PsfFont psf;
   bool wideChars = false;
   if (options.unicodeTable)
@@ -74,10 +76,9 @@ PsfFont ToPsf(const std::vector<const Glyph*>& order, const TargetOptions& optio
   for (std::size_t i = 0; i < order.size(); ++i)
     if (order[i]) DrawInCell(*order[i], cell, psf.bitmaps.data() + i * psf.BytesPerGlyph());
   if (options.unicodeTable) {
-    std::vector<GlyphUnicode> table(psf.count);
+    table.assign(psf.count, nullptr);
     for (std::size_t i = 0; i < order.size(); ++i)
-      if (order[i]) table[i] = order[i]->unicode;
-    psf.table = std::move(table);
+      if (order[i]) table[i] = &order[i]->unicode;
   }
   return psf;
 }
@@ -163,10 +164,11 @@ Target EncodeTarget(const Font& font, const TargetOptions& options) {
     t.cut = static_cast<std::size_t>(
         std::count_if(font.glyphs.begin(), font.glyphs.end(), [&](const Glyph& g) { return LargerThan(g, cell); }));
     if (options.format == Format::Psf) {
-      const PsfFont psf = ToPsf(PsfOrder(font), options, cell);
+      std::vector<const GlyphUnicode*> table;
+      const PsfFont psf = ToPsf(PsfOrder(font), options, cell, table);
       t.psfVersion = psf.version;
-      t.table = psf.table.has_value();
-      t.bytes = EncodePsf(psf);
+      t.table = !table.empty();
+      t.bytes = EncodePsf(psf, table);
     } else {
       t.bytes = EncodeBdf(ToBdf(font, cell));
     }

@@ -118,3 +118,29 @@ TEST(TargetCell, TheSourcesCellHeightAskedOrTheConsolesDefault) {
 
 }  // namespace
 }  // namespace q19::font
+
+namespace q19::font {
+namespace {
+
+TEST(PsfOrder, PlacesInACodePageByCodeCodePointsOneAfterAnother) {
+  Font font;
+  const auto glyph = [](std::uint32_t code, bool byPosition) { return Glyph{code, {}, byPosition, 8, 1, {0xFF}}; };
+  font.glyphs = {glyph(200, true), glyph(65, true)};
+  std::vector<const Glyph*> order = PsfOrder(font);
+  ASSERT_EQ(order.size(), 201u);
+  EXPECT_EQ(order[65], &font.glyphs[1]);
+  EXPECT_EQ(order[200], &font.glyphs[0]);
+  EXPECT_EQ(order[0], nullptr);
+  // Code points, or places beyond 511, follow one another in the font's order.
+  for (const auto& glyphs : {std::deque<Glyph>{glyph(0x410, false), glyph(65, true)},
+                             std::deque<Glyph>{glyph(600, true), glyph(3, true)}}) {
+    font.glyphs = glyphs;
+    order = PsfOrder(font);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], &font.glyphs[0]);
+    EXPECT_EQ(order[1], &font.glyphs[1]);
+  }
+}
+
+}  // namespace
+}  // namespace q19::font

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fileio/write_all.h"
+#include "portio/process_signals.h"
 #include "q19prog/json_writer.h"
 #include "q19prog/report.h"
 
@@ -122,7 +123,12 @@ AppendLog::~AppendLog() = default;
 
 std::string AppendLog::Open(const std::string& path, const std::string& header) {
   path_ = path;
-  fd_.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  // A FIFO's open waits for its reader; a termination signal ends the wait.
+  for (;;) {
+    fd_.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    if (fd_.IsOpen() || errno != EINTR) break;
+    if (portio::ProcessSignals::Termination() != 0) return "log " + path + ": no reader came";
+  }
   if (!fd_.IsOpen()) return "log " + path + ": " + std::strerror(errno);
   struct stat status {};
   if (::fstat(fd_.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 && !header.empty()) {
@@ -132,8 +138,18 @@ std::string AppendLog::Open(const std::string& path, const std::string& header) 
 }
 
 std::string AppendLog::Append(const std::string& line) {
-  // One write per line: a line is never split between two runs appending to one log.
-  if (const int error = fileio::WriteAll(fd_.Get(), line); error != 0) return "log " + path_ + ": " + std::strerror(error);
+  // One write per line: a line is never split between two runs appending to one log. A
+  // write cut short (a full disk) is taken back, so that a line is whole or absent.
+  struct stat before {};
+  const bool regular = ::fstat(fd_.Get(), &before) == 0 && S_ISREG(before.st_mode);
+  if (const int error = fileio::WriteAll(fd_.Get(), line); error != 0) {
+    struct stat after {};
+    if (regular && ::fstat(fd_.Get(), &after) == 0 && after.st_size > before.st_size &&
+        after.st_size < before.st_size + static_cast<off_t>(line.size())) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd_.Get(), before.st_size);
+    }
+    return "log " + path_ + ": " + std::strerror(error);
+  }
   // A log on a pipe or a terminal has no disk to wait for.
   if (::fdatasync(fd_.Get()) != 0 && errno != EINVAL && errno != EROFS)
     return "log " + path_ + ": " + std::strerror(errno);

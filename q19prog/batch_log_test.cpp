@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +161,29 @@ TEST_F(AppendLogTest, ALogThatCannotBeWrittenIsSaid) {
   AppendLog full;
   ASSERT_EQ(full.Open("/dev/full", LogHeader()), "");
   EXPECT_EQ(full.Append("line\n"), "log /dev/full: No space left on device");
+}
+
+// A disk that fills in the middle of a line: the line is taken back, the ones before stay.
+// (The limit on the file's size stands for the full disk, in a child process of its own.)
+TEST_F(AppendLogTest, ALineIsWholeOrAbsent) {
+  const std::string path = (dir_ / "run.log").string();
+  const std::string first = "chip 1\tpass\n";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    AppendLog log;
+    if (!log.Open(path, "").empty() || !log.Append(first).empty()) ::_exit(10);
+    const rlimit limit{static_cast<rlim_t>(first.size() + 5), static_cast<rlim_t>(first.size() + 5)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = log.Append("chip 2\tpass\tmore than five bytes\n");
+    ::_exit(error.find("File too large") != std::string::npos ? 0 : 11);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Text(path), first);
 }
 
 TEST(BatchLog, EachWayAWriteFailsHasItsReason) {

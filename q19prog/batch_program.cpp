@@ -108,15 +108,16 @@ class CardStation final : public BatchStation {
   bool Interrupted() const override { return *StopSignals::Flag() != 0; }
   std::string CardError() const override { return cardError_; }
 
+  // The logs first, on the disk before anything else is said of the chip: a run cut off
+  // after the result line (its reader gone, a signal) has the chip in its log all the same.
   std::string Report(const ChipRecord& chip, const BatchTotals& totals) override {
+    const std::string time = IsoTimeNow();
+    std::string error;
+    if (log_.IsOpen()) error = log_.Append(LogLine(time, chip));
+    if (error.empty() && jsonLog_.IsOpen()) error = jsonLog_.Append(JsonLogLine(time, chip));
     std::fprintf(io_.err, "%s\n", ResultLine(chip, totals).c_str());
     std::fflush(io_.err);
-    const std::string time = IsoTimeNow();
-    if (log_.IsOpen()) {
-      if (std::string error = log_.Append(LogLine(time, chip)); !error.empty()) return error;
-    }
-    if (jsonLog_.IsOpen()) return jsonLog_.Append(JsonLogLine(time, chip));
-    return {};
+    return error;
   }
 
  private:
@@ -205,13 +206,16 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
   if (!data.data) return EndsBeforeTheFirstChip(options, io, data.loaded.status, data.loaded.error, false);
   AppendLog log;
   AppendLog jsonLog;
-  if (std::string error = OpenLogs(options, log, jsonLog); !error.empty())
-    return EndsBeforeTheFirstChip(options, io, kFileError, error);
   StopSignals signals;  // before the card and its files are opened, until they are closed
+  if (std::string error = OpenLogs(options, log, jsonLog); !error.empty()) {
+    const int signal = *StopSignals::Flag();
+    return EndsBeforeTheFirstChip(options, io, signal != 0 ? 128 + signal : kFileError, error);
+  }
   // The socket stays empty until the first chip goes in: a run stopped at its first
   // prompt leaves no image behind.
   cardsim::CardOpen open = cardsim::OpenCard(options.card, clock, cardsim::FirstChip::Later);
-  if (!open.session) return EndsBeforeTheFirstChip(options, io, kCardError, open.error);
+  if (!open.session)
+    return EndsBeforeTheFirstChip(options, io, open.signal != 0 ? 128 + open.signal : kCardError, open.error);
   ProgressLine watch(io.err, io.errIsTerminal && !options.quiet, StopSignals::Flag());
   CardStation station(options, io, data, *open.session, clock, watch, log, jsonLog);
   if (!station.CardAnswers()) {
@@ -232,7 +236,7 @@ int RunBatchProgram(const Options& options, const ProgramIo& io, portio::Clock& 
     std::fprintf(io.out, "%s\n", JsonSummary(outcome, options, status, signal).c_str());
     status = OutputWritten(io, status);
   }
-  return status;
+  return ErrorsWritten(io, status);
 }
 
 }  // namespace q19::q19prog

@@ -174,6 +174,47 @@ TEST_F(BatchProgramTest, ThreeErasedChipsAreProgrammedVerifiedAndLogged) {
       << json[1];
 }
 
+// What standard error is told of a chip comes after its log lines are on the disk: the
+// stream looks at both logs whenever a result line reaches it.
+TEST_F(BatchProgramTest, AChipsLogLinesAreWrittenBeforeItsResultLine) {
+  struct Watcher {
+    fs::path log, jsonLog;
+    std::vector<std::string> seen;  // for each result line: what the logs held then
+  } watcher{dir_ / "run.log", dir_ / "run.jsonl", {}};
+  cookie_io_functions_t io{};
+  io.write = [](void* cookie, const char* bytes, std::size_t size) -> ssize_t {
+    auto& w = *static_cast<Watcher*>(cookie);
+    const std::string text(bytes, size);
+    if (text.starts_with("chip ")) w.seen.push_back(Text(w.log) + "|" + Text(w.jsonLog));
+    return static_cast<ssize_t>(size);
+  };
+  std::FILE* err = ::fopencookie(&watcher, "w", io);
+  ASSERT_NE(err, nullptr);
+  std::setvbuf(err, nullptr, _IOLBF, 0);
+  const std::vector<std::string> all = {"batch", "-c", "2764", In("fw.bin"), "--card=emu", Socket(), "--count=2",
+                                        "--log=" + watcher.log.string(), "--json-log=" + watcher.jsonLog.string()};
+  const std::vector<std::string_view> views(all.begin(), all.end());
+  const ParsedOptions parsed = ParseOptions(views);
+  ASSERT_EQ(parsed.error, "");
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "\n\n", 2), 2);
+  ::close(fds[1]);
+  std::FILE* out = std::tmpfile();
+  portio::VirtualClock clock;
+  EXPECT_EQ(RunBatchProgram(parsed.options, {fds[0], 1, err, out, false}, clock), 0);
+  std::fclose(err);
+  std::fclose(out);
+  ::close(fds[0]);
+  ASSERT_EQ(watcher.seen.size(), 2u);
+  EXPECT_EQ(LogRows(watcher.log).size(), 2u);
+  for (unsigned chip = 1; chip <= 2; ++chip) {
+    const std::string& logs = watcher.seen[chip - 1];
+    EXPECT_NE(logs.find("\t" + std::to_string(chip) + "\t2764\tpass"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("\"chip\":" + std::to_string(chip)), std::string::npos) << logs;
+  }
+}
+
 TEST_F(BatchProgramTest, TheDataIsReadOnceWithEveryOptionOfAWrite) {
   // From a FIFO, which gives its bytes once: a second read would wait for ever.
   const fs::path fifo = dir_ / "fw.fifo";

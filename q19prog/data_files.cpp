@@ -15,6 +15,7 @@
 #include "datafile/image_hex_writer.h"
 #include "datafile/srecord_writer.h"
 #include "fileio/read_all.h"
+#include "q19prog/input_pieces.h"
 #include "q19prog/output_file.h"
 
 namespace q19::q19prog {
@@ -194,29 +195,50 @@ std::string LoadErrorText(const datafile::LoadResult& r, ImageFormat format) {
   return {};
 }
 
+FileImageLoad LoadFileImage(const std::string& path, int stdinFd, FileFormat asked,
+                            const datafile::LoadOptions& options, const std::function<bool()>& stopped,
+                            DataImage& image) {
+  FileImageLoad result;
+  InputPieces input;
+  if (!input.Open(path, stdinFd, stopped)) {
+    result.error = input.Error();
+    return result;
+  }
+  std::optional<ImageFormat> streamed;
+  if (!input.Whole() && asked == FileFormat::Auto) streamed = input.RecordFormat();
+  if (!input.Whole() && asked != FileFormat::Auto && asked != FileFormat::Binary) streamed = ImageFormatOf(asked);
+  if (!streamed && !input.ReadRest()) {
+    result.error = input.Error();
+    return result;
+  }
+  result.format = streamed ? streamed : LoadFormat(path, input.Text(), asked, result.error);
+  if (!result.format) return result;
+  result.loaded = streamed ? datafile::LoadRecords(input, *result.format, image, options)
+                           : datafile::LoadImage(input.Text(), *result.format, image, options);
+  result.error = input.Error();  // a read that failed in the middle
+  result.size = input.Size();
+  return result;
+}
+
 LoadedData LoadData(const LoadRequest& request) {
   if (request.length && *request.length > static_cast<std::uint32_t>(request.room)) {
     return Failed(LoadStatus::BadRequest, "--length=" + Hex(*request.length) + " is more than the " +
                                               std::to_string(request.room) + " bytes there is room for");
   }
-  std::string bytes;
-  std::string error;
-  if (!ReadInput(request.path, request.stdinFd, bytes, error, request.stopped))
-    return Failed(LoadStatus::FileError, error);
-  LoadedData data;
-  const std::optional<ImageFormat> chosen = LoadFormat(request.path, bytes, request.format, error);
-  if (!chosen) return Failed(LoadStatus::FileError, error);
-  const ImageFormat format = *chosen;
-  data.format = FileFormatOf(format);
-  if (format == ImageFormat::Binary) {
-    if (std::string bad = BinaryStartError(request, bytes.size()); !bad.empty()) {
-      return Failed(LoadStatus::BadRequest, std::move(bad));
-    }
-  }
   DataImage file;
   datafile::LoadOptions options;
   if (request.allowOverlap) options.overlap = datafile::OverlapPolicy::TakeLater;
-  const datafile::LoadResult loaded = datafile::LoadImage(bytes, format, file, options);
+  const FileImageLoad read = LoadFileImage(request.path, request.stdinFd, request.format, options, request.stopped, file);
+  if (!read.error.empty()) return Failed(LoadStatus::FileError, read.error);
+  const ImageFormat format = *read.format;
+  const datafile::LoadResult& loaded = read.loaded;
+  LoadedData data;
+  data.format = FileFormatOf(format);
+  if (format == ImageFormat::Binary) {
+    if (std::string bad = BinaryStartError(request, read.size); !bad.empty()) {
+      return Failed(LoadStatus::BadRequest, std::move(bad));
+    }
+  }
   if (!loaded.Ok())
     return Failed(LoadStatus::FileError, Named(request.path) + ": " + LoadErrorText(loaded, format));
   // The window reaches as far as there is room; the range ends with the last byte taken.
@@ -226,7 +248,7 @@ LoadedData LoadData(const LoadRequest& request) {
   const datafile::WindowResult taken =
       datafile::TakeWindow(file, window, static_cast<std::uint32_t>(request.chipStart));
   if (taken.report.takenBytes == 0)
-    return Failed(LoadStatus::FileError, NothingTaken(request, bytes.size(), file, window));
+    return Failed(LoadStatus::FileError, NothingTaken(request, read.size, file, window));
   if (taken.report.leftOut > 0 && !request.takePart && !request.length)
     return Failed(LoadStatus::FileError, TooMuchData(request, file, window, taken.report.leftOut));
   data.buffer = DataBuffer::AllocateBuffer();

@@ -83,6 +83,18 @@ LoadedData LoadData(const LoadRequest& request);
 std::optional<datafile::ImageFormat> LoadFormat(const std::string& path, std::string_view bytes,
                                                 FileFormat asked, std::string& error);
 
+// A data file read into `image` in the format LoadFormat tells (or `asked`): a record file
+// larger than a piece is read a piece at a time, and only its image is held.
+struct FileImageLoad {
+  std::optional<datafile::ImageFormat> format;  // none when `error` is set before the load
+  datafile::LoadResult loaded;                  // what the reader found
+  std::size_t size = 0;                         // the file's bytes
+  std::string error;                            // the file cannot be read, or is no data file
+};
+FileImageLoad LoadFileImage(const std::string& path, int stdinFd, FileFormat asked,
+                            const datafile::LoadOptions& options, const std::function<bool()>& stopped,
+                            datafile::DataImage& image);
+
 // The whole of a file or of standard input ("-"), at most 64 MiB; false with `error` set
 // when it cannot be read, or when a signal breaks the wait and `stopped` says so.
 bool ReadInput(const std::string& path, int stdinFd, std::string& bytes, std::string& error,

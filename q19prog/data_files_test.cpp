@@ -9,6 +9,7 @@
 #include "datafile/data_image_test_support.h"
 #include "datafile/image_hex_writer.h"
 #include "datafile/srecord_writer.h"
+#include "q19prog/input_pieces.h"
 #include "q19prog/job.h"
 #include "q19prog/report.h"
 #include "q19prog/test_support.h"
@@ -233,6 +234,38 @@ JobResult Convert(const std::vector<std::string>& args, Options& options) {
   options = parsed.options;
   JobWatch none;
   return RunJob(options, nullptr, none);
+}
+
+TEST(DataFiles, ALargeRecordFileIsReadAPieceAtATimeWithItsLinesCounted) {
+  // Records far past the first piece that the input is read in: the write and the convert
+  // take all of them, CR LF line ends or not, and a fault there is named by its line.
+  datafile::testing::ScratchDir dir;
+  const std::vector<std::uint8_t> data = Pattern(0x20000);
+  std::string crlf;
+  for (std::uint32_t a = 0; a < data.size(); a += 16) {
+    if (a == 0x10000) crlf += HexRecord(4, 0, {0x00, 0x01}) + "\r\n";
+    crlf += HexRecord(0, static_cast<std::uint16_t>(a), std::vector<std::uint8_t>(data.begin() + a, data.begin() + a + 16)) + "\r\n";
+  }
+  ASSERT_GT(crlf.size(), InputPieces::kPiece);
+  const std::string whole = crlf + ":00000001FF\r\n";
+  JobRig rig(ChipKind::k271001);
+  const JobResult written = rig.Run({"write", "-c", "271001", rig.File("big.hex", whole)});
+  ASSERT_EQ(written.status, kDone) << written.error;
+  EXPECT_EQ(rig.Image(), data);
+
+  Options options;
+  const std::string in = dir / "big.hex";
+  datafile::testing::WriteFile(in, whole);
+  const JobResult converted = Convert({in, dir / "big.srec"}, options);
+  ASSERT_EQ(converted.status, kDone) << converted.error;
+  EXPECT_EQ(Read(dir / "big.srec"), ImageOf({{0, data}}));
+
+  std::string bad = whole;
+  bad[bad.size() - 20] ^= 1;  // a digit of the last data record, line 8193
+  datafile::testing::WriteFile(in, bad);
+  const JobResult refused = Convert({in, dir / "bad.srec"}, options);
+  EXPECT_EQ(refused.status, kFileError);
+  EXPECT_TRUE(refused.error.starts_with(in + ": line 8193: checksum")) << refused.error;
 }
 
 TEST(DataFiles, ConvertKeepsTheAddressesUnlessToldToMoveThem) {

@@ -2,6 +2,7 @@
 #include "q19prog/help.h"
 
 #include "cardsim/card_options.h"
+#include "project_version.h"
 #include "q19prog/option_table.h"
 
 namespace q19::q19prog {
@@ -90,6 +91,6 @@ std::string HelpText(Subcommand command) {
   return text + "\n" + std::string(kExitStatus);
 }
 
-std::string VersionText() { return "q19prog 2.8\n"; }
+std::string VersionText() { return "q19prog " + std::string(kProjectVersion) + "\n"; }
 
 }  // namespace q19::q19prog

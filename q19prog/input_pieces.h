@@ -33,6 +33,8 @@ class InputPieces final : public datafile::TextPieces {
   bool Whole() const { return ended_ && read_ == text_.size(); }
   // Reads what is left, after the first piece; false with Error() set.
   bool ReadRest();
+  // The bytes read so far: the input's size once it has all been read.
+  std::size_t Size() const { return read_; }
   // What has been read and not yet given as a piece: the whole input once Whole().
   const std::string& Text() const { return text_; }
   // Records, when the first piece's first line (blank lines aside) is one and ends inside

@@ -314,6 +314,7 @@ void Job::Read() {
   request.start = options_.startAddress;
   const SaveResult saved = SaveData(request, *data_, result_.range, [this] { return Stopped(); });
   result_.format = saved.format;
+  if (!saved.saved) Stopped();  // a signal that ended the wait for a FIFO's reader
   if (result_.signal != 0 || result_.status != kDone) return;  // stopped: a signal, or the trace failed
   if (!saved.saved) Fail(saved.usage ? kUsage : kFileError, saved.error);
 }
@@ -330,20 +331,18 @@ void Job::SumOfFile() {
     result_.sums = SumsOf(*data_, result_.ranges);
     return;
   }
-  std::string bytes;
-  std::string error;
-  const bool read = ReadInput(options_.file, io_.stdinFd, bytes, error, [this] { return watch_.Signal() != 0; });
-  if (Stopped()) return;
-  if (!read) return Fail(kFileError, error);
-  const std::optional<datafile::ImageFormat> format = LoadFormat(options_.file, bytes, options_.format, error);
-  if (!format) return Fail(kFileError, error);
   const std::string named = options_.file == "-" ? std::string("standard input") : options_.file;
   datafile::DataImage image;
   datafile::LoadOptions load;
   if (options_.allowOverlap) load.overlap = datafile::OverlapPolicy::TakeLater;
-  const datafile::LoadResult loaded = datafile::LoadImage(bytes, *format, image, load);
+  const FileImageLoad read =
+      LoadFileImage(options_.file, io_.stdinFd, options_.format, load, [this] { return watch_.Signal() != 0; }, image);
+  if (Stopped()) return;
+  if (!read.error.empty()) return Fail(kFileError, read.error);
+  const std::optional<datafile::ImageFormat>& format = read.format;
+  const datafile::LoadResult& loaded = read.loaded;
   if (!loaded.Ok()) return Fail(kFileError, named + ": " + LoadErrorText(loaded, *format));
-  if (image.empty()) return Fail(kFileError, named + (bytes.empty() ? ": no data (an empty file)" : ": the file holds no data"));
+  if (image.empty()) return Fail(kFileError, named + (read.size == 0 ? ": no data (an empty file)" : ": the file holds no data"));
   datafile::Checksums sums;
   image.ForEachPiece(image.Lowest(), image.Highest(), [&](std::uint32_t, std::span<const std::uint8_t> piece) {
     sums.sum16 = static_cast<std::uint16_t>(sums.sum16 + datafile::Sum16(piece));

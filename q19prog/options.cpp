@@ -422,11 +422,7 @@ bool Parser::CheckRange() {
 
 ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   ParsedOptions parsed = Parser(args).Run();
-  // The line echoes what was typed: a control character in it (a line end, an escape)
-  // would break the line or reach the terminal.
-  for (char& c : parsed.error) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
+  parsed.error = cli::OneLine(std::move(parsed.error));
   return parsed;
 }
 

@@ -36,7 +36,8 @@ JobResult RunOnCard(const Options& options, const ProgramIo& io) {
     JobResult failed;
     failed.command = options.command;
     failed.kind = options.kind;
-    failed.status = kCardError;
+    failed.status = open.signal != 0 ? 128 + open.signal : kCardError;
+    failed.signal = open.signal;
     failed.error = open.error;
     return failed;
   }
@@ -93,6 +94,11 @@ int OutputWritten(const ProgramIo& io, int status) {
   return status == kDone ? kFileError : status;
 }
 
+int ErrorsWritten(const ProgramIo& io, int status) {
+  if (std::fflush(io.err) == 0 && std::ferror(io.err) == 0) return status;
+  return status == kDone ? kFileError : status;
+}
+
 void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSession& session, portio::Clock& clock) {
   watch.SetSuspend([&watch, &card, &session] {
     card.Suspend([&watch, &session] {
@@ -142,7 +148,7 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
     result = RunOnCard(options, io);
   }
   Print(result, options, io);
-  return OutputWritten(io, result.status);
+  return ErrorsWritten(io, OutputWritten(io, result.status));
 }
 
 }  // namespace q19::q19prog

@@ -40,5 +40,8 @@ int RunProgram(std::span<const std::string_view> args, const ProgramIo& io);
 // `status`, or a file error (3) in place of done when what went to standard output did
 // not get there: a full disk under `--json > r.json` must not end as done.
 int OutputWritten(const ProgramIo& io, int status);
+// The same of standard error, which has no other place to say it: a run whose result lines
+// did not get there (its reader left: `2>&1 | head -c1`) is a file error.
+int ErrorsWritten(const ProgramIo& io, int status);
 
 }  // namespace q19::q19prog

@@ -24,8 +24,8 @@ class FieldEditor {
 
   // True when the key ends the edit.
   bool Handle(const Key& key, bool& escaped) {
-    if (!key.Extended() && key.ch == 0x0D) return true;
-    if (!key.Extended() && key.ch == 0x1B) {
+    if (key == keys::kEnter) return true;
+    if (key == keys::kEsc) {
       escaped = true;
       return true;
     }
@@ -35,7 +35,7 @@ class FieldEditor {
         cursor_ = 0;
       }
       Type(static_cast<char>(key.ch));
-    } else if (!key.Extended() && key.ch == 0x08) {
+    } else if (key == keys::kBackspace) {
       if (cursor_ > 0) text_.erase(--cursor_, 1);
     } else if (key.Extended()) {
       switch (key.scan) {

@@ -238,7 +238,7 @@ MenuChoice Menu::Choose() {
         case scan::kMouseClick: done = HandleClick(key, choice); break;
         default: break;
       }
-    } else if (key.ch == 0x1B) {
+    } else if (key == keys::kEsc) {
       if (open_.size() > 1) {
         CloseTopSubmenu();
         continue;
@@ -246,7 +246,7 @@ MenuChoice Menu::Choose() {
       choice.key = top_->HighlightedKey();
       choice.endKey = keys::kEsc;
       return choice;
-    } else if (key.ch == 0x0D) {
+    } else if (key == keys::kEnter) {
       if (!sub.items_.empty()) done = Activate(sub, sub.highlight_, choice);
     } else {
       done = HandleHotKey(sub, key.ch, choice);

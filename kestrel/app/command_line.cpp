@@ -2,6 +2,7 @@
 #include "kestrel/app/command_line.h"
 
 #include "cli/card_line.h"
+#include "project_version.h"
 
 namespace q19::kestrel {
 namespace {
@@ -59,6 +60,6 @@ std::string HelpText() {
   return text;
 }
 
-std::string VersionText() { return "kestrel 2.08\n"; }
+std::string VersionText() { return "kestrel " + std::string(kKestrelVersion) + "\n"; }
 
 }  // namespace q19::kestrel

@@ -12,7 +12,7 @@ using CommandFunction = void (*)(KestrelContext& ctx);
 
 struct DispatchEntry {
   std::uint8_t code;
-  CommandFunction run;  // reads ctx.CommandCode when one function serves several codes
+  CommandFunction run;
   bool backToTop;       // the menu returns to its top level afterwards
 };
 

@@ -8,12 +8,12 @@
 #include "kestrel/kit/boxes.h"
 #include "kestrel/kit/context.h"
 #include "kestrel/kit/status_line.h"
+#include "project_version.h"
 #include "textui/console.h"
 
 namespace q19::kestrel {
 namespace {
 
-constexpr std::string_view kVersion = "2.08";
 constexpr unsigned kSlideDelayMs = 30;
 constexpr unsigned kAboutExplodeDelayMs = 30;
 constexpr std::uint8_t kHintAttr = 0x4E;
@@ -63,7 +63,7 @@ ShellWindow OpenVersionBox(KestrelContext& ctx) {
                                                colour ? 0x17 : 0x07));
   if (w) {
     ctx.Screen().SetCursorVisible(false);
-    w->WriteCentred(1, "Version " + std::string(kVersion), w->Colours().body);
+    w->WriteCentred(1, "Version " + std::string(kKestrelVersion), w->Colours().body);
     for (int step = 0; step < 5; ++step) {
       stack.Move(*w.Get(), 3, -1);
       ctx.Clock().Delay(kSlideDelayMs);
@@ -100,7 +100,7 @@ void ShowAboutBox(KestrelContext& ctx) {
   if (!w) return;
   ctx.Screen().SetCursorVisible(false);
   w->WriteCentred(2, "EPROM programmer", 0x1E);
-  w->WriteCentred(4, "version " + std::string(kVersion), 0x1F);
+  w->WriteCentred(4, "version " + std::string(kKestrelVersion), 0x1F);
   w->WriteCentred(5, "Software of the Q19 programmer card", 0x17);
   w->WriteCentred(6, "for 27xx EPROMs, 8751 and 8755A", 0x17);
   w->WriteCentred(7, "Linux edition", 0x17);
@@ -139,7 +139,6 @@ void RunMainLoop(KestrelContext& ctx, textui::Menu& menu) {
       menu.Redraw();
       ctx.MenuRedrawPending = false;
     }
-    ctx.Cancelled = false;
     FlushKeyboard(ctx);
     ctx.card.CardIdle();
 

@@ -7,9 +7,7 @@
 
 namespace q19::kestrel {
 
-// The buffer is not touched.
-void SetChipType(KestrelContext& ctx) {
-  const auto index = static_cast<std::uint8_t>(ctx.CommandCode - 51);
+void SetChipType(KestrelContext& ctx, std::uint8_t index) {
   if (index >= ChipTypeCount) return;
   if (ctx.Is8751 || index == Chip8751) ctx.MenuRedrawPending = true;
   SetChipIndex(ctx, index);
@@ -17,8 +15,8 @@ void SetChipType(KestrelContext& ctx) {
   ShowStatusLine(ctx);
 }
 
-void SetFileFormat(KestrelContext& ctx) {
-  ctx.settings.FileFormat = static_cast<std::uint8_t>(ctx.CommandCode - 91);
+void SetFileFormat(KestrelContext& ctx, std::uint8_t format) {
+  ctx.settings.FileFormat = format;
   ShowStatusLine(ctx);
 }
 

@@ -3,12 +3,16 @@
 // option.
 #pragma once
 
+#include <cstdint>
+
 namespace q19::kestrel {
 
 struct KestrelContext;
 
-void SetChipType(KestrelContext& ctx);          // codes 51 to 59
-void SetFileFormat(KestrelContext& ctx);        // codes 91 and 92
+// `index`: the chip type in menu order (codes 51 to 59); the buffer is not touched.
+void SetChipType(KestrelContext& ctx, std::uint8_t index);
+// `format`: 0 Binary, 1 Intel HEX (codes 91 and 92).
+void SetFileFormat(KestrelContext& ctx, std::uint8_t format);
 void SetOptionFromMenu(KestrelContext& ctx);    // code 100
 
 }  // namespace q19::kestrel

@@ -16,7 +16,14 @@
 
 // The data file tests' scratch folders and patterns serve the file command tests too.
 namespace q19::kestrel::testing {
-using namespace q19::datafile::testing;
+using datafile::testing::BufferBytes;
+using datafile::testing::EndlessReader;
+using datafile::testing::PatternBuffer;
+using datafile::testing::PatternByte;
+using datafile::testing::PatternBytes;
+using datafile::testing::ReadFile;
+using datafile::testing::ScratchDir;
+using datafile::testing::WriteFile;
 }  // namespace q19::kestrel::testing
 
 namespace q19::kestrel::testing {
@@ -35,7 +42,7 @@ class FileCommandRig {
       k.Press(textui::keys::kEnter);
     }
   }
-  void Load(LoadMode mode = LoadMode::AllBytes) { LoadDataFile(k.ctx, mode); }
+  LoadEnd Load(LoadMode mode = LoadMode::AllBytes) { return LoadDataFile(k.ctx, mode); }
   void Save() { SaveDataFile(k.ctx); }
 
   // True when some screen that the program waited on showed `text` on screen row `row`.

@@ -10,11 +10,13 @@ namespace q19::kestrel {
 
 struct KestrelContext;
 
+// How a load ended: Cancelled by Escape in a prompt (or the program ending), Failed once an
+// error box has said why (the bytes stored before a reader gave up stay).
+enum class LoadEnd { Loaded, Cancelled, Failed };
+
 // Finds the file (as typed, then along PATH), asks where to take it from and how much, and
 // loads it; every way out closes what the command opened.
-void LoadDataFile(KestrelContext& ctx, LoadMode mode);
-// Codes 61 to 63: all, odd or even bytes, from ctx.CommandCode.
-void ReadDataFile(KestrelContext& ctx);
+LoadEnd LoadDataFile(KestrelContext& ctx, LoadMode mode);
 // Code 70: asks the name, the buffer start and the length, and writes the file; an
 // existing file of that name is overwritten.
 void SaveDataFile(KestrelContext& ctx);

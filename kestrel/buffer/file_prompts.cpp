@@ -32,25 +32,25 @@ std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t fie
   return AskLine(ctx, spec, ctx.settings.DataFileNameText());
 }
 
-bool AskFileBufferStart(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t& start) {
+HexAnswer::Kind AskFileBufferStart(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t& start) {
   const HexAnswer answer =
       AskHexValue(ctx, "Buffer start address (hex): ", row, FilePromptColumn, 5, "0", FileWindowBody, field);
-  if (Refused(ctx, answer, ErrorInAddress)) return false;
+  if (Refused(ctx, answer, ErrorInAddress)) return answer.kind;
   if (answer.value > BufferSize - 1) {
     ShowErrorBox(ctx, AddressOutOfRange);
-    return false;
+    return HexAnswer::Bad;
   }
   start = answer.value;
-  return true;
+  return HexAnswer::Ok;
 }
 
-bool AskFileLength(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t fallback,
-                   std::int32_t bufferStart, std::int32_t& length) {
+HexAnswer::Kind AskFileLength(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t fallback,
+                              std::int32_t bufferStart, std::int32_t& length) {
   const HexAnswer answer = AskHexValue(ctx, "Data length, bytes (hex):   ", row, FilePromptColumn, 8,
                                        HexPreset(fallback), FileWindowBody, field);
-  if (Refused(ctx, answer, ErrorInDataLength)) return false;
+  if (Refused(ctx, answer, ErrorInDataLength)) return answer.kind;
   length = std::min(answer.value, BufferSize - bufferStart);
-  return true;
+  return HexAnswer::Ok;
 }
 
 void SetDataFileName(KestrelContext& ctx, std::string_view fileSystemName) {

@@ -25,19 +25,19 @@ inline constexpr std::string_view BadDriveOrDirectory = "Error in drive or direc
 inline constexpr std::string_view InsufficientDiskSpace = "Insufficient disk space";
 inline constexpr std::string_view DiskIoErrorTerminated = "Disk I/O error: program terminated.";
 
-// "Name: " at row 11, column 22, preset with the current DataFileName; empty on Escape
-// (which sets Cancelled) or when the program is ending.
+// "Name: " at row 11, column 22, preset with the current DataFileName; empty on Escape or
+// when the program is ending.
 std::optional<std::string> AskDataFileName(KestrelContext& ctx, std::uint8_t field);
 
-// "Buffer start address (hex): " on `row`; false after Escape, or after the message of a
-// value that does not parse or lies past the buffer's end.
-bool AskFileBufferStart(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t& start);
+// "Buffer start address (hex): " on `row`; Cancelled after Escape, Bad after the message of
+// a value that does not parse or lies past the buffer's end.
+HexAnswer::Kind AskFileBufferStart(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t& start);
 
 // "Data length, bytes (hex):   " on `row`, preset with `fallback`; the answer is cut to what
-// the buffer holds from `bufferStart`. False after Escape, or after the message of a value
-// that does not parse.
-bool AskFileLength(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t fallback,
-                   std::int32_t bufferStart, std::int32_t& length);
+// the buffer holds from `bufferStart`. Cancelled after Escape, Bad after the message of a
+// value that does not parse.
+HexAnswer::Kind AskFileLength(KestrelContext& ctx, int row, std::uint8_t field, std::int32_t fallback,
+                              std::int32_t bufferStart, std::int32_t& length);
 
 // Keeps the first 255 characters of `fileSystemName`, as shown, in DataFileName and
 // redraws the status line.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "kestrel/app/dispatch.h"
 #include "kestrel/buffer/file_command_fixture.h"
 
 namespace q19::kestrel {
@@ -49,8 +50,7 @@ TEST(LoadDataFile, OddAndEvenBytesFromTheMenuCodes) {
     FileCommandRig rig;
     WriteFile(rig.dir / "pair.bin", "0123456789");
     rig.Answer({rig.dir / "pair.bin", c.fileStart, "0", std::to_string(c.expected.size())});
-    rig.k.ctx.CommandCode = c.code;
-    ReadDataFile(rig.k.ctx);
+    FindCommand(c.code)->run(rig.k.ctx);
     EXPECT_EQ(BufferBytes(rig.Buffer(), 0, static_cast<std::int32_t>(c.expected.size()) + 1), c.expected + "\xFF")
         << int{c.code};
   }
@@ -70,11 +70,10 @@ TEST(LoadDataFile, HexRecordsByFileStartAndBufferStart) {
     FileCommandRig rig({}, true);
     WriteFile(rig.dir / "a.hex", file);
     rig.Answer({rig.dir / "a.hex", c.fileStart, c.bufferStart, ""});
-    rig.Load();
+    EXPECT_EQ(rig.Load(), LoadEnd::Loaded) << c.fileStart;
     EXPECT_TRUE(rig.Saw(14, "Data length, bytes (hex):   20000"));
     EXPECT_EQ(rig.Buffer().GetBufferByte(c.address), c.value) << c.fileStart << " " << c.bufferStart;
     EXPECT_FALSE(rig.Saw(24, "error")) << c.fileStart;
-    EXPECT_FALSE(rig.k.ctx.Cancelled);
   }
 }
 
@@ -92,11 +91,10 @@ TEST(LoadDataFile, AHexFaultIsShownAndTheBytesBeforeItStay) {
     WriteFile(rig.dir / "bad.hex", c.text);
     rig.Answer({rig.dir / "bad.hex", "0", "0", ""});
     rig.k.Press(textui::keys::Character(' '));  // closes the error box
-    rig.Load();
+    EXPECT_EQ(rig.Load(), LoadEnd::Failed) << c.message;
     EXPECT_TRUE(rig.SawError(c.message)) << c.message;
     EXPECT_EQ(rig.Buffer().GetBufferByte(1), 0x22) << c.message;
     EXPECT_EQ(rig.Buffer().GetBufferByte(0x10), 0xFF) << c.message;
-    EXPECT_TRUE(rig.k.ctx.Cancelled);
     EXPECT_EQ(rig.OpenWindows(), 0u);
     EXPECT_EQ(rig.k.Keys().Pending(), 0u);
   }
@@ -122,7 +120,7 @@ TEST(LoadDataFile, WrongAnswersEndTheCommandWithTheirMessage) {
     rig.Answer({rig.dir / "f.bin"});
     rig.Answer(c.answers);
     rig.k.Press(textui::keys::Character(' '));
-    rig.Load();
+    EXPECT_EQ(rig.Load(), LoadEnd::Failed) << c.message;
     EXPECT_TRUE(rig.SawError(c.message)) << c.message;
     EXPECT_EQ(BufferBytes(rig.Buffer(), 0, 0x20), std::string(0x20, '\xFF')) << c.message;
     EXPECT_EQ(rig.OpenWindows(), 0u);
@@ -144,8 +142,7 @@ TEST(LoadDataFile, EscapeInAnyPromptEndsSilently) {
     const std::string answers[] = {rig.dir / "f.bin", "0", "0"};
     for (int i = 0; i < prompts; ++i) rig.Answer({answers[i]});
     rig.k.Press(textui::keys::kEsc);
-    rig.Load();
-    EXPECT_TRUE(rig.k.ctx.Cancelled) << prompts;
+    EXPECT_EQ(rig.Load(), LoadEnd::Cancelled) << prompts;
     EXPECT_FALSE(rig.Saw(23, "Error")) << prompts;
     EXPECT_EQ(rig.Buffer().GetBufferByte(0), 0xFF);
     EXPECT_EQ(rig.OpenWindows(), 0u);

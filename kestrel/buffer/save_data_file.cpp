@@ -52,9 +52,10 @@ void SaveDataFile(KestrelContext& ctx) {
   SetDataFileName(ctx, fullName);  // not looked up: an existing file is overwritten
 
   std::int32_t bufferStart = 0;
-  if (!AskFileBufferStart(ctx, 12, field, bufferStart)) return;
+  if (AskFileBufferStart(ctx, 12, field, bufferStart) != HexAnswer::Ok) return;
   std::int32_t rangeLength = 0;
-  if (!AskFileLength(ctx, 13, field, std::min(BufferSize - bufferStart, ctx.Chip().size), bufferStart, rangeLength))
+  if (AskFileLength(ctx, 13, field, std::min(BufferSize - bufferStart, ctx.Chip().size), bufferStart, rangeLength) !=
+      HexAnswer::Ok)
     return;
 
   ShellWindow note = ShowProcessing(ctx);

@@ -11,6 +11,8 @@
 namespace q19::kestrel {
 namespace {
 
+using namespace chipio;  // these tests are of the engine's port and chip operations
+
 using portio::PortAccess;
 using portio::PortDirection;
 using testing::TestKestrel;

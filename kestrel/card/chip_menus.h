@@ -10,8 +10,8 @@ namespace q19::kestrel {
 // The colours of the menus that hang below the main menu's top level, for both displays.
 textui::MenuColours ChipMenuColours(bool colourDisplay);
 
-// The warning box and the Vpp menu before every programming run: sets ctx.VppIndex when a
-// voltage is chosen with Enter, else ctx.Cancelled (VppIndex then stays).
-void SelectVpp(KestrelContext& ctx);
+// The warning box and the Vpp menu before every programming run: sets ctx.VppIndex and
+// gives true when a voltage is chosen with Enter; false otherwise (VppIndex then stays).
+bool SelectVpp(KestrelContext& ctx);
 
 }  // namespace q19::kestrel

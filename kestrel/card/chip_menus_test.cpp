@@ -111,15 +111,33 @@ TEST(SetProtection, AnyOtherKeyOrEscapeInTheVppMenuLeavesTheChipAlone) {
   }
 }
 
+// Only Enter on a voltage chooses it; Escape, or a key other than Enter, gives false and
+// leaves VppIndex as it was.
+TEST(SelectVpp, OnlyEnterChoosesAVoltage) {
+  struct Case {
+    std::vector<textui::Key> keys;
+    bool chosen;
+    std::uint8_t vppIndex;
+  };
+  for (const Case& c : {Case{{textui::keys::kEsc}, false, 2}, Case{{textui::keys::kDown, textui::keys::kEsc}, false, 2},
+                        Case{{textui::keys::kDown, textui::keys::kEnter}, true, 1}}) {
+    ChipRig rig(Chip2764);
+    SetVppIndex(rig.ctx, 2);
+    for (textui::Key key : c.keys) rig.Keys().Push(key);
+    EXPECT_EQ(SelectVpp(rig.ctx), c.chosen) << c.keys.size();
+    EXPECT_EQ(rig.ctx.VppIndex, c.vppIndex) << c.keys.size();
+    EXPECT_EQ(rig.console.Windows().size(), 0u);
+  }
+}
+
 // The warning box above, the menu below it; a new menu always starts on the first voltage.
 TEST(SelectVpp, WarningAndMenuStandInTheirPlacesWithTheFirstVoltageHighlighted) {
   ChipRig rig(Chip2764);
   SetVppIndex(rig.ctx, 2);
   rig.Keys().Push(textui::keys::kDown);
   rig.Keys().Push(textui::keys::kEnter);
-  SelectVpp(rig.ctx);
+  EXPECT_TRUE(SelectVpp(rig.ctx));
   EXPECT_EQ(rig.ctx.VppIndex, 1);
-  EXPECT_FALSE(rig.ctx.Cancelled);
   EXPECT_EQ(rig.console.Windows().size(), 0u);
   const textui::Screen& menu = rig.Keys().ScreensAtRead().front();
   EXPECT_EQ(menu.Cell(2, 53).ch, 0xD5);

@@ -266,4 +266,10 @@ inline std::vector<std::uint8_t> RandomImage(std::uint8_t chipIndex, std::uint32
   return bytes;
 }
 
+// The first `count` of `bytes` into the buffer from address 0. Pre: count <= bytes.size().
+inline void LoadBuffer(ChipRig& rig, const std::vector<std::uint8_t>& bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) rig.ctx.Buffer().PutBufferByte(static_cast<std::int32_t>(i), bytes[i]);
+}
+inline void LoadBuffer(ChipRig& rig, const std::vector<std::uint8_t>& bytes) { LoadBuffer(rig, bytes, bytes.size()); }
+
 }  // namespace q19::kestrel::testing

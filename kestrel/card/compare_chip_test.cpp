@@ -12,6 +12,7 @@ namespace q19::kestrel {
 namespace {
 
 using testing::ChipRig;
+using testing::LoadBuffer;
 using testing::RandomImage;
 using testing::ScreenText;
 
@@ -23,12 +24,6 @@ const std::string NoCount(8, ' ');
 // A line of the difference list: interior rows 2 to 21, columns 2 to 18.
 std::string ListLine(const textui::Screen& screen, int line) {
   return ScreenText(screen, 1 + line, 2, 17);
-}
-
-void LoadBuffer(ChipRig& rig, const std::vector<std::uint8_t>& bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    rig.ctx.Buffer().PutBufferByte(static_cast<std::int32_t>(i), bytes[i]);
-  }
 }
 
 TEST(CompareChip, EqualChipNeverOpensTheList) {

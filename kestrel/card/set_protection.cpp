@@ -32,10 +32,9 @@ bool Confirmed(KestrelContext& ctx) {
 void SetProtection(KestrelContext& ctx) {
   if (ctx.settings.ChipIndex != Chip8751) return;
   if (!Confirmed(ctx)) return;
-  ctx.Cancelled = false;
-  SelectVpp(ctx);
+  const bool chosen = SelectVpp(ctx);
   ShowStatusLine(ctx);  // as after a write's Vpp choice, so the line never shows a stale voltage
-  if (ctx.Cancelled || ctx.Ending()) return;
+  if (!chosen || ctx.Ending()) return;
   CardIdleGuard idle(ctx.card);
   ctx.card.PowerUp(ctx.settings.Option(WriteWithVcc6) ? 6 : 5);
   ProgramChipByte(ctx.card, ctx.Chip(), LockAddress, LockValue);

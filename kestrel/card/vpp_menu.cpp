@@ -28,15 +28,12 @@ textui::MenuColours ChipMenuColours(bool colourDisplay) {
 
 // The menu is built anew each time, its highlight on the first voltage whatever was chosen
 // before; it explodes and stays silent whatever the options say.
-void SelectVpp(KestrelContext& ctx) {
+bool SelectVpp(KestrelContext& ctx) {
   const ShellColours& shell = ctx.colours;
   ShellWindow warning = OpenWindow(
       ctx, FramedWindow(WarningFrame, shell.warningBody, shell.warningFrame, shell.warningFrame,
                         " Warning "));
-  if (!warning) {
-    ctx.Cancelled = true;
-    return;
-  }
+  if (!warning) return false;
   ctx.Screen().SetCursorVisible(false);
   warning->Write(1, 3, "Attention! Be careful!", shell.warningBody);
 
@@ -57,11 +54,9 @@ void SelectVpp(KestrelContext& ctx) {
     }
     choice = menu.Choose();
   }
-  if (!choice.failed && choice.endKey == textui::keys::kEnter && choice.key < VppCount) {
-    SetVppIndex(ctx, static_cast<std::uint8_t>(choice.key));
-  } else {
-    ctx.Cancelled = true;
-  }
+  if (choice.failed || choice.endKey != textui::keys::kEnter || choice.key >= VppCount) return false;
+  SetVppIndex(ctx, static_cast<std::uint8_t>(choice.key));
+  return true;
 }
 
 }  // namespace q19::kestrel

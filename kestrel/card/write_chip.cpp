@@ -88,7 +88,6 @@ void WriteChip(KestrelContext& ctx) {
     ctx.colours.label = 0x07;
     barAttr = 0x7F;
   }
-  ctx.Cancelled = false;
   std::string header = " Write to ";
   header.append(ctx.ChipTexts().name);
   ShellWindow window = OpenWindow(ctx, FramedWindow(WriteFrame, TextAttr, 0x7F, TextAttr, header));
@@ -97,9 +96,9 @@ void WriteChip(KestrelContext& ctx) {
   if (!AskChipRange(ctx, {6, 23, 5, true, ctx.colours.value}, range)) return;
   ctx.Range = range;
 
-  SelectVpp(ctx);
+  const bool chosen = SelectVpp(ctx);
   ShowStatusLine(ctx);
-  if (ctx.Cancelled || ctx.Ending()) return;
+  if (!chosen || ctx.Ending()) return;
 
   CommandEnd end = CommandEnd::Done;
   ShellWindow note;

@@ -12,15 +12,10 @@ namespace q19::kestrel {
 namespace {
 
 using testing::ChipRig;
+using testing::LoadBuffer;
 using testing::RandomImage;
 using testing::ScreenText;
 using testing::StopComparisonAfter;
-
-void LoadBuffer(ChipRig& rig, const std::vector<std::uint8_t>& bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    rig.ctx.Buffer().PutBufferByte(static_cast<std::int32_t>(i), bytes[i]);
-  }
-}
 
 // Typed answers, '\r' for Enter.
 void Type(ChipRig& rig, std::string_view keys) {
@@ -233,7 +228,7 @@ TEST(WriteChip, EscapeInTheVppMenuEndsBeforeThePowerComes) {
   WatchPower(rig, powered);
   WriteChip(rig.ctx);
   EXPECT_FALSE(powered);
-  EXPECT_TRUE(rig.ctx.Cancelled);
+  EXPECT_EQ(rig.console.Windows().size(), 0u);
   EXPECT_EQ(rig.ctx.VppIndex, 2);
   const textui::Screen* menu = ScreenShowing(rig, 2, " Warning ");
   ASSERT_NE(menu, nullptr);

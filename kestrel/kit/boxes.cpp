@@ -66,16 +66,10 @@ bool ShowErrorBox(KestrelContext& ctx, std::string_view text) {
 
 std::optional<std::string> AskLine(KestrelContext& ctx, const textui::LineEditSpec& spec, std::string_view preset) {
   ctx.EditText = std::string(preset);
-  if (ctx.Ending()) {
-    ctx.Cancelled = true;
-    return std::nullopt;
-  }
+  if (ctx.Ending()) return std::nullopt;
   textui::LineEditResult result = textui::EditLine(ctx.console, spec, ctx.EditText);
   ctx.EditText = std::move(result.text);
-  if (result.escaped) {
-    ctx.Cancelled = true;
-    return std::nullopt;
-  }
+  if (result.escaped) return std::nullopt;
   return ctx.EditText;
 }
 

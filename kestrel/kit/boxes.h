@@ -35,14 +35,14 @@ bool WaitForAnyKey(KestrelContext& ctx);
 bool ShowErrorBox(KestrelContext& ctx, std::string_view text);
 
 // A prompt's line editor, preset with `preset` through ctx.EditText, which keeps the text
-// as it was left. Empty after Escape (which sets ctx.Cancelled) or when the program is
-// ending (then without showing the prompt).
+// as it was left. Empty after Escape or when the program is ending (then without showing
+// the prompt).
 std::optional<std::string> AskLine(KestrelContext& ctx, const textui::LineEditSpec& spec, std::string_view preset);
 
 // The hexadecimal prompt: the prompt text at (row, column) in `promptAttr`, then an edit
 // field of at most `width` characters preset with `preset`, in `fieldAttr`.
 struct HexAnswer {
-  enum Kind { Cancelled, Bad, Ok } kind = Cancelled;  // Cancelled also sets ctx.Cancelled
+  enum Kind { Cancelled, Bad, Ok } kind = Cancelled;  // Cancelled: Escape, or the program ends
   std::int32_t value = 0;                             // when Ok
 };
 HexAnswer AskHexValue(KestrelContext& ctx, std::string_view prompt, int row, int column,

@@ -88,12 +88,10 @@ TEST(HexPrompt, EscapeCancelsAndEnterParsesTheField) {
   };
   for (const Case& c : {Case{"\x1b", HexAnswer::Cancelled, 0}, Case{"\r", HexAnswer::Ok, 0},
                         Case{"7ff\r", HexAnswer::Ok, 0x7FF}, Case{"12 3\r", HexAnswer::Bad, 0}}) {
-    k.ctx.Cancelled = false;
     k.Type(c.keys);
     const HexAnswer a = AskHexValue(k.ctx, "EPROM start address (hex):  ", 8, 22, 6, "0", 0x70, 0x74);
     EXPECT_EQ(a.kind, c.kind) << c.keys;
     EXPECT_EQ(a.value, c.value) << c.keys;
-    EXPECT_EQ(k.ctx.Cancelled, c.kind == HexAnswer::Cancelled) << c.keys;
   }
   EXPECT_EQ(k.Screen().RowText(8).substr(21, 28), "EPROM start address (hex):  ");
   EXPECT_EQ(k.Screen().Cell(8, 50).attr, 0x74);

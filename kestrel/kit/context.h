@@ -84,7 +84,6 @@ struct KestrelContext {
   bool Is8751 = false;             // ChipIndex is 7, kept in step with the chip type
   bool MenuRedrawPending = false;  // "B. Set protection" changed state; redraw once
   std::uint8_t CommandCode = 0;    // low byte of the key of the item last chosen
-  bool Cancelled = false;          // Escape in a prompt, or a reader gave up
   std::uint8_t VppIndex = 0;       // row of VppTable; 0 at every start, not saved
   ChipRange Range;                 // the current chip command's range
   std::string EditText;            // the edit string every prompt presets

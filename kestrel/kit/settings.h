@@ -19,6 +19,7 @@ inline constexpr std::size_t ReservedSize = 26;
 // The four On/Off option bytes, in file order.
 enum OptionIndex : std::size_t { WriteWithVcc6 = 0, QuickMode = 1, Sound = 2, Explode = 3 };
 inline constexpr std::size_t OptionCount = 4;
+static_assert(OptionCount == Explode + 1, "OptionCount counts every OptionIndex");
 
 struct Settings {
   std::uint8_t ChipIndex = 0;                             // 0..8, menu order of the chip types

@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds each layering probe (cmake/layering.cmake) and fails when one that must not compile
+# does, or one that must compile does not. Run by ctest with BINARY_DIR, FAST and PROBES.
+set(failures 0)
+foreach(probe IN LISTS PROBES)
+  string(REPLACE ":" ";" fields "${probe}")
+  list(GET fields 0 target)
+  list(GET fields 1 compiles)
+  list(GET fields 2 what)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR} --target ${target}${FAST}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(compiles STREQUAL "yes" AND NOT status EQUAL 0)
+    message("FAIL: ${what}: must compile, and does not:\n${output}")
+    math(EXPR failures "${failures} + 1")
+  elseif(compiles STREQUAL "no" AND status EQUAL 0)
+    message("FAIL: ${what}: against the direction of use, and it compiles")
+    math(EXPR failures "${failures} + 1")
+  elseif(compiles STREQUAL "no" AND NOT output MATCHES "No such file or directory")
+    message("FAIL: ${what}: does not compile, but not for want of the header:\n${output}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    message("ok: ${what} (${compiles})")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} layering case(s) failed")
+endif()
