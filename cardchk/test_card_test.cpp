@@ -117,5 +117,79 @@ TEST(TestCard, ReadAllPortsOncePerPortInOrder) {
   EXPECT_EQ(card.ValueC & 0x20, 0x20);
 }
 
+// Ctrl-Z in the voltage check: the card is reset (the programming voltage off before the
+// supply) while the process is stopped, and the step's lines come back as they were.
+TEST(TestCard, ASuspensionResetsTheCardAndSetsTheStepUpAgain) {
+  struct Step {
+    const char* what;
+    std::function<void(TestCard&)> setUp;
+    bool vccFirst;  // the step switches Vcc on before the programming voltage
+  };
+  const Step steps[] = {
+      {"step 2: Vcc 6 V, 21 V on",
+       [](TestCard& c) {
+         c.ResetTestCard();
+         c.WriteMode(kModeWriteData);
+         c.TestChipType = k2716;
+         c.LoadTestSocketCode();
+         c.TestVccOn(6);
+         c.TestVppOn(1);
+       },
+       true},
+      {"step 38: 271001, A16 high",
+       [](TestCard& c) {
+         c.ResetTestCard();
+         c.WriteMode(kModeWriteData);
+         c.TestChipType = k271001;
+         c.LoadTestSocketCode();
+         c.TestVppOn(0);
+         c.TestVccOn(5);
+         c.LatchTestAddress(0x0000);
+         c.Write(portio::kPortC, static_cast<std::uint8_t>(c.PortCImage + kAddressLine16));
+       },
+       false},
+  };
+  for (const Step& step : steps) {
+    // A chip in the socket, whose model warns of a programming voltage without Vcc.
+    portio::VirtualClock clock;
+    cardsim::EmulatedCard emulator(clock, cardsim::Chip(cardsim::ChipKind::k2716, {}, 7));
+    TestCard card(emulator);
+    step.setUp(card);
+    const std::size_t warnings = emulator.Warnings().size();
+    const cardsim::CardLines before = emulator.Lines();
+    const std::uint8_t portCImage = card.PortCImage, controlImage = card.ControlImage;
+    int stops = 0;
+    card.Suspend([&] {
+      ++stops;
+      const cardsim::CardLines& idle = emulator.Lines();
+      EXPECT_EQ(idle.control, 0x00) << step.what;
+      EXPECT_EQ(idle.portC, 0x00) << step.what;
+      EXPECT_EQ(idle.addressLow | idle.addressHigh, 0x00) << step.what;
+    });
+    EXPECT_EQ(stops, 1);
+    const cardsim::CardLines& after = emulator.Lines();
+    EXPECT_EQ(after.control, before.control) << step.what;
+    EXPECT_EQ(after.portC, before.portC) << step.what;
+    EXPECT_EQ(after.addressLow, before.addressLow) << step.what;
+    EXPECT_EQ(after.addressHigh, before.addressHigh) << step.what;
+    EXPECT_EQ(after.busDriven, before.busDriven) << step.what;
+    EXPECT_EQ(card.PortCImage, portCImage) << step.what;
+    EXPECT_EQ(card.ControlImage, controlImage) << step.what;
+    if (step.vccFirst) {
+      for (std::size_t i = warnings; i < emulator.Warnings().size(); ++i)
+        EXPECT_NE(emulator.Warnings()[i].kind, cardsim::WarningKind::VppWithoutVcc) << step.what;
+    }
+  }
+  // A reset card sees nothing.
+  portio::VirtualClock clock;
+  cardsim::EmulatedCard emulator(clock, std::nullopt);
+  portio::RecordingPortBus bus(emulator, clock);
+  TestCard card(bus);
+  card.ResetTestCard();
+  bus.Clear();
+  card.Suspend([] {});
+  EXPECT_TRUE(bus.Accesses().empty());
+}
+
 }  // namespace
 }  // namespace q19::cardchk

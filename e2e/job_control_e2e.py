@@ -115,6 +115,40 @@ def test_ctrl_z_and_fg_during_a_q19prog_write():
         check(elapsed < wall - 0.9, "the second stopped is not counted: elapsed %.2f s of %.2f s" % (elapsed, wall))
 
 
+def test_ctrl_z_and_fg_during_a_production_run():
+    with tempfile.TemporaryDirectory() as tmp:
+        data = bytes((i * 13 + 7) % 251 for i in range(4096))
+        with open(os.path.join(tmp, "d.bin"), "wb") as f:
+            f.write(data)
+        trace = os.path.join(tmp, "T")
+        with in_shell(tmp) as t:
+            t.send("sh -c 'echo $$ > program.pid; printf \"\\n\" | \"$@\" 2>err.txt; echo \"status=$?\"' sh %s batch "
+                   "-c 2764 --card=emu --socket=2764:chip%%d.bin --count=1 --trace=T --json-log=run.jsonl d.bin\r"
+                   % Q19PROG)
+            started = time.monotonic()
+            end = time.monotonic() + 20
+            while time.monotonic() < end and (not os.path.exists(trace) or len(readbacks(trace)[0]) < 300):
+                time.sleep(0.02)
+            t.send("\x1a")
+            t.wait_until(lambda: "Stopped" in t.display(), what="the shell's word that the job stopped")
+            check_idle(trace, "a production run stopped by Ctrl-Z")
+            stopped = trace_lines(trace)
+            time.sleep(1.0)
+            t.send("fg\r")
+            t.wait_until(lambda: re.search(r"status=\d", t.display()), timeout=60, what="the end of the run")
+            status = re.search(r"status=(\d+)", t.display()).group(1)
+            wall = time.monotonic() - started
+        with open(os.path.join(tmp, "err.txt")) as f:
+            err = f.read()
+        check(status == "0", "the run ends with its chip passed after fg: status %s\n%s" % (status, err))
+        with open(os.path.join(tmp, "chip1.bin"), "rb") as f:
+            check(f.read()[:len(data)] == data, "chip 1 holds the file")
+        check_powered_again_after(trace_lines(trace), len(stopped), "batch")
+        with open(os.path.join(tmp, "run.jsonl")) as f:
+            seconds = json.loads(f.readline())["seconds"]
+        check(seconds < wall - 0.9, "the second stopped is not the chip's: %.2f s of %.2f s" % (seconds, wall))
+
+
 def test_ctrl_z_and_fg_during_a_kestrel_write():
     with tempfile.TemporaryDirectory() as tmp:
         working_folder(tmp)

@@ -127,7 +127,9 @@ WholeFile WholeFile::Open(const std::string& path, const WholeOptions& options, 
     file.way_ = Way::InPlace;
     return file;
   }
-  if (::fchmod(file.fd_.Get(), exists ? (old.st_mode & 07777) : NewFileMode()) != 0) return fail(Failure(errno));
+  if (::fchmod(file.fd_.Get(), exists ? (old.st_mode & 07777) : NewFileMode()) != 0) {
+    // A file system that keeps no modes (FAT) may refuse it: the file gets what it gives.
+  }
   if (exists && ::fchown(file.fd_.Get(), old.st_uid, old.st_gid) != 0) {
     // Not the user's to give: the new file is the user's, as a file written anew is.
   }

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   JsonWriter json;
   json.Open().Member("file", bytes).Close();
-  const std::string text = json.text();
+  const std::string text = json.Text();
   const std::string prefix = "{\"file\":";
   if (text.compare(0, prefix.size(), prefix) != 0 || text.back() != '}') __builtin_trap();
   const std::string quoted = text.substr(prefix.size(), text.size() - prefix.size() - 1);

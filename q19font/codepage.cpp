@@ -18,9 +18,9 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
   ~Converter() {
-    if (ok()) iconv_close(cd_);
+    if (Ok()) iconv_close(cd_);
   }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
   // One byte to one character, or 0 when the page has none for it.
   char32_t Convert(unsigned char byte) {
@@ -67,7 +67,7 @@ bool CodePage::Load() const {
   if (name_.empty()) return false;
   const std::string upper = Upper(name_);
   Converter converter("UTF-32LE", upper.c_str());
-  if (!converter.ok()) return false;
+  if (!converter.Ok()) return false;
   std::size_t known = 0;
   for (unsigned code = 0; code < 256; ++code) {
     char32_t c = converter.Convert(static_cast<unsigned char>(code));

@@ -22,7 +22,7 @@ class CodePage {
   // conversion that needs no code page spends nothing on the C library's converters.
   static CodePage Deferred(std::string_view name);
 
-  const std::string& name() const { return name_; }
+  const std::string& Name() const { return name_; }
   // Whether codes 0x80 to 0xFF hold characters: false for ASCII and for a multi-byte
   // charset such as UTF-8, whose single bytes there stand for nothing.
   bool UpperHalf() const;

@@ -64,6 +64,8 @@ int WritePicture(const q19::font::Font& font, const q19::font::Options& options)
 int main(int argc, char** argv) {
   using namespace q19::font;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The shell's completion asks for its words; left out of the help, as it is not for people.
+  if (args.size() == 1 && args[0] == "--completion-words") return WriteOut(CompletionWords()) ? 0 : 1;
   const ParsedOptions parsed = ParseOptions(args);
   if (!parsed.options) {
     std::fprintf(stderr, "q19font: %s\nTry 'q19font --help' for more information.\n", parsed.error.c_str());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cli/completion.h"
 #include "cli/number.h"
 #include "cli/option_parser.h"
 #include "q19font/codepage.h"
@@ -232,6 +233,24 @@ std::string HelpText() {
          "or 0x hexadecimal.\n"
          "\n"
          "Exit status: 0 done, 1 a refused or failed conversion, 2 a usage error.\n";
+}
+
+std::string CompletionWords() {
+  cli::CompletionWords words;
+  const std::string_view commands[] = {"convert", "show", "info", "help"};
+  words.Commands(commands);
+  const cli::Option help{kHelp, "help", 'h', "", ~0u, ""}, version{kHelp, "version", 0, "", ~0u, ""};
+  const cli::Option before[] = {help, version};
+  words.Options("-", {before}, ~0u);
+  words.Options("convert", {kTable}, kConvert);
+  words.Options("show", {kTable}, kShow);
+  words.Options("info", {kTable}, kInfo);
+  for (const cli::Option& option : kTable) {
+    if (option.id == kTo) words.Values(option, {"psf", "bdf", "laserjet", "text", "screen"});
+    if (option.id == kHeight) words.Values(option, {"16", "14", "8"});
+  }
+  words.FromValueNames(kTable);
+  return words.Text();
 }
 
 std::optional<Format> FormatOfWord(const std::string& word) {

@@ -52,4 +52,7 @@ std::optional<Format> FormatOfWord(const std::string& word);
 // The --help text; its option lines are the parser's own table.
 std::string HelpText();
 
+// q19font --completion-words: the lines of cli::CompletionWords, from the parser's table.
+std::string CompletionWords();
+
 }  // namespace q19::font

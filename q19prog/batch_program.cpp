@@ -86,6 +86,7 @@ class CardStation final : public BatchStation {
 
   ChipRecord Program(unsigned number) override {
     const std::int64_t start = clock_.NowMicros();
+    const double stoppedBefore = watch_.StoppedSeconds();  // Ctrl-Z: not the chip's time
     JobResult result = WriteLoaded(options_, data_, card_, watch_, SerialOfChip(options_, number));
     AddCardNotes(options_, session_, warningsSeen_, result);
     ChipRecord chip;
@@ -97,7 +98,7 @@ class CardStation final : public BatchStation {
     if (!chip.passed && chip.reason.empty() && !result.notes.empty()) chip.reason = result.notes.back();
     if (result.signal == 0) chip.sums = result.sums;  // an interrupted chip is not read again
     if (result.write) chip.pulses = result.write->pulses.total;
-    chip.seconds = static_cast<double>(clock_.NowMicros() - start) / 1e6;
+    chip.seconds = static_cast<double>(clock_.NowMicros() - start) / 1e6 - (watch_.StoppedSeconds() - stoppedBefore);
     cardError_ = result.status == kCardError ? result.error : std::string();
     for (const std::string& note : result.notes) {
       if (notesShown_.insert(note).second) std::fprintf(io_.err, "q19prog: %s\n", note.c_str());

@@ -12,9 +12,9 @@ constexpr std::string_view kExitStatus =
     "Exit status:\n"
     "  0  done\n"
     "  1  the chip is not as asked: verify or blank check failed, not erased, a byte\n"
-    "     that does not program\n"
+    "     that does not program, a fault the emulated card noted\n"
     "  2  usage error\n"
-    "  3  a file that cannot be read or written\n"
+    "  3  a file that cannot be read or written (a closed pipe or --trace included)\n"
     "  4  the card: no card, not available, a fault found, no permission\n"
     "  128+N  stopped by signal N (the card is idled at once; 130 for Ctrl-C)\n";
 

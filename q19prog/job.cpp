@@ -471,6 +471,7 @@ void Job::WriteChip() {
     result_.status = kChipNotAsAsked;
     return;
   }
+  result_.sums.reset();  // the erased chip's, out of date from the first pulse on: the verify gives them again
   {
     CardIdleGuard idle(*card_);
     card_->PowerUp(options_.vcc6 ? 6 : 5);

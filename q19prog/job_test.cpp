@@ -304,6 +304,11 @@ TEST(RunJob, ASignalIdlesTheCardAtOnce) {
   EXPECT_TRUE(writing.Idle());
   EXPECT_EQ(stopped.write->programmed, 10);
   EXPECT_EQ(writing.card.Pulses().size(), stopped.write->pulses.total) << "no pulse after the signal";
+  // The chip is not read again after a stop, so no checksum claims to be what it holds;
+  // those of the erased chip read before the first pulse are out of date.
+  EXPECT_FALSE(stopped.sums);
+  EXPECT_EQ(JsonReport(stopped, writing.options).find("\"checksums\""), std::string::npos);
+  EXPECT_NE(JsonReport(stopped, writing.options).find("\"file_checksums\""), std::string::npos);
 
   JobRig reading(ChipKind::k271001);
   reading.watch.stopPhase = "reading";

@@ -9,6 +9,7 @@
 
 #include "cardsim/card_session.h"
 #include "q19prog/batch_program.h"
+#include "q19prog/completion.h"
 #include "q19prog/help.h"
 #include "q19prog/progress_line.h"
 #include "q19prog/report.h"
@@ -113,6 +114,11 @@ void ServeStops(ProgressLine& watch, chipio::CardPorts& card, cardsim::CardSessi
 }
 
 int RunProgram(std::span<const std::string_view> args, const ProgramIo& io) {
+  // The shell's completion asks for its words; left out of the help, as it is not for people.
+  if (args.size() == 1 && args[0] == "--completion-words") {
+    std::fputs(CompletionWords().c_str(), io.out);
+    return OutputWritten(io, kDone);
+  }
   const ParsedOptions parsed = ParseOptions(args);
   const Options& options = parsed.options;
   if (!parsed.error.empty()) {

@@ -457,11 +457,13 @@ std::string JsonReport(const JobResult& r, const Options& options) {
     json.Close();
   }
   if (r.command == Subcommand::Convert) {
-    json.Open("converted")
-        .Member("format", FormatName(r.outputFormat))
-        .Member("start", std::int64_t{r.outputStart})
-        .Member("length", static_cast<std::int64_t>(r.outputBytes))
-        .Close();
+    if (r.status == kDone) {  // only a conversion that wrote its output has one to describe
+      json.Open("converted")
+          .Member("format", FormatName(r.outputFormat))
+          .Member("start", std::int64_t{r.outputStart})
+          .Member("length", static_cast<std::int64_t>(r.outputBytes))
+          .Close();
+    }
   } else if (r.command != Subcommand::Kinds && r.status != kUsage && (r.kind != nullptr || r.ranges.size() > 0)) {
     JsonSpan(json, "range", r.range.ChipStart, r.range.RangeLength);
   }
@@ -470,7 +472,8 @@ std::string JsonReport(const JobResult& r, const Options& options) {
     for (const chipio::ChipRange& range : r.ranges) JsonSpan(json, {}, range.ChipStart, range.RangeLength);
     json.CloseArray();
   }
-  if ((r.command == Subcommand::Write || r.command == Subcommand::Protect) && r.kind != nullptr) {
+  // A usage error stops before a voltage is chosen.
+  if ((r.command == Subcommand::Write || r.command == Subcommand::Protect) && r.kind != nullptr && r.status != kUsage) {
     json.Member("vpp", VppVolts(r.vpp)).Member("vpp_above_datasheet", r.vppAboveDatasheet).Member("vcc6", r.vcc6);
   }
   if (!r.error.empty()) json.Member("error", r.error);

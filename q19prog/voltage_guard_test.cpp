@@ -145,5 +145,37 @@ TEST(CardNotes, WhatTheEmulatedChipNotesMakesTheRunFail) {
       << high.err;
 }
 
+// A job that ends before it gets somewhere writes no field for what it never did: no
+// voltage before one was chosen, no conversion where no output was written.
+TEST(JsonReport, AJobThatEndedEarlyClaimsNothingItDidNotDo) {
+  ScratchDir dir;
+  const std::string data = dir / "d.bin";
+  WriteFile(data, std::string(16, '\x5A'));
+  const std::string missing = dir / "missing.bin";
+  const std::string out = dir / "out.hex";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> absent;
+    std::vector<std::string> present;
+  };
+  const Case cases[] = {
+      {{"write", "-c", "2764", "--card=emu", data, "two.bin"}, 2, {"\"vpp\"", "\"range\""}, {"\"kind\":\"2764\""}},
+      {{"protect", "-c", "8751", "--card=emu", "--bogus"}, 2, {"\"vpp\""}, {"\"kind\":\"8751\""}},
+      {{"write", "-c", "2764", "--card=emu", "--fast", missing}, 3, {}, {"\"vpp\":21.0"}},
+      {{"convert", data}, 2, {"\"converted\""}, {}},
+      {{"convert", missing, out}, 3, {"\"converted\""}, {}},
+      {{"convert", data, out}, 0, {}, {"\"converted\":{\"format\":\"ihex\",\"start\":0,\"length\":16}"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--json");
+    const ProgramRun run = RunQ19prog(args);
+    EXPECT_EQ(run.status, c.status) << args[0] << "\n" << run.err;
+    for (const std::string& field : c.absent) EXPECT_EQ(run.out.find(field), std::string::npos) << run.out;
+    for (const std::string& field : c.present) EXPECT_NE(run.out.find(field), std::string::npos) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace q19::q19prog
