@@ -108,6 +108,8 @@ def test_exit_statuses_and_json_lines_from_a_pipe(tmp):
         (["fw.bin", "--count=0"] + emu, b"\n", 2, "--count=0: N is at least 1"),
         (["fw.bin", "--count=3"] + emu, b"\n", 1, "batch: 1 passed, 0 failed; 2 of the 3 chips asked for not done"),
         (["fw.bin"] + emu, b"", 1, "batch: 0 passed, 0 failed; no chip programmed"),
+        (["fw.bin", "--socket=2764:last-%d.bin", "--first=4294967295"] + emu, b"\n\n", 2,
+         "chip 4294967295 has the highest number a chip can have"),
         (["missing.bin"] + emu, b"\n", 3, "missing.bin"),
         (["fw.bin", "--fault=no-card"] + emu, b"\n", 4, "no card answers"),
     ]
@@ -118,6 +120,8 @@ def test_exit_statuses_and_json_lines_from_a_pipe(tmp):
         check(line in err, "%s: %r not in %r" % (args, line, err))
         check(done.stdout == b"", "%s: nothing on standard output" % args)
         check("put chip" not in err, "%s: no prompt when the answers come from a pipe" % args)
+    check(sorted(n for n in os.listdir(tmp) if n.startswith("last-")) == ["last-4294967295.bin"],
+          "the numbers end at 4294967295, never wrapping round to chip 0: %r" % os.listdir(tmp))
     with open(os.path.join(tmp, "ok.jsonl")) as f:
         chips = [json.loads(line) for line in f]
     check([c["chip"] for c in chips] == [1, 2, 3], "one JSON line per chip: %r" % chips)

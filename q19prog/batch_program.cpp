@@ -2,6 +2,7 @@
 #include "q19prog/batch_program.h"
 
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -148,6 +149,10 @@ void PrintEnd(const BatchOutcome& outcome, const Options& options, const Program
     std::fprintf(io.err, "q19prog: chip %u's serial number would not fit in --serial=%s, which holds at most %llu\n",
                  next, SerialFieldText(*options.serial).c_str(),
                  static_cast<unsigned long long>(datafile::LargestSerial(*options.serial)));
+  }
+  if (outcome.end == BatchEnd::NoChipNumberLeft) {
+    std::fprintf(io.err, "q19prog: chip %u has the highest number a chip can have; the run ends there\n",
+                 std::numeric_limits<unsigned>::max());
   }
   std::fprintf(io.err, "batch: %s\n", SummaryText(outcome).c_str());
   std::fflush(io.err);

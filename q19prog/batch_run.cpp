@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19prog/batch_run.h"
 
+#include <limits>
+
 #include "q19prog/job.h"
 
 namespace q19::q19prog {
@@ -60,7 +62,11 @@ BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
     const ChipWait wait = station.WaitForChip(number);
     if (wait == ChipWait::Failed) return End(outcome, BatchEnd::FileError, "standard input cannot be read");
     if (wait != ChipWait::ChipIn) return End(outcome, EndOfWait(wait));
-    if (!OneChip(number, limits, station, outcome)) {
+    bool goesOn = OneChip(number, limits, station, outcome);
+    // The highest number ends the run rather than wrapping round to chip 0 and chip 1's image.
+    if (goesOn && number == std::numeric_limits<unsigned>::max())
+      goesOn = EndsHere(outcome, BatchEnd::NoChipNumberLeft);
+    if (!goesOn) {
       // Every end after a chip leaves the card idle and the socket empty.
       if (std::string error = station.Release(); !error.empty() && outcome.error.empty()) {
         End(outcome, BatchEnd::CardError, error);
@@ -75,7 +81,8 @@ int BatchExitStatus(const BatchOutcome& outcome, int signalStatus) {
     case BatchEnd::Interrupted: return signalStatus;
     case BatchEnd::CardError: return kCardError;
     case BatchEnd::FileError: return kFileError;
-    case BatchEnd::NoNumberLeft: return kUsage;
+    case BatchEnd::NoNumberLeft:
+    case BatchEnd::NoChipNumberLeft: return kUsage;
     default: break;
   }
   const bool allAsked = outcome.Chips() > 0 && !outcome.ShortOfCount();

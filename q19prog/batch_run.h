@@ -57,6 +57,7 @@ enum class BatchEnd : std::uint8_t {
   CardError,    // the card or a chip image failed
   FileError,    // a log that cannot be written, an input that cannot be read
   NoNumberLeft,  // the next chip's serial number would not fit
+  NoChipNumberLeft,  // the last chip had the highest number a chip can have
   NotStarted,    // the data, a log or the card failed before the first chip (the program's)
 };
 

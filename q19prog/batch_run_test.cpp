@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,15 @@ TEST(BatchRun, EachWayToEnd) {
        0,
        BatchEnd::NoNumberLeft,
        2,
+       2,
+       "release"},
+      {"the chip numbers run out",
+       Limits(std::nullopt, false, std::numeric_limits<unsigned>::max()),
+       {in, in},
+       {},
+       0,
+       BatchEnd::NoChipNumberLeft,
+       1,
        2,
        "release"},
       {"the count ends before the numbers do", Limits(2, false, 1, 2), {in, in, in}, {}, 0, BatchEnd::CountReached, 2,

@@ -48,6 +48,7 @@ std::string_view EndName(BatchEnd end) {
     case BatchEnd::CardError: return "card error";
     case BatchEnd::FileError: return "file error";
     case BatchEnd::NoNumberLeft: return "no serial number left";
+    case BatchEnd::NoChipNumberLeft: return "no chip number left";
     case BatchEnd::NotStarted: return "not started";
   }
   return "stopped";

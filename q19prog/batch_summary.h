@@ -16,7 +16,7 @@ namespace q19::q19prog {
 std::string SummaryText(const BatchOutcome& outcome);
 
 // "count reached", "stopped", "end of input", "failed chip", "interrupted", "card error",
-// "file error", "no serial number left", "not started".
+// "file error", "no serial number left", "no chip number left", "not started".
 std::string_view EndName(BatchEnd end);
 
 // The run as one JSON object, without a line end; `status` is the exit status, `signal`
