@@ -617,7 +617,7 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
     case ConvertResult::WriteFailed:
       Fail(kUsage, c.write == datafile::WriteOutcome::AboveSegmentRange
                        ? SegmentsError(last)
-                       : RecordSizeError(options_.recordSize.value_or(0), last));
+                       : RecordSizeError(options_.recordSize.value_or(0), last, LeastSrecordType(options_.output)));
       break;
   }
   return false;
