@@ -179,6 +179,7 @@ struct RealTimeWrite {
   double pulseMs = 0;      // sum of the pulse widths the emulator saw
   double worstErrorUs = 0; // the pulse furthest from its whole milliseconds
   std::size_t pulses = 0;
+  std::size_t over20Us = 0;  // pulses more than 20 us from their width
   bool ok = false;
 };
 
@@ -203,7 +204,9 @@ RealTimeWrite WriteInRealTime() {
   for (const cardsim::PulseRecord& pulse : card.Pulses()) {
     run.pulseMs += static_cast<double>(pulse.widthMicros) / 1000;
     const std::int64_t given = std::max<std::int64_t>(1000, (pulse.widthMicros + 500) / 1000 * 1000);
-    run.worstErrorUs = std::max(run.worstErrorUs, static_cast<double>(std::abs(pulse.widthMicros - given)));
+    const auto error = static_cast<double>(std::abs(pulse.widthMicros - given));
+    run.worstErrorUs = std::max(run.worstErrorUs, error);
+    run.over20Us += error > 20;
   }
   run.pulses = card.Pulses().size();
   return run;
@@ -257,7 +260,8 @@ void BM_WorstPulseError(benchmark::State& state) {
                                    .reference = 20,
                                    .against = "20 us",
                                    .goal = 1});
-  std::printf("pulse_error_us: %.0f us at worst over %zu pulses\n", run.worstErrorUs, run.pulses);
+  std::printf("pulse_error_us: %.0f us at worst over %zu pulses, %zu of them more than 20 us off\n",
+              run.worstErrorUs, run.pulses, run.over20Us);
 }
 BENCHMARK(BM_WorstPulseError)->Unit(benchmark::kMillisecond)->Iterations(1);
 
