@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The words a shell completes for a program, written from its option tables, so that the
-// completion script (share/bash-completion/q19) never drifts from what the parser takes. The
+// completion script (share/bash-completion/q19prog) never drifts from what the parser takes. The
 // program gives them to the script through a query of its own (--completion-words).
 //
 // One line a fact, words separated by blanks:
