@@ -224,6 +224,29 @@ def test_pulses_and_a_chip_without_its_supply():
             check(any("cardchk" in n for n in json.loads(out)["notes"]), out)
 
 
+def test_a_closed_standard_stream_is_never_the_chip_image():
+    """Started with standard input or output closed, q19prog would open the chip image on
+    that number: "-" would read the image as the data, "-o -" write over it."""
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "d.bin"), "wb") as f:
+            f.write(bytes(range(64)))
+        code, _, err = run(["write", "d.bin"] + emu("2716"), tmp)
+        check(code == 0, err)
+        with open(os.path.join(tmp, "chip.bin"), "rb") as f:
+            image = f.read()
+        for args, closed, name in ((["read", "-o", "-", "--format=ihex"], 1, "standard output"),
+                                   (["write", "-"], 0, "standard input"),
+                                   (["sum", "-"], 0, "standard input")):
+            card = [] if args[0] == "sum" else emu("2716")
+            done = subprocess.run([Q19PROG] + args + card, cwd=tmp, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, preexec_fn=lambda fd=closed: os.close(fd), timeout=60)
+            err = done.stderr.decode(errors="replace")
+            check(done.returncode == 3, "%s with %d closed: status %d: %s" % (args, closed, done.returncode, err))
+            check("q19prog: %s: Bad file descriptor" % name in err, err)
+            with open(os.path.join(tmp, "chip.bin"), "rb") as f:
+                check(f.read() == image, "%s with %d closed: the chip image is as it was" % (args, closed))
+
+
 def outputs_of_every_subcommand(tmp):
     """(what, JSON text) of each subcommand's ways through."""
     with open(os.path.join(tmp, "d.bin"), "wb") as f:

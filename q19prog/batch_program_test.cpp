@@ -652,6 +652,8 @@ TEST(BatchOptions, ARunNeedsAFileNotStandardInputAndTakesItsOwnOptions) {
       {{"batch", "-c", "2764", "fw.bin", "--serial=0:2:bin"}, "--serial=0:2:bin: FORMAT is le, be, bcd, ascii or hex"},
       {{"batch", "-c", "2764", "fw.bin", "--serial=0x1FFF:2"},
        "--serial=0x1FFF:2: 2 bytes at 0x1FFF run past the 2764's last address 0x1FFF"},
+      {{"batch", "-c", "2764", "fw.bin", "--insert-sum=0x2000:zero8"},
+       "--insert-sum=0x2000:zero8: 1 byte at 0x2000 runs past the 2764's last address 0x1FFF"},
       {{"batch", "-c", "2764", "fw.bin", "--serial=0x10:1:le", "--serial-start=256"},
        "chip 1's serial number (256) does not fit in --serial=0x10:1:le, which holds at most 255"},
       {{"batch", "-c", "2764", "fw.bin", "--serial=0x10:1:bcd", "--serial-start=90", "--first=2", "--count=10"},

@@ -303,11 +303,11 @@ std::string SrecordHeader(const std::string& path) {
   return path == "-" ? std::string("q19prog") : path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
-std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest) {
+std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest, int leastType) {
   DataImage top;
   const std::uint8_t byte = 0;
   top.Put(highest, std::span(&byte, 1));
-  const int type = datafile::SrecordType(top, 0);
+  const int type = std::max(leastType, datafile::SrecordType(top, 0));
   return Format("--record-size=%u: an S%d record holds at most %zu data bytes", recordSize, type,
                 datafile::MaxSrecordSize(type));
 }
@@ -385,7 +385,8 @@ bool Encode(const SaveRequest& request, ImageFormat format, DataImage image, std
   switch (outcome) {
     case datafile::WriteOutcome::Written: return true;
     case datafile::WriteOutcome::BadRecordSize:
-      result.error = RecordSizeError(request.recordSize.value_or(0), image.empty() ? 0 : image.Highest());
+      result.error = RecordSizeError(request.recordSize.value_or(0), image.empty() ? 0 : image.Highest(),
+                                     LeastSrecordType(request.path));
       break;
     case datafile::WriteOutcome::AboveSegmentRange: result.error = SegmentsError(image.Highest()); break;
     case datafile::WriteOutcome::SinkFailed: return false;  // not from a string

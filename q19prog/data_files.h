@@ -111,8 +111,9 @@ std::string LoadErrorText(const datafile::LoadResult& result, datafile::ImageFor
 std::string SrecordHeader(const std::string& path);
 
 // The lines for outputs that the options cannot give: records too long for the S-record
-// type that data up to `highest` needs, data above 02 records' 1 MiB, a file mostly fill.
-std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest);
+// type that data up to `highest` needs (or the name asks, LeastSrecordType), data above 02
+// records' 1 MiB, a file mostly fill.
+std::string RecordSizeError(std::uint32_t recordSize, std::uint32_t highest, int leastType);
 std::string SegmentsError(std::uint32_t highest);
 std::string FillError(std::uint64_t bytes);
 

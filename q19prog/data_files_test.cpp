@@ -223,6 +223,9 @@ TEST(DataFiles, ReadWritesTheFormatOfTheNameAtTheFileStart) {
       rig.Run({"read", "-c", "2716", "-o", srec, "--file-start=0x08000000", "--record-size=251"});
   EXPECT_EQ(tooLong.status, kUsage);
   EXPECT_EQ(tooLong.error, "--record-size=251: an S3 record holds at most 250 data bytes");
+  const JobResult byName = rig.Run({"read", "-c", "2716", "-o", rig.dir / "x.s28", "--record-size=252"});
+  EXPECT_EQ(byName.status, kUsage);
+  EXPECT_EQ(byName.error, "--record-size=252: an S2 record holds at most 251 data bytes");
 }
 
 // convert runs without a card, as RunJob is called for it.
@@ -293,6 +296,8 @@ TEST(DataFiles, ConvertNamesWhatItCannotDo) {
   datafile::testing::ScratchDir dir;
   const std::string in = dir / "fw.hex";
   datafile::testing::WriteFile(in, HexOf(ImageOf({{0, {1}}, {0x08000000, {2}}})));
+  const std::string low = dir / "low.hex";  // S1 would do: the output's name asks for more
+  datafile::testing::WriteFile(low, HexOf(ImageOf({{0, {1}}})));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -322,6 +327,12 @@ TEST(DataFiles, ConvertNamesWhatItCannotDo) {
       {{in, dir / "out.srec", "--record-size=251"},
        kUsage,
        "--record-size=251: an S3 record holds at most 250 data bytes"},
+      {{low, dir / "out.s37", "--record-size=251"},
+       kUsage,
+       "--record-size=251: an S3 record holds at most 250 data bytes"},
+      {{low, dir / "out.s28", "--record-size=252"},
+       kUsage,
+       "--record-size=252: an S2 record holds at most 251 data bytes"},
       {{dir / "none.hex", dir / "out.srec"}, kFileError, (dir / "none.hex") + ": No such file or directory"},
   };
   for (const Case& c : cases) {

@@ -609,14 +609,15 @@ bool Job::ConvertedWell(const datafile::ConvertResult& c) {
       const datafile::SumField& field = *options_.insertSum;
       const std::uint32_t bytes = datafile::SumBytes(field.kind);
       Fail(kUsage, "--insert-sum=" + SumFieldText(field) + ": " +
-                       AddressSpan(field.address, static_cast<std::uint32_t>(field.address + bytes - 1)) +
+                       AddressSpan(field.address, static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                                      std::uint64_t{field.address} + bytes - 1, 0xFFFFFFFF))) +
                        " lies outside the output, " + AddressSpan(c.outputStart, last));
       break;
     }
     case ConvertResult::WriteFailed:
       Fail(kUsage, c.write == datafile::WriteOutcome::AboveSegmentRange
                        ? SegmentsError(last)
-                       : RecordSizeError(options_.recordSize.value_or(0), last));
+                       : RecordSizeError(options_.recordSize.value_or(0), last, LeastSrecordType(options_.output)));
       break;
   }
   return false;

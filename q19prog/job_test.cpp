@@ -136,6 +136,12 @@ TEST(RunJob, WriteAndConvertInsertTheSumOfTheRange) {
   EXPECT_EQ(outside.status, kUsage);
   EXPECT_EQ(outside.error, "--insert-sum=0x0100:sum16:le: 0x0100-0x0101 lies outside the output, 0x0000-0x00FF");
   EXPECT_FALSE(std::filesystem::exists(none));
+  // A field past the last address is named up to there, not wrapped round to 0.
+  const JobResult past = rig.Run({"convert", in, none, "--insert-sum=0xFFFFFFFE:crc32"});
+  EXPECT_EQ(past.status, kUsage);
+  EXPECT_EQ(past.error,
+            "--insert-sum=0xFFFFFFFE:crc32:le: 0xFFFFFFFE-0xFFFFFFFF lies outside the output, 0x0000-0x00FF");
+  EXPECT_FALSE(std::filesystem::exists(none));
   const JobResult notWritten = rig.Run({"write", "-c", "2764", in, "--insert-sum=0x1000:sum16"});
   EXPECT_EQ(notWritten.status, kUsage);
   EXPECT_EQ(notWritten.error,

@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/standard_fds.h"
 #include "portio/process_signals.h"
 #include "q19prog/program.h"
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a closed standard descriptor must not become the chip image.
+  if (!q19::fileio::HoldStandardDescriptors()) return q19::q19prog::kFileError;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   // Every signal only noted, from the start to the exit: the first one decides the status.
   q19::portio::ProcessSignals signals;

@@ -359,8 +359,10 @@ bool Parser::CheckStamps() {
   char text[200];
   const auto inChip = [&](OptionId id, std::uint32_t address, std::uint32_t bytes) {
     if (datafile::Inside(address, bytes, 0, size)) return true;
-    std::snprintf(text, sizeof text, "%s: %u bytes at 0x%X run past the %s's last address 0x%X",
-                  GivenText(id).c_str(), bytes, address, std::string(options_.kind->name).c_str(), size - 1);
+    const bool one = bytes == 1;
+    std::snprintf(text, sizeof text, "%s: %u byte%s at 0x%X run%s past the %s's last address 0x%X",
+                  GivenText(id).c_str(), bytes, one ? "" : "s", address, one ? "s" : "",
+                  std::string(options_.kind->name).c_str(), size - 1);
     return Fail(text);
   };
   if (options_.serial && !inChip(OptionId::Serial, options_.serial->address, options_.serial->bytes)) return false;
