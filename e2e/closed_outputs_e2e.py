@@ -10,8 +10,8 @@ import subprocess
 import tempfile
 import time
 
-from q19term import check, program
-from reliability_e2e import check_idle, readbacks
+from q19term import Terminal, check, program
+from reliability_e2e import CHIP_SIZE, KESTREL, check_idle, data_bytes, readbacks, start_write, working_folder
 
 Q19PROG = program("q19prog")
 DATA = bytes((i * 13 + 7) % 251 for i in range(0x800))
@@ -66,6 +66,26 @@ def test_a_trace_fifo_whose_reader_leaves_stops_the_write():
         check(0 < programmed < len(DATA), "the write stopped when the trace's reader left: %d bytes" % programmed)
         check(chip[programmed + 1:len(DATA)] == b"\xff" * (len(DATA) - programmed - 1),
               "nothing was programmed after the stop")
+
+
+def test_kestrel_ends_when_its_trace_fifo_loses_its_reader():
+    with tempfile.TemporaryDirectory() as tmp:
+        working_folder(tmp)
+        fifo = os.path.join(tmp, "F")
+        os.mkfifo(fifo)
+        reader = subprocess.Popen(["head", "-c", "400000", fifo], stdout=subprocess.DEVNULL)
+        with Terminal([KESTREL, "--card=emu", "--socket=27256:chip.bin", "--trace=F"], cwd=tmp) as t:
+            start_write(t)
+            code = t.wait_exit(timeout=60)
+            output = bytes(t.output)
+        reader.wait()
+        check(code == 1, "kestrel ends with exit status 1: %r" % code)
+        check(b"kestrel: trace file F: write failed: Broken pipe" in output, "one line names the trace")
+        with open(os.path.join(tmp, "chip.bin"), "rb") as f:
+            chip = f.read()
+        data = data_bytes()
+        programmed = sum(1 for a in range(CHIP_SIZE) if chip[a] == data[a])
+        check(0 < programmed < CHIP_SIZE // 4, "the write ended soon after the reader left: %d bytes" % programmed)
 
 
 def test_a_production_runs_log_is_written_before_its_closed_standard_error():

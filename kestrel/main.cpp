@@ -23,29 +23,51 @@ struct Outcome {
   std::string errorLine;    // for standard error: no terminal, or a printer failure
 };
 
+// The trace of the run, written out at every wait; once it cannot be written (its FIFO's
+// reader left, the disk is full) the program ends in order, the card idled, and the line
+// naming it comes with the end.
+struct TraceWatch {
+  cardsim::CardSession* card = nullptr;
+  kestrel::KestrelContext* ctx = nullptr;  // set once the program's context exists
+
+  void Wait() const {
+    card->FlushTrace();
+    if (ctx != nullptr && !card->TraceError().empty()) kestrel::EndProgram(*ctx, 1);
+  }
+};
+
 // The menus take mouse clicks; under --fast the window effects and waits take no real
 // time either; the trace file is written out at every key wait.
-textui::TerminalOptions TerminalFor(const kestrel::CommandLine& line, cardsim::CardSession* card,
-                                    portio::Clock* cardClock) {
+textui::TerminalOptions TerminalFor(const kestrel::CommandLine& line, TraceWatch* trace, portio::Clock* cardClock) {
   textui::TerminalOptions options;
   options.mono = line.run.mono;
   options.mouse = true;
   options.delayClock = line.card.fast ? cardClock : nullptr;
-  if (card != nullptr) options.onWait = [card] { card->FlushTrace(); };
+  if (trace != nullptr) options.onWait = [trace] { trace->Wait(); };
   return options;
 }
 
 // The terminal lives only inside: it is given back before anything is printed.
 Outcome RunOnTerminal(const kestrel::CommandLine& line, cardsim::CardSession& card, portio::Clock& cardClock) {
   std::string error;
-  auto console = textui::TerminalConsole::Create(TerminalFor(line, &card, &cardClock), error);
+  TraceWatch trace{&card};
+  auto console = textui::TerminalConsole::Create(TerminalFor(line, &trace, &cardClock), error);
   if (!console) return {1, {}, "kestrel: " + error};
   kestrel::KestrelContext ctx(*console, card.Bus(), line.run, &cardClock);
+  trace.ctx = &ctx;
+  // The card's own delays (the pulses of a write) look at the trace too.
+  std::function<void()> cardDelayHook;
+  cardDelayHook = cardClock.SetDelayHook([&trace, &cardDelayHook] {
+    if (cardDelayHook) cardDelayHook();
+    trace.Wait();
+  });
   // Ctrl-Z idles the card and, on the continue, powers it up again as it was.
   console->SetSuspendHandler([&ctx](const std::function<void()>& stop) { ctx.card.Suspend(stop); });
   console->ServeSuspensionsIn(cardClock);
   Outcome outcome;
   outcome.status = kestrel::RunKestrel(ctx, kestrel::SettingsFileName);
+  trace.ctx = nullptr;
+  cardClock.SetDelayHook(std::move(cardDelayHook));
   outcome.message = ctx.end.message;
   outcome.errorLine = ctx.printer.FailureLine();
   return outcome;
