@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "q19prog/batch_run.h"
 
-#include <limits>
-
 #include "q19prog/job.h"
 
 namespace q19::q19prog {
@@ -59,14 +57,12 @@ BatchOutcome RunBatch(const BatchLimits& limits, BatchStation& station) {
       return End(outcome, BatchEnd::CardError, error);
     if (limits.count && outcome.Chips() >= *limits.count) return End(outcome, BatchEnd::CountReached);
     if (limits.last && number > *limits.last) return End(outcome, BatchEnd::NoNumberLeft);
+    // Past the highest number the run ends rather than wrapping round to chip 0 and chip 1's image.
+    if (number < limits.first) return End(outcome, BatchEnd::NoChipNumberLeft);
     const ChipWait wait = station.WaitForChip(number);
     if (wait == ChipWait::Failed) return End(outcome, BatchEnd::FileError, "standard input cannot be read");
     if (wait != ChipWait::ChipIn) return End(outcome, EndOfWait(wait));
-    bool goesOn = OneChip(number, limits, station, outcome);
-    // The highest number ends the run rather than wrapping round to chip 0 and chip 1's image.
-    if (goesOn && number == std::numeric_limits<unsigned>::max())
-      goesOn = EndsHere(outcome, BatchEnd::NoChipNumberLeft);
-    if (!goesOn) {
+    if (!OneChip(number, limits, station, outcome)) {
       // Every end after a chip leaves the card idle and the socket empty.
       if (std::string error = station.Release(); !error.empty() && outcome.error.empty()) {
         End(outcome, BatchEnd::CardError, error);

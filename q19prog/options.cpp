@@ -67,11 +67,20 @@ class Parser {
   std::string error_;
 };
 
+// Digits only (hexadecimal after 0x): a number, though perhaps one too large for 32 bits.
+bool AllDigits(std::string_view text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  if (hex) text.remove_prefix(2);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [hex](char c) {
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+  });
+}
+
 bool Parser::SetNumber(const cli::Option& spec, std::string_view value, std::optional<std::uint32_t>& out) {
   out = ParseNumber(value);
   if (!out)
     return Fail(Shown(spec) + "=" + std::string(value) + ": " + std::string(spec.value) +
-                " is a number, decimal or with 0x");
+                (AllDigits(value) ? " is at most 4294967295 (0xFFFFFFFF)" : " is a number, decimal or with 0x"));
   return true;
 }
 

@@ -29,7 +29,7 @@ TEST(ParseOptions, UsageErrorsNameWhatIsWrong) {
       {{"read", "-c", "2764", "-o", "x", "--chip-start=0x1000", "--length=4097"}, "runs past the 2764's last address"},
       {{"read", "-c", "2764", "-o", "x", "--length=12k"}, "--length=12k: N is a number"},
       {{"read", "-c", "2764", "-o", "x", "--length=-1"}, "--length=-1: N is a number"},
-      {{"read", "-c", "2764", "-o", "x", "--length=0x100000000"}, "N is a number"},
+      {{"read", "-c", "2764", "-o", "x", "--length=0x100000000"}, "--length=0x100000000: N is at most 4294967295"},
       {{"write", "-c", "2764", "x", "--length=0"}, "--length=0: N is at least 1"},
       {{"convert", "a", "b", "--length=0x0"}, "--length=0x0: N is at least 1"},
       {{"read", "-c", "2764", "-o", "x", "--quick"}, "--quick does not apply to read"},
