@@ -39,8 +39,15 @@ def working_folder(tmp):
 
 
 def in_shell(tmp):
-    """An interactive shell on the pty, as in a terminal window."""
-    t = Terminal(["bash", "--norc", "--noprofile", "-i"], cwd=tmp, env={"PS1": "$ ", "HISTFILE": "/dev/null"})
+    """An interactive shell on the pty, as in a terminal window.
+
+    A sanitized build makes no leak check at the exit of what runs there: the check stops
+    the process by attaching to it with ptrace, and the SIGCONT that the kernel sends the
+    foreground group as the closed terminal's shell exits may cancel that stop, so that the
+    check waits for ever."""
+    asan = ":".join(o for o in (os.environ.get("ASAN_OPTIONS"), "detect_leaks=0") if o)
+    t = Terminal(["bash", "--norc", "--noprofile", "-i"], cwd=tmp,
+                 env={"PS1": "$ ", "HISTFILE": "/dev/null", "ASAN_OPTIONS": asan})
     t.wait_until(lambda: "$" in t.display(), what="the shell's prompt")
     return t
 
