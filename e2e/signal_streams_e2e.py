@@ -25,10 +25,26 @@ def check_trace_whole(trace, what):
     check(text.endswith(b"\n"), "%s: the trace ends with a whole line: %r" % (what, text[-40:]))
 
 
+def pending(pid, signum):
+    """Whether `signum`, sent to the process, is still waiting to be taken by it."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            fields = dict(line.split(":", 1) for line in f if ":" in line)
+    except FileNotFoundError:
+        return False
+    return bool(int(fields["ShdPnd"], 16) & (1 << (signum - 1)))
+
+
 def term_then_hups(pid):
     """SIGTERM, then SIGHUP as fast as a shell can send it until the process is gone. Two
-    senders, so that the stream does not pause while one of them is scheduled out."""
+    senders, so that the stream does not pause while one of them is scheduled out.
+    The stream starts once the process has taken SIGTERM: of two signals pending together
+    the kernel hands over the lower number first, so a SIGHUP that came while a loaded
+    machine had not yet run the process would reach it before the SIGTERM sent earlier."""
     os.kill(pid, signal.SIGTERM)
+    end = time.monotonic() + 30
+    while pending(pid, signal.SIGTERM) and time.monotonic() < end:
+        time.sleep(0.001)
     loop = "while kill -HUP %d 2>/dev/null; do :; done" % pid
     return [subprocess.Popen(["sh", "-c", loop]) for _ in range(2)]
 
@@ -67,8 +83,9 @@ def test_sigterm_then_a_stream_of_sighup_during_a_q19prog_write():
             trace = os.path.join(tmp, "T")
             process = subprocess.Popen([Q19PROG, "write", "-c", "2764", "--card=emu", "--socket=2764:chip.bin",
                                         "--trace=T", "d.bin"], cwd=tmp, stderr=subprocess.PIPE)
-            end = time.monotonic() + 20
-            while time.monotonic() < end and (not os.path.exists(trace) or len(readbacks(trace)[0]) < 60):
+            end = time.monotonic() + 60
+            while not os.path.exists(trace) or len(readbacks(trace)[0]) < 60:
+                check(time.monotonic() < end and process.poll() is None, "q19prog run %d: the write got going" % run)
                 time.sleep(0.01)
             senders = term_then_hups(process.pid)
             try:
