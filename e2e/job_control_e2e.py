@@ -32,15 +32,31 @@ def wait_stopped(t, pid, what):
     raise AssertionError("%s did not stop; the screen shows:\n%s" % (what, t.display()))
 
 
-def child_of(pid):
+def child_of(pid, name=None):
+    """The first child of `pid`, or the first whose command is `name`."""
     end = time.monotonic() + 10
     while time.monotonic() < end:
         with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            children = f.read().split()
-        if children:
-            return int(children[0])
+            children = [int(c) for c in f.read().split()]
+        for child in children:
+            try:
+                with open("/proc/%d/comm" % child) as f:
+                    comm = f.read().strip()
+            except FileNotFoundError:
+                continue
+            if name is None or comm == name:
+                return child
         time.sleep(0.01)
     raise AssertionError("the program did not start")
+
+
+def wait_for_trace_readbacks(trace, count, what):
+    """Until the trace shows `count` bytes read back; a slow (sanitized, loaded) build
+    only takes longer."""
+    end = time.monotonic() + 60
+    while not os.path.exists(trace) or len(readbacks(trace)[0]) < count:
+        check(time.monotonic() < end, "%s: the write got going" % what)
+        time.sleep(0.02)
 
 
 def trace_lines(trace):
@@ -83,11 +99,7 @@ def test_ctrl_z_and_fg_during_a_q19prog_write():
                    "--card=emu --socket=2764:chip.bin --trace=T --json d.bin\r" % Q19PROG)
             started = time.monotonic()
             pid = child_of(read_pid(tmp))
-            end = time.monotonic() + 20
-            while time.monotonic() < end and not os.path.exists(trace):
-                time.sleep(0.02)
-            while time.monotonic() < end and len(readbacks(trace)[0]) < 300:
-                time.sleep(0.02)
+            wait_for_trace_readbacks(trace, 300, "q19prog")
             t.send("\x1a")
             wait_stopped(t, pid, "q19prog")
             stopped = trace_lines(trace)
@@ -126,11 +138,13 @@ def test_ctrl_z_and_fg_during_a_production_run():
                    "-c 2764 --card=emu --socket=2764:chip%%d.bin --count=1 --trace=T --json-log=run.jsonl d.bin\r"
                    % Q19PROG)
             started = time.monotonic()
-            end = time.monotonic() + 20
-            while time.monotonic() < end and (not os.path.exists(trace) or len(readbacks(trace)[0]) < 300):
-                time.sleep(0.02)
+            pid = child_of(read_pid(tmp), "q19prog")
+            wait_for_trace_readbacks(trace, 300, "batch")
             t.send("\x1a")
+            # The sh of the pipeline stops at once and the shell says so; q19prog stops
+            # only once it has idled the card.
             t.wait_until(lambda: "Stopped" in t.display(), what="the shell's word that the job stopped")
+            wait_stopped(t, pid, "q19prog batch")
             check_idle(trace, "a production run stopped by Ctrl-Z")
             stopped = trace_lines(trace)
             time.sleep(1.0)
