@@ -109,14 +109,28 @@ def test_signals_ignored_at_start_stay_ignored():
             process = subprocess.Popen([Q19PROG, "write", "-c", "2716", "--card=emu", "--socket=2716:chip.bin",
                                         "--trace=T", "--length=0x200", "d.bin"], cwd=tmp, stderr=subprocess.PIPE,
                                        preexec_fn=lambda: signal.signal(sig, signal.SIG_IGN))
-            end = time.monotonic() + 20
-            while time.monotonic() < end and (not os.path.exists(trace) or len(readbacks(trace)[0]) < 20):
+            end = time.monotonic() + 60
+            while not os.path.exists(trace) or len(readbacks(trace)[0]) < 20:
+                check(time.monotonic() < end and process.poll() is None, "%s: the write got going" % sig.name)
                 time.sleep(0.01)
             process.send_signal(sig)
             _, err = process.communicate(timeout=120)
             check(process.returncode == 0, "%s ignored at start changes nothing: %d %r" % (sig.name, process.returncode, err))
             with open(os.path.join(tmp, "chip.bin"), "rb") as f:
                 check(f.read()[:0x200] == DATA[:0x200], "the whole range written")
+
+
+def wait_in_fifo_open(process, what):
+    """Until the process waits in the open of a FIFO for its reader, however slowly a
+    sanitized build on a loaded machine gets there."""
+    end = time.monotonic() + 60
+    while True:
+        check(process.poll() is None, "%s: waits for the FIFO's reader" % what)
+        with open("/proc/%d/wchan" % process.pid) as f:
+            if f.read().strip() in ("wait_for_partner", "fifo_open"):
+                return
+        check(time.monotonic() < end, "%s: the open of the FIFO is reached" % what)
+        time.sleep(0.01)
 
 
 def test_a_fifo_output_nobody_opens_ends_at_a_signal():
@@ -130,8 +144,7 @@ def test_a_fifo_output_nobody_opens_ends_at_a_signal():
         with folder() as tmp:
             os.mkfifo(os.path.join(tmp, "F"))
             process = subprocess.Popen([Q19PROG] + args, cwd=tmp, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            time.sleep(0.3)
-            check(process.poll() is None, "%s: waits for the FIFO's reader" % args)
+            wait_in_fifo_open(process, args)
             process.send_signal(sig)
             try:
                 _, err = process.communicate(timeout=10)
