@@ -20,6 +20,10 @@ set(q19_layering_cases
     "q19_q19prog   textui/console.h           no"   # the shell front end has no screen
     "q19_font      datafile/data_file.h       no"
     "cardchk_core  chipio/card_ports.h        no"   # the self-test drives the card itself
+    "kestrel_kit   kestrel/card/chip_commands.h no"   # inside kestrel: the kit knows no command
+    "kestrel_card  kestrel/app/dispatch.h     no"   # a command knows not the application
+    "kestrel_editor kestrel/buffer/file_commands.h no"  # nor another folder's commands
+    "kestrel_core  kestrel/card/chip_commands.h yes"
     "q19_chipio    portio/port_bus.h          yes"
     "q19_chipio    datafile/data_buffer.h     yes"
     "q19_q19prog   chipio/card_ports.h        yes"

@@ -14,19 +14,23 @@ target_include_directories(q19_version INTERFACE ${PROJECT_BINARY_DIR}/generated
 # seen through it. A library puts its own folder's directory on its include path and gets its
 # DEPS' directories through the links: an include of a folder it does not link, against the
 # direction of use, does not compile (the layering test proves it).
+# FOLDER may be a part of a folder ("kestrel/kit"): then only that part is seen.
 function(q19_folder_headers folder out)
-  set(dir ${PROJECT_BINARY_DIR}/headers/${folder})
+  string(REPLACE "/" "_" name ${folder})
+  set(dir ${PROJECT_BINARY_DIR}/headers/${name})
   if(NOT IS_SYMLINK ${dir}/${folder})
-    file(MAKE_DIRECTORY ${dir})
+    get_filename_component(parent ${dir}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
   endif()
   set(${out} ${dir} PARENT_SCOPE)
 endfunction()
 
-# q19_library(NAME DIR <dir> [DEPS ...]): a static library of every .cpp in DIR that is
-# neither a test (*_test.cpp) nor a program entry (main.cpp).
+# q19_library(NAME DIR <dir> [FOLDER <folder>] [DEPS ...]): a static library of every .cpp in
+# DIR that is neither a test (*_test.cpp) nor a program entry (main.cpp). Its headers are
+# those of FOLDER (default: the folder of the CMakeLists.txt).
 function(q19_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;GLOBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;FOLDER" "DEPS;GLOBS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -38,7 +42,10 @@ function(q19_library name)
   add_library(${name} STATIC ${sources})
   # The folder's own headers, and through DEPS those of the folders it may use: nothing else
   # of the tree is on its include path (see q19_folder_headers).
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(folder ${ARG_FOLDER})
+  if(NOT folder)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
   q19_folder_headers(${folder} headers)
   target_include_directories(${name} PUBLIC ${headers})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

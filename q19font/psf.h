@@ -24,7 +24,7 @@ struct PsfFont {
   std::size_t width = 8;
   std::size_t height = 16;
   std::size_t count = 0;        // glyphs in the file
-  std::vector<std::uint8_t> bitmaps;               // count * bytesPerGlyph()
+  std::vector<std::uint8_t> bitmaps;               // count * BytesPerGlyph()
   std::optional<std::vector<GlyphUnicode>> table;  // one entry per glyph when present
 
   std::size_t RowBytes() const { return (width + 7) / 8; }
