@@ -173,6 +173,8 @@ def test_sum_answers_on_standard_output():
         check(code == 3 and out == "", "nothing on standard output for a failure: %r" % out)
         code, out, _ = run(["kinds"], tmp)
         check(code == 0 and "8751" in out, out)
+        code, out, _ = run(["--help"], tmp)
+        check("standard output only with -o -, and the answers of sum and kinds" in " ".join(out.split()), out)
 
 
 def test_srecords_out_carry_their_type_and_start():

@@ -75,7 +75,7 @@ std::string HelpText(Subcommand command) {
     text +=
         "\n'q19prog SUBCOMMAND --help' tells more of each. Numbers are decimal or 0x hexadecimal.\n"
         "Progress goes to standard error when it is a terminal; results go there too;\n"
-        "data goes to standard output only with -o -.\n\nOptions:\n";
+        "data goes to standard output only with -o -, and the answers of sum and kinds.\n\nOptions:\n";
   } else {
     for (const Usage& usage : kUsages) {
       if (usage.command == command)

@@ -39,9 +39,14 @@ bool InputPieces::Open(const std::string& path, int stdinFd, std::function<bool(
     error_ = path + ": " + std::strerror(errno);
     return false;
   }
-  // A small file is read in one go into a buffer of its size, not a whole piece's.
+  // A small file is read in one go into a buffer of its size, not a whole piece's; one too
+  // large is refused before its first record is looked at, as a pipe is once it passes.
   struct stat info {};
   const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && static_cast<std::uintmax_t>(info.st_size) > kLargest) {
+    error_ = name_ + ": more than 64 MiB, not a chip's data";
+    return false;
+  }
   return Fill(regular ? std::min(kPiece, static_cast<std::size_t>(info.st_size) + 1) : kPiece);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "q19prog/test_support.h"
@@ -85,16 +86,23 @@ TEST(InputPieces, RecordsAreToldByAFirstLineThatEndsInTheFirstPiece) {
   }
 }
 
-TEST(InputPieces, MoreThan64MiBIsAnErrorAtThePieceThatPassesIt) {
+TEST(InputPieces, MoreThan64MiBIsAnErrorAtTheOpenOfAFileAndWhereAPipePassesIt) {
   ScratchDir dir;
   const std::string path = dir / "big.hex";
   WriteFile(path, std::string(InputPieces::kLargest + 1, '\n'));
+  InputPieces file;
+  EXPECT_FALSE(file.Open(path, 0, {}));
+  EXPECT_EQ(file.Error(), path + ": more than 64 MiB, not a chip's data");
+
+  FILE* pipe = ::popen(("cat " + path).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
   InputPieces input;
-  ASSERT_TRUE(input.Open(path, 0, {}));
+  ASSERT_TRUE(input.Open("-", ::fileno(pipe), {}));
   std::string_view piece;
   while (input.Next(piece)) {
   }
-  EXPECT_EQ(input.Error(), path + ": more than 64 MiB, not a chip's data");
+  EXPECT_EQ(input.Error(), "standard input: more than 64 MiB, not a chip's data");
+  ::pclose(pipe);
 }
 
 }  // namespace
