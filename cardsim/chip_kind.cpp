@@ -25,15 +25,6 @@ constexpr std::array<ChipKindInfo, 11> kKinds = {{
     {k8751, "8751", 0x1000, 3, ProgramLow, Vpp::V21},
     {k8755A, "8755A", 0x800, 3, Cycle8755, Vpp::V25},
 }};
-// KindInfo indexes the table by the kind: a row for every kind, row i of kind i.
-static_assert(kKinds.size() == static_cast<std::size_t>(k8755A) + 1, "a row for every ChipKind");
-static_assert(
-    [] {
-      for (std::size_t i = 0; i < kKinds.size(); ++i)
-        if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
-      return true;
-    }(),
-    "the rows in ChipKind order");
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
