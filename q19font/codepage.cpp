@@ -49,8 +49,9 @@ std::string Upper(std::string_view s) {
 
 }  // namespace
 
-std::optional<CodePage> CodePage::Open(std::string_view name) {
+std::optional<CodePage> CodePage::Open(std::string_view name, Controls controls) {
   CodePage page = Deferred(name);
+  page.controls_ = controls;
   if (!page.Load()) return std::nullopt;
   return page;
 }
@@ -71,7 +72,7 @@ bool CodePage::Load() const {
   std::size_t known = 0;
   for (unsigned code = 0; code < 256; ++code) {
     char32_t c = converter.Convert(static_cast<unsigned char>(code));
-    if (c == 0x7F || (c >= 0x01 && c < 0x20)) c = charset::ToUnicode(static_cast<std::uint8_t>(c));
+    if (controls_ == Controls::kPcGlyphs && (c == 0x7F || (c >= 0x01 && c < 0x20))) c = charset::ToUnicode(static_cast<std::uint8_t>(c));
     if (c >= 0x80 && c < 0xA0) c = 0;
     chars_[code] = c;
     known += c != 0;

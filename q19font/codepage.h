@@ -14,10 +14,13 @@ namespace q19::font {
 
 class CodePage {
  public:
+  // What the controls 0x01-0x1F and 0x7F stand for: the PC's glyphs (a console font draws
+  // them), or the controls themselves, as in an X11 font's registry, whose glyphs there are
+  // the font's own (the terminal's line drawing in xfonts' misc fonts), not the PC's.
+  enum class Controls { kPcGlyphs, kAsControls };
   // The page iconv knows by `name` ("cp866", "KOI8-R", "iso8859-5", "ISO-8859-1", ...), or
-  // none. The controls 0x01-0x1F and 0x7F stand for the PC's glyphs there (a console font
-  // draws them); 0x00 and the C1 controls stand for no character.
-  static std::optional<CodePage> Open(std::string_view name);
+  // none. 0x00 and the C1 controls stand for no character.
+  static std::optional<CodePage> Open(std::string_view name, Controls controls = Controls::kPcGlyphs);
   // A page of a name already known good (Open took it), converted only when first asked: a
   // conversion that needs no code page spends nothing on the C library's converters.
   static CodePage Deferred(std::string_view name);
@@ -39,6 +42,7 @@ class CodePage {
   bool Load() const;
 
   std::string name_;
+  Controls controls_ = Controls::kPcGlyphs;
   mutable bool loaded_ = false;
   mutable std::array<char32_t, 256> chars_{};
   mutable std::vector<std::pair<char32_t, unsigned>> byChar_;  // sorted

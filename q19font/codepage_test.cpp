@@ -28,6 +28,14 @@ TEST(CodePage, ThePagesOfTheCLibrary) {
     }
   }
   EXPECT_EQ(CodePage::Open("cp866")->CodeOf(U'\u00C0'), std::nullopt);
+  // An X11 font's registry: the controls are themselves, NUL and C1 still no character.
+  const auto x11 = CodePage::Open("ISO-8859-1", CodePage::Controls::kAsControls);
+  ASSERT_TRUE(x11);
+  EXPECT_EQ(x11->CharOf(0x01), U'\u0001');
+  EXPECT_EQ(x11->CharOf(0x7F), U'\u007F');
+  EXPECT_EQ(x11->CharOf(0x00), 0u);
+  EXPECT_EQ(x11->CharOf(0x85), 0u);
+  EXPECT_EQ(x11->CodeOf(U'\u263A'), std::nullopt);
   EXPECT_EQ(CodePage::Open("cp866")->CharOf(256), 0u);
 }
 

@@ -162,7 +162,7 @@ class BdfGlyphs {
     info_.unicodeTable = unicode_;
     if (!unicode_) {
       const std::string charset = RegistryCharset(bdf.registry, bdf.encoding);
-      registryPage_ = charset.empty() ? std::nullopt : CodePage::Open(charset);
+      registryPage_ = charset.empty() ? std::nullopt : CodePage::Open(charset, CodePage::Controls::kAsControls);
       if (registryPage_) info_.charset = charset;
       info_.unicodeTable = registryPage_.has_value();
     }
@@ -301,7 +301,7 @@ SourceResult FromFreeType(Font& font, std::string_view bytes, const ReadOptions&
   info.cell = cell;
   const bool unicode = face.Unicode();
   std::optional<CodePage> registryPage;
-  if (!unicode && !face.Charset().empty()) registryPage = CodePage::Open(face.Charset());
+  if (!unicode && !face.Charset().empty()) registryPage = CodePage::Open(face.Charset(), CodePage::Controls::kAsControls);
   if (registryPage) info.charset = face.Charset();
   info.unicodeTable = unicode || registryPage.has_value();
   font.ownUnicode = font.ownUnicode || info.unicodeTable;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "fontconv/glyph.h"
@@ -91,6 +93,25 @@ TEST(ReadSource, BdfInAnotherEncodingTakesTheCodesAsTheyStandAndCutsWhatLeavesTh
   EXPECT_EQ(r.info.outside, 1u);
   EXPECT_EQ(r.info.cut, 1u);
   EXPECT_EQ(Raster(*font.store.slots[200]), std::string("\0\0\0\0\0\xFC\0\0", 8));
+}
+
+TEST(ReadSource, AnX11RegistrysControlsAreTheirOwnCodePointsNotThePcsGlyphs) {
+  // xfonts' misc fonts draw the terminal's line drawing at 1-31 (1 is a diamond, 20 a scan
+  // line, 21 a tee): labelling them as the PC's pictures (U+263A, U+00B6, U+00A7) gave two
+  // glyphs the characters of 182 and 167 as well. The registry gives them the controls.
+  const std::string bdf =
+      "STARTFONT 2.1\nFONT test\nFONTBOUNDINGBOX 6 8 0 -2\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO8859\"\n"
+      "CHARSET_ENCODING \"1\"\nENDPROPERTIES\n" +
+      BdfGlyph(1, "1 1 0 0", "80\n") + BdfGlyph(20, "1 1 0 0", "80\n") + BdfGlyph(127, "1 1 0 0", "80\n") +
+      BdfGlyph(182, "1 1 0 0", "80\n") + BdfGlyph(192, "1 1 0 0", "80\n") + "ENDFONT\n";
+  Font font;
+  const SourceResult r = Read(font, bdf);
+  ASSERT_TRUE(r.ok) << r.error;
+  std::map<std::uint32_t, std::u32string> chars;
+  for (const Glyph& g : font.glyphs) chars[g.code] = g.unicode.singles;
+  const std::map<std::uint32_t, std::u32string> want = {
+      {1, U"\u0001"}, {20, U"\u0014"}, {127, U"\u007F"}, {182, U"\u00B6"}, {192, U"\u00C0"}};
+  EXPECT_EQ(chars, want);
 }
 
 TEST(ReadSource, BdfCodePointsBeyondUnicodeHaveNoCode) {

@@ -123,6 +123,12 @@ AppendLog::~AppendLog() = default;
 
 std::string AppendLog::Open(const std::string& path, const std::string& header) {
   path_ = path;
+  // A link to nothing is refused as every output refuses it, not made into its target.
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::access(path.c_str(), F_OK) != 0 &&
+      errno == ENOENT) {
+    return "log " + path + ": a link to a missing file";
+  }
   // A FIFO's open waits for its reader; a termination signal ends the wait.
   for (;;) {
     fd_.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));

@@ -163,6 +163,28 @@ TEST_F(AppendLogTest, ALogThatCannotBeWrittenIsSaid) {
   EXPECT_EQ(full.Append("line\n"), "log /dev/full: No space left on device");
 }
 
+// A link to nothing is refused, as every output refuses it, and its target is not made;
+// a link to a log appends to the log it names.
+TEST_F(AppendLogTest, ALinkIsFollowedAndALinkToNothingRefused) {
+  const std::string dangling = (dir_ / "dangling.log").string();
+  ASSERT_EQ(::symlink("missing.log", dangling.c_str()), 0);
+  AppendLog refused;
+  EXPECT_EQ(refused.Open(dangling, LogHeader()), "log " + dangling + ": a link to a missing file");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.log"));
+
+  const std::string target = (dir_ / "target.log").string();
+  const std::string link = (dir_ / "link.log").string();
+  ASSERT_EQ(::symlink("target.log", link.c_str()), 0);
+  std::ofstream(target) << "zero\n";
+  {
+    AppendLog log;
+    ASSERT_EQ(log.Open(link, ""), "");
+    ASSERT_EQ(log.Append("one\n"), "");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Text(target), "zero\none\n");
+}
+
 // A disk that fills in the middle of a line: the line is taken back, the ones before stay.
 // (The limit on the file's size stands for the full disk, in a child process of its own.)
 TEST_F(AppendLogTest, ALineIsWholeOrAbsent) {
