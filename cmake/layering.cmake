@@ -47,6 +47,8 @@ foreach(case IN LISTS q19_layering_cases)
   file(COPY_FILE ${source}.new ${source} ONLY_IF_DIFFERENT)
   add_library(${probe} OBJECT EXCLUDE_FROM_ALL ${source})
   target_link_libraries(${probe} PRIVATE ${library})
+  # Not for editors and clang-tidy: half of them fail to compile on purpose.
+  set_target_properties(${probe} PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
   list(APPEND probes "${probe}:${compiles}:${library} includes ${header}")
 endforeach()
 

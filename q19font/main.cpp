@@ -54,8 +54,8 @@ int WritePicture(const q19::font::Font& font, const q19::font::Options& options)
     std::fprintf(stderr, "q19font: %s: %s; nothing written\n", target.c_str(), written.error.c_str());
     return 1;
   }
-  std::fprintf(stderr, "q19font: %s: PNG, %zu glyphs in %d x %d cells\n", target.c_str(), glyphs.size(), cell.width,
-               cell.height);
+  std::fprintf(stderr, "q19font: %s: PNG, %zu %s in %d x %d cells\n", target.c_str(), glyphs.size(),
+               glyphs.size() == 1 ? "glyph" : "glyphs", cell.width, cell.height);
   return 0;
 }
 
@@ -87,10 +87,13 @@ int main(int argc, char** argv) {
         Lines(DescribeLoadFailure(load));
         return ExitStatus(load.status);
       }
+      // An empty range draws nothing on the terminal; a picture asked for and not written fails.
       if (options.command == Command::Show && ShownGlyphs(load.font, options).empty()) {
-        std::fprintf(stderr, "q19font: %s: no glyph with a code from %u to %u\n", options.inputs[0].c_str(),
-                     static_cast<unsigned>(options.range.first), static_cast<unsigned>(options.range.second));
-        return 0;
+        const bool picture = !options.png.empty();
+        std::fprintf(stderr, "q19font: %s: no glyph with a code from %u to %u%s\n", options.inputs[0].c_str(),
+                     static_cast<unsigned>(options.range.first), static_cast<unsigned>(options.range.second),
+                     picture ? "; nothing written" : "");
+        return picture ? 1 : 0;
       }
       if (options.command == Command::Show && !options.png.empty()) return WritePicture(load.font, options);
       const std::string text = options.command == Command::Show

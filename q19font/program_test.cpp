@@ -329,5 +329,16 @@ TEST_F(Q19font, ShowDrawsAPictureOfTheGlyphs) {
   EXPECT_EQ(image.width, 6u + 2u * (static_cast<unsigned>(std::max(24, 6 * 8 - 2)) + 6u));
 }
 
+TEST_F(Q19font, APictureOfNoGlyphIsNotWrittenAndSaysSo) {
+  WriteFile(File("font.psf"), LetterFont());
+  const auto none = Run({"show", "font.psf", "--range=300-400", "--png=none.png"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "q19font: font.psf: no glyph with a code from 300 to 400; nothing written\n");
+  EXPECT_FALSE(std::filesystem::exists(File("none.png")));
+  const auto one = Run({"show", "font.psf", "--range=65", "--png=one.png"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "q19font: one.png: PNG, 1 glyph in 8 x 8 cells\n");
+}
+
 }  // namespace
 }  // namespace q19::font

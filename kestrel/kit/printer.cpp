@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,13 @@ bool Printer::PrintToPath(std::string_view listing, std::string& reason) const {
   // A device is only ever opened, never made: a mistyped device name must not become a file.
   int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
   if (!destination_.starts_with("/dev/")) flags |= O_CREAT;
+  // A link to nothing is refused as every writer refuses it, not made into its target.
+  struct stat link {};
+  if (::lstat(destination_.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::access(destination_.c_str(), F_OK) != 0 &&
+      errno == ENOENT) {
+    reason = "cannot open it: a link to a missing file";
+    return false;
+  }
   fileio::UniqueFd File(::open(destination_.c_str(), flags, 0666));
   if (File.Get() < 0) {
     reason = "cannot open it: " + ErrorText(errno);

@@ -61,6 +61,26 @@ TEST_F(PrinterTest, AMissingDeviceIsNeverCreated) {
             "kestrel: printer /dev/kestrel-no-such-printer failed: cannot open it: No such file or directory");
 }
 
+// A link to a listing file appends to that file; a link to nothing is refused, its target
+// never made, as every writer refuses it.
+TEST_F(PrinterTest, ALinkIsFollowedAndALinkToNothingRefused) {
+  const fs::path file = dir_ / "listing.txt";
+  std::ofstream(file, std::ios::binary) << "earlier\r\n";
+  fs::create_symlink("listing.txt", dir_ / "link.txt");
+  Printer linked((dir_ / "link.txt").string());
+  EXPECT_TRUE(linked.Print("one\r\n"));
+  EXPECT_EQ(Read(file), "earlier\r\none\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+
+  const fs::path dangling = dir_ / "dangling.txt";
+  fs::create_symlink("missing.txt", dangling);
+  Printer printer(dangling.string());
+  EXPECT_FALSE(printer.Print("x\r\n"));
+  EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
+  EXPECT_EQ(printer.FailureLine(),
+            "kestrel: printer " + dangling.string() + " failed: cannot open it: a link to a missing file");
+}
+
 TEST_F(PrinterTest, EveryFailedListingIsCountedInTheOneLine) {
   Printer printer((dir_ / "no-folder" / "listing.txt").string());
   EXPECT_FALSE(printer.Print("a"));
