@@ -155,6 +155,36 @@ def test_a_fifo_output_nobody_opens_ends_at_a_signal():
                                                                                     process.returncode, err))
 
 
+def test_a_signal_during_the_load_ends_the_run_before_a_log_fifo_is_opened():
+    # The data file is a FIFO too: SIGTERM comes while q19prog waits for the rest of it.
+    with folder() as tmp:
+        os.mkfifo(os.path.join(tmp, "D"))
+        os.mkfifo(os.path.join(tmp, "L"))
+        process = subprocess.Popen([Q19PROG, "batch", "-c", "2764", "--card=emu", "--fast", "D", "--log=L"], cwd=tmp,
+                                   stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        data = os.open(os.path.join(tmp, "D"), os.O_WRONLY)
+        os.write(data, DATA[:0x100])
+        end = time.monotonic() + 60
+        while True:
+            with open("/proc/%d/wchan" % process.pid) as f:
+                if f.read().strip() in ("pipe_read", "anon_pipe_read"):
+                    break
+            check(time.monotonic() < end and process.poll() is None, "q19prog reads the data FIFO")
+            time.sleep(0.01)
+        process.send_signal(signal.SIGTERM)
+        try:
+            os.write(data, DATA[0x100:])
+        except BrokenPipeError:
+            pass
+        os.close(data)
+        try:
+            _, err = process.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            raise AssertionError("SIGTERM noted during the load did not end the run")
+        check(process.returncode == 128 + signal.SIGTERM, "SIGTERM gives 143: %d %r" % (process.returncode, err))
+
+
 if __name__ == "__main__":
     for name, test in sorted(globals().items()):
         if name.startswith("test_") and callable(test):

@@ -129,8 +129,10 @@ std::string AppendLog::Open(const std::string& path, const std::string& header) 
       errno == ENOENT) {
     return "log " + path + ": a link to a missing file";
   }
-  // A FIFO's open waits for its reader; a termination signal ends the wait.
+  // A FIFO's open waits for its reader; a termination signal ends the wait, and one
+  // noted before it (during the data file's load) ends it before it begins.
   for (;;) {
+    if (portio::ProcessSignals::Termination() != 0) return "log " + path + ": no reader came";
     fd_.Reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (fd_.IsOpen() || errno != EINTR) break;
     if (portio::ProcessSignals::Termination() != 0) return "log " + path + ": no reader came";
