@@ -165,28 +165,6 @@ BENCHMARK(BM_BdfToPsfAgainstBdf2psf)->Unit(benchmark::kMillisecond)->UseRealTime
 // console font (q19font's BDF of console-setup-linux's CyrSlav-Terminus16), each to a PSF of
 // 256 glyphs, q19font and bdf2psf in turn: the processor time and the peak memory of each
 // whole process.
-struct Measured {
-  std::chrono::microseconds cpu{};
-};
-
-std::optional<Measured> RunMeasured(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  if (rc != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return std::nullopt;
-  const auto us = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
-  return Measured{std::chrono::duration_cast<std::chrono::microseconds>(us(usage.ru_utime) + us(usage.ru_stime))};
-}
 
 struct PeerFiles {
   std::string unifont = TheFiles().folder + "/unifont.bdf";
@@ -258,8 +236,8 @@ void BM_RealFontsAgainstBdf2psf(benchmark::State& state) {
         const auto kb = PeakKb(arguments);
         return kb ? std::optional<double>(static_cast<double>(*kb) / 1024) : std::nullopt;
       }
-      const auto m = RunMeasured(arguments);
-      return m ? std::optional<double>(std::chrono::duration<double, std::milli>(m->cpu).count()) : std::nullopt;
+      const auto cpu = Run(arguments);
+      return cpu ? std::optional<double>(std::chrono::duration<double, std::milli>(*cpu).count()) : std::nullopt;
     };
     std::filesystem::remove(TheFiles().ours);
     const auto a = measure(ours);

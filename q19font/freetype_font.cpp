@@ -9,20 +9,11 @@
 #include <climits>
 #include <cstring>
 
+#include "q19font/ascii_case.h"
 #include "q19font/codepage.h"
 #include "q19font/shared_library.h"
 
 namespace q19::font {
-
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-}  // namespace
 
 // FreeType's functions, from the library opened at the first PCF or outline font.
 struct FreeTypeFunctions {
@@ -68,7 +59,7 @@ struct FreeTypeFont::Impl {
   }
   std::string Error(FT_Error error) const {
     const char* text = ft.ErrorString(error);
-    return text ? Lower(text) : "FreeType error " + std::to_string(error);
+    return text ? AsciiLower(text) : "FreeType error " + std::to_string(error);
   }
 };
 
@@ -141,7 +132,7 @@ std::string FreeTypeFont::Registry() const {
 }
 
 bool FreeTypeFont::Unicode() const {
-  if (!impl_->registry.empty()) return Lower(impl_->registry) == "iso10646";
+  if (!impl_->registry.empty()) return AsciiLower(impl_->registry) == "iso10646";
   return impl_->face->charmap && impl_->face->charmap->encoding == FT_ENCODING_UNICODE;
 }
 

@@ -8,17 +8,12 @@
 #include "cli/completion.h"
 #include "cli/number.h"
 #include "cli/option_parser.h"
+#include "q19font/ascii_case.h"
 #include "q19font/codepage.h"
 
 namespace q19::font {
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::optional<Command> CommandOf(const std::string& word) {
   if (word == "convert") return Command::Convert;
@@ -254,7 +249,7 @@ std::string CompletionWords() {
 }
 
 std::optional<Format> FormatOfWord(const std::string& word) {
-  const std::string w = Lower(word);
+  const std::string w = AsciiLower(word);
   if (w == "psf") return Format::Psf;
   if (w == "bdf") return Format::Bdf;
   if (w == "laserjet" || w == "lj") return Format::LaserJet;
@@ -264,7 +259,7 @@ std::optional<Format> FormatOfWord(const std::string& word) {
 }
 
 std::optional<Format> FormatOfName(const std::string& name, bool& gzip, bool& table) {
-  std::string n = Lower(name);
+  std::string n = AsciiLower(name);
   gzip = n.ends_with(".gz");
   table = n.ends_with(".psfu") || n.ends_with(".psfu.gz");
   if (gzip) n.resize(n.size() - 3);
