@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "datafile/file_format.h"
+#include "datafile/line_pieces.h"
 
 #include <gtest/gtest.h>
 
@@ -104,26 +105,6 @@ TEST(FileFormat, LoadImageReadsEachFormat) {
   EXPECT_EQ(Contents(marked), (Runs{{0x10, {5}}}));
 }
 
-// The text cut after every `every`-th line end (never between a CR and its LF).
-class LinePieces final : public TextPieces {
- public:
-  LinePieces(std::string_view text, int every) : rest_(text), every_(every) {}
-  bool Next(std::string_view& piece) override {
-    if (rest_.empty()) return false;
-    std::size_t cut = 0;
-    for (int ends = 0; cut < rest_.size() && ends < every_; ++cut) {
-      const bool crlf = rest_[cut] == '\r' && cut + 1 < rest_.size() && rest_[cut + 1] == '\n';
-      if ((rest_[cut] == '\n' || rest_[cut] == '\r') && !crlf) ++ends;
-    }
-    piece = rest_.substr(0, cut);
-    rest_.remove_prefix(cut);
-    return true;
-  }
-
- private:
-  std::string_view rest_;
-  int every_;
-};
 
 TEST(FileFormat, RecordsReadAPieceAtATimeLoadAsTheWholeText) {
   // Every outcome and line number the same, whatever the pieces: line ends of each kind,
@@ -148,7 +129,7 @@ TEST(FileFormat, RecordsReadAPieceAtATimeLoadAsTheWholeText) {
   for (const Case& c : cases) {
     DataImage whole;
     const LoadResult expected = LoadImage(c.text, c.format, whole);
-    for (const int every : {1, 2, 100}) {
+    for (const unsigned every : {1u, 2u, 100u}) {
       LinePieces pieces(c.text, every);
       DataImage image;
       const LoadResult result = LoadRecords(pieces, c.format, image);
