@@ -11,8 +11,8 @@ import tempfile
 import time
 
 from q19term import check, program
-from reliability_e2e import (CARDCHK, KESTREL, card_state, check_idle, check_image_holds_what_was_programmed,
-                             in_shell, read_pid, readbacks, start_in_shell, start_write, wait_for_programmed_bytes,
+from reliability_e2e import (card_state, check_idle, check_image_holds_what_was_programmed, in_shell, read_pid,
+                             readbacks, start_cardchk_at_step_two, start_kestrel_write, wait_for_programmed_bytes,
                              wait_gone, working_folder)
 
 Q19PROG = program("q19prog")
@@ -168,10 +168,7 @@ def test_ctrl_z_and_fg_during_a_kestrel_write():
         working_folder(tmp)
         trace = os.path.join(tmp, "card.trace")
         with in_shell(tmp) as t:
-            start_in_shell(t, [KESTREL, "--card=emu", "--socket=27256:chip.bin", "--trace=" + trace])
-            pid = read_pid(tmp)
-            start_write(t)
-            wait_for_programmed_bytes(trace, 200)
+            pid = start_kestrel_write(t, tmp, trace, 200)
             t.send("\x1a")
             wait_stopped(t, pid, "kestrel")
             stopped = trace_lines(trace)
@@ -197,13 +194,7 @@ def test_ctrl_z_and_fg_in_the_voltage_check():
     with tempfile.TemporaryDirectory() as tmp:
         trace = os.path.join(tmp, "card.trace")
         with in_shell(tmp) as t:
-            start_in_shell(t, [CARDCHK, "--card=emu", "--trace=" + trace])
-            pid = read_pid(tmp)
-            t.wait_for("Press any key for begin")
-            t.send("x")
-            t.wait_for(" Check voltage ")
-            t.send("\r\r")  # step 2: Vcc at 6 V, 21 V on
-            t.wait_until(lambda: (card_state(trace)["control"] or 0) & 0x18 == 0x18, what="Vcc at 6 V in the trace")
+            pid = start_cardchk_at_step_two(t, tmp, trace)
             at_step = card_state(trace)
             t.send("\x1a")
             wait_stopped(t, pid, "cardchk")

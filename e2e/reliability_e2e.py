@@ -181,6 +181,29 @@ def wait_for_programmed_bytes(trace, count):
     raise AssertionError("the write did not get going")
 
 
+def start_kestrel_write(t, tmp, trace, programmed):
+    """kestrel started in the shell on the emulated 27256 with its trace, its write begun and
+    `programmed` bytes in the chip; its process id."""
+    start_in_shell(t, [KESTREL, "--card=emu", "--socket=27256:chip.bin", "--trace=" + trace])
+    pid = read_pid(tmp)
+    start_write(t)
+    wait_for_programmed_bytes(trace, programmed)
+    return pid
+
+
+def start_cardchk_at_step_two(t, tmp, trace):
+    """cardchk started in the shell with its trace and walked to the voltage check's second
+    step (Vcc at 6 V, 21 V on), seen in the trace; its process id."""
+    start_in_shell(t, [CARDCHK, "--card=emu", "--trace=" + trace])
+    pid = read_pid(tmp)
+    t.wait_for("Press any key for begin")
+    t.send("x")
+    t.wait_for(" Check voltage ")
+    t.send("\r\r")
+    t.wait_until(lambda: (card_state(trace)["control"] or 0) & 0x18 == 0x18, what="Vcc at 6 V in the trace")
+    return pid
+
+
 def test_closing_the_terminal_during_a_write():
     with tempfile.TemporaryDirectory() as tmp:
         working_folder(tmp)
@@ -188,10 +211,7 @@ def test_closing_the_terminal_during_a_write():
             settings = f.read()
         trace = os.path.join(tmp, "card.trace")
         with in_shell(tmp) as t:
-            start_in_shell(t, [KESTREL, "--card=emu", "--socket=27256:chip.bin", "--trace=" + trace])
-            pid = read_pid(tmp)
-            start_write(t)
-            wait_for_programmed_bytes(trace, 200)
+            pid = start_kestrel_write(t, tmp, trace, 200)
             t.hang_up()
             wait_gone(pid, what="kestrel's end after the terminal closed")
         check_idle(trace, "a write cut by the closed terminal")
@@ -231,14 +251,7 @@ def test_closing_the_terminal_in_the_voltage_check():
     with tempfile.TemporaryDirectory() as tmp:
         trace = os.path.join(tmp, "card.trace")
         with in_shell(tmp) as t:
-            start_in_shell(t, [CARDCHK, "--card=emu", "--trace=" + trace])
-            pid = read_pid(tmp)
-            t.wait_for("Press any key for begin")
-            t.send("x")
-            t.wait_for(" Check voltage ")
-            t.send("\r\r")  # step 2: Vcc at 6 V, 21 V on
-            t.wait_until(lambda: card_state(trace)["control"] not in (None, 0) and
-                         card_state(trace)["control"] & 0x18 == 0x18, what="Vcc at 6 V in the trace")
+            pid = start_cardchk_at_step_two(t, tmp, trace)
             t.hang_up()
             wait_gone(pid, what="cardchk's end after the terminal closed")
         check_idle(trace, "the voltage check")

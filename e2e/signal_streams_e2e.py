@@ -12,9 +12,8 @@ import tempfile
 import time
 
 from q19term import Terminal, check, program
-from reliability_e2e import (KESTREL, check_idle, check_image_holds_what_was_programmed, in_shell, read_pid,
-                             readbacks, start_in_shell, start_write, wait_for_programmed_bytes, wait_gone,
-                             working_folder)
+from reliability_e2e import (KESTREL, check_idle, check_image_holds_what_was_programmed, in_shell, readbacks,
+                             start_kestrel_write, start_write, wait_for_programmed_bytes, wait_gone, working_folder)
 
 Q19PROG = program("q19prog")
 
@@ -113,10 +112,7 @@ def test_closing_the_terminal_during_a_write_on_a_loaded_machine():
                 working_folder(tmp)
                 trace = os.path.join(tmp, "card.trace")
                 with in_shell(tmp) as t:
-                    start_in_shell(t, [KESTREL, "--card=emu", "--socket=27256:chip.bin", "--trace=" + trace])
-                    pid = read_pid(tmp)
-                    start_write(t)
-                    wait_for_programmed_bytes(trace, 60)
+                    pid = start_kestrel_write(t, tmp, trace, 60)
                     t.hang_up()
                     wait_gone(pid, what="kestrel's end after the terminal closed")
                 what = "run %d of a write cut by the closed terminal, every core busy" % run
