@@ -72,6 +72,17 @@ std::optional<Overlap> DataImage::PutInBlock(std::uint32_t address, std::span<co
 
 std::optional<Overlap> DataImage::Put(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                       OverlapPolicy policy) {
+  // Records in address order, as linkers write them, extend the highest chunk: no search.
+  if (!chunks_.empty() && !bytes.empty()) {
+    auto& [first, last] = *chunks_.rbegin();
+    const std::uint64_t end = std::uint64_t{address} + bytes.size();
+    if (EndOf(*chunks_.rbegin()) == address && address % kBlockSize != 0 &&
+        (end - 1) / kBlockSize == address / kBlockSize) {
+      Append(last, bytes, kBlockSize);
+      count_ += bytes.size();
+      return std::nullopt;
+    }
+  }
   for (std::size_t done = 0; done < bytes.size();) {
     const std::uint64_t at = std::uint64_t{address} + done;
     const std::uint64_t blockEnd = (at | (kBlockSize - 1)) + 1;

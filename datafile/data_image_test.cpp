@@ -60,6 +60,11 @@ TEST(DataImage, StoresInAnyOrderGiveTheSameImage) {
        0x80,
        0x20100},
       {"a whole block in records", {}, 0x10000, 0x20000},
+      {"one byte after another over a block's end",
+       {part(0xFFFE, 0xFFFF), part(0xFFFF, 0x10000), part(0x10000, 0x10001)},
+       0xFFFE,
+       0x10001},
+      {"in order, the second across a block's end", {part(0xFFE0, 0xFFF8), part(0xFFF8, 0x10008)}, 0xFFE0, 0x10008},
   };
   for (const Case& c : cases) {
     DataImage image;

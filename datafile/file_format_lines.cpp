@@ -2,6 +2,7 @@
 #include "datafile/file_format_lines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace q19::datafile {
@@ -31,10 +32,12 @@ std::string_view Trimmed(std::string_view line) {
 
 bool RecordLines::Next(std::string_view& line) {
   while (!rest_.empty()) {
-    std::size_t end = 0;
-    for (;; ++end) {  // printable characters are passed with one test each
-      while (end < rest_.size() && static_cast<unsigned char>(rest_[end]) >= 0x20) ++end;
-      if (end == rest_.size() || rest_[end] == '\n' || rest_[end] == '\r' || rest_[end] == kCtrlZ) break;
+    // A line ends at the first LF, CR or Ctrl-Z: three scans of the library's, each over
+    // what the one before left, cost less than a test of every character.
+    const char* begin = rest_.data();
+    std::size_t end = rest_.size();
+    for (const char stop : {'\n', '\r', kCtrlZ}) {
+      if (const void* found = std::memchr(begin, stop, end)) end = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
     }
     const std::string_view raw = rest_.substr(0, end);
     ++number_;
@@ -59,11 +62,20 @@ DigitsOutcome DecodeHexBytes(std::string_view digits, std::array<std::uint8_t, L
     const bool allDigits = std::all_of(digits.begin(), digits.end(), [&](char c) { return value(c) >= 0; });
     return allDigits && digits.size() % 2 == 0 ? DigitsOutcome::TooLong : DigitsOutcome::NotHex;
   }
-  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-    const int high = value(digits[i]), low = value(digits[i + 1]);
-    if (high < 0 || low < 0) return DigitsOutcome::NotHex;
-    out[count++] = static_cast<std::uint8_t>(high * 16 + low);
+  // A local count and one test of both digits: the byte stores could otherwise change
+  // `count` for all the compiler knows.
+  const std::size_t pairs = digits.size() / 2;
+  const char* in = digits.data();
+  std::uint8_t* to = out.data();
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const int high = value(in[2 * i]), low = value(in[2 * i + 1]);
+    if ((high | low) < 0) {
+      count = i;
+      return DigitsOutcome::NotHex;
+    }
+    to[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
+  count = pairs;
   if (digits.size() % 2 != 0) return DigitsOutcome::NotHex;
   return DigitsOutcome::Ok;
 }

@@ -146,17 +146,26 @@ class RecordText {
     for (const char c : mark) line_[length_++] = c;
     sum_ = 0;
   }
-  void Byte(std::uint8_t value) {
-    line_[length_++] = kDigits[value >> 4];
-    line_[length_++] = kDigits[value & 0xF];
-    sum_ += value;
-  }
+  void Byte(std::uint8_t value) { Bytes({&value, 1}); }
+  // Locals, not the members, in the loop: the stores of characters could otherwise change
+  // them for all the compiler knows, and it would reload both for every digit.
   void Bytes(std::span<const std::uint8_t> values) {
-    for (const std::uint8_t value : values) Byte(value);
+    char* at = line_.data() + length_;
+    unsigned sum = sum_;
+    for (const std::uint8_t value : values) {
+      at[0] = kDigits[value >> 4];
+      at[1] = kDigits[value & 0xF];
+      at += 2;
+      sum += value;
+    }
+    length_ = static_cast<std::size_t>(at - line_.data());
+    sum_ = sum;
   }
   // The low `count` bytes of `value`, most significant first.
   void Number(std::uint32_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) Byte(static_cast<std::uint8_t>(value >> (8 * i)));
+    std::array<std::uint8_t, 4> bytes{};
+    for (int i = 0; i < count; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (count - 1 - i)));
+    Bytes(std::span(bytes).first(static_cast<std::size_t>(count)));
   }
   std::uint8_t Sum() const { return static_cast<std::uint8_t>(sum_); }
   // Appends the checksum byte (not summed) and the line end; the line is then whole.
