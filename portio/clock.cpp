@@ -31,18 +31,21 @@ void SleepUntil(Steady::time_point when) {
 SteadyClock::SteadyClock() : start_(Steady::now()) {}
 
 void SteadyClock::Delay(unsigned ms) {
+  // The time runs from the call: what the hook does (the screen or the trace written out in
+  // the middle of a programming pulse) is part of the delay, not added to it.
+  auto until = Steady::now() + std::chrono::milliseconds(ms);
   RunDelayHook();
   // Sleep to shortly before the end, then spin: sleeping to the end itself would overshoot
   // a 1 ms pulse by the wake-up's lateness. Each pass looks at the clock and the stop flag
   // again, so a signal that breaks the sleep off is seen at once, and one that asks for no
   // stop only starts the next pass.
   for (;;) {
-    const auto until = Steady::now() + std::chrono::milliseconds(ms);
     for (auto now = Steady::now(); now < until && !SuspendRequested(); now = Steady::now()) {
       if (until - now > kSpinMargin) SleepUntil(until - kSpinMargin);
     }
     if (!SuspendRequested()) return;
     ServeSuspensionNow();
+    until = Steady::now() + std::chrono::milliseconds(ms);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -43,6 +44,18 @@ TEST(SteadyClock, NeverEndsADelayEarly) {
   const auto before = clock.NowMicros();
   for (int i = 0; i < 5; ++i) clock.Delay(1);
   EXPECT_GE(clock.NowMicros() - before, 5000);
+}
+
+TEST(SteadyClock, TheHookRunsInsideTheDelayNotBeforeIt) {
+  // A slow hook (a screen written out during a programming pulse) takes from the delay's
+  // time: 3 ms of hook and a 3 ms delay end together after about 3 ms, not 6.
+  SteadyClock clock;
+  clock.SetDelayHook([] { ::usleep(3000); });
+  const auto before = clock.NowMicros();
+  clock.Delay(3);
+  const auto waited = clock.NowMicros() - before;
+  EXPECT_GE(waited, 3000);
+  EXPECT_LT(waited, 5500);
 }
 
 TEST(SteadyClock, ASignalDuringTheSleepDoesNotShortenTheDelay) {
