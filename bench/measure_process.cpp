@@ -3,20 +3,22 @@
 // processor seconds and peak resident KiB. A benchmark starts this small program, which
 // starts the one measured: the kernel counts a process's peak from the program that made
 // it, so a large benchmark starting PROGRAM itself would see its own size as PROGRAM's.
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+extern char** environ;
+
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
-  const pid_t pid = ::fork();
-  if (pid < 0) return 1;
-  if (pid == 0) {
-    ::execvp(argv[2], argv + 2);
-    ::_exit(127);
-  }
+  // posix_spawn, not fork: the child then shares this program's memory until its exec, so the
+  // time the kernel counts for it holds no copy of this program's page tables and no
+  // tearing down of that copy; only what PROGRAM itself costs.
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[2], nullptr, nullptr, argv + 2, environ) != 0) return 1;
   int status = 0;
   struct rusage usage {};
   if (::wait4(pid, &status, 0, &usage) != pid) return 1;

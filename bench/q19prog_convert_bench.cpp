@@ -156,13 +156,11 @@ std::string HexOfSize(std::size_t size) {
 }
 
 // Both programs' HEX -> S-records -> HEX of one size, each a pair of whole processes: the
-// processor time of the pair and the larger peak of its two.
+// larger peak of its two.
 struct PairRun {
-  double cpuSeconds = 0;
   double peakKiB = 0;
   bool ok = true;
   void Add(const q19::bench::ProcessRun& run) {
-    cpuSeconds += run.cpuSeconds;
     peakKiB = std::max(peakKiB, run.peakKiB);
     ok = ok && run.ok;
   }
@@ -193,15 +191,28 @@ void BM_ConvertMemory(benchmark::State& state, std::size_t size, const char* key
   std::printf("%s: %.1f MiB against %.1f MiB\n", key, ours.peakKiB / 1024, theirs.peakKiB / 1024);
 }
 
-// convert_cpu_*: the processor time of the conversion at one size against srec_cat's.
+// convert_cpu_*: the processor time of the conversion at one size against srec_cat's, each
+// program started by this one as convert_hex_srec starts them: the peak memory needs the
+// small starter in between, the time does not, and the starter's own start just before the
+// program's would be counted as the program's.
 void BM_ConvertCpu(benchmark::State& state, std::size_t size, const char* key, const char* what) {
-  PairRun ours, theirs;
-  for (auto _ : state) ConvertBoth(size, ours, theirs);
-  if (!ours.ok || !theirs.ok) state.SkipWithError("a conversion failed (is srecord installed?)");
+  const std::string hex = HexOfSize(size);
+  const std::string& folder = TheFiles().folder;
+  double ours = 0, theirs = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    ok = ok && Spawn({Q19PROG_PATH, "convert", hex, folder + "/sized.srec"}, &ours) &&
+         Spawn({Q19PROG_PATH, "convert", folder + "/sized.srec", folder + "/sized.hex"}, &ours) &&
+         Spawn({"srec_cat", hex, "-intel", "-o", folder + "/peer-sized.srec", "-motorola"}, &theirs) &&
+         Spawn({"srec_cat", folder + "/peer-sized.srec", "-motorola", "-o", folder + "/peer-sized.hex", "-intel",
+                "-obs=16"},
+               &theirs);
+  }
+  if (!ok) state.SkipWithError("a conversion failed (is srecord installed?)");
   const auto n = static_cast<double>(state.iterations());
-  q19::bench::ReportFigure(state, {.key = key, .what = what, .value = ours.cpuSeconds * 1000 / n,
-                                   .reference = theirs.cpuSeconds * 1000 / n, .against = "srec_cat", .goal = 0.3});
-  std::printf("%s: %.2f ms against %.2f ms\n", key, ours.cpuSeconds * 1000 / n, theirs.cpuSeconds * 1000 / n);
+  q19::bench::ReportFigure(state, {.key = key, .what = what, .value = ours * 1000 / n,
+                                   .reference = theirs * 1000 / n, .against = "srec_cat", .goal = 0.3});
+  std::printf("%s: %.2f ms against %.2f ms\n", key, ours * 1000 / n, theirs * 1000 / n);
 }
 
 BENCHMARK(BM_ConvertAgainstSrecCat)->Unit(benchmark::kMillisecond)->UseRealTime();
