@@ -155,6 +155,23 @@ std::string HexOfSize(std::size_t size) {
   return path;
 }
 
+// The files of one size's conversions, their names from the size: a conversion of 8 KiB
+// that replaced the 16 MiB output of the benchmark before would pay for freeing it.
+struct SizedFiles {
+  explicit SizedFiles(std::size_t size)
+      : hex(HexOfSize(size)),
+        ourSrec(Named("ours", size, "srec")),
+        ourHex(Named("ours", size, "hex")),
+        peerSrec(Named("peer", size, "srec")),
+        peerHex(Named("peer", size, "hex")) {}
+  std::string hex, ourSrec, ourHex, peerSrec, peerHex;
+
+ private:
+  static std::string Named(const char* whose, std::size_t size, const char* extension) {
+    return TheFiles().folder + "/" + whose + "-" + std::to_string(size) + "." + extension;
+  }
+};
+
 // Both programs' HEX -> S-records -> HEX of one size, each a pair of whole processes: the
 // larger peak of its two.
 struct PairRun {
@@ -167,13 +184,11 @@ struct PairRun {
 };
 
 void ConvertBoth(std::size_t size, PairRun& ours, PairRun& theirs) {
-  const std::string hex = HexOfSize(size);
-  const std::string& folder = TheFiles().folder;
-  ours.Add(q19::bench::SpawnProcess({Q19PROG_PATH, "convert", hex, folder + "/sized.srec"}));
-  ours.Add(q19::bench::SpawnProcess({Q19PROG_PATH, "convert", folder + "/sized.srec", folder + "/sized.hex"}));
-  theirs.Add(q19::bench::SpawnProcess({"srec_cat", hex, "-intel", "-o", folder + "/peer-sized.srec", "-motorola"}));
-  theirs.Add(q19::bench::SpawnProcess(
-      {"srec_cat", folder + "/peer-sized.srec", "-motorola", "-o", folder + "/peer-sized.hex", "-intel", "-obs=16"}));
+  const SizedFiles f(size);
+  ours.Add(q19::bench::SpawnProcess({Q19PROG_PATH, "convert", f.hex, f.ourSrec}));
+  ours.Add(q19::bench::SpawnProcess({Q19PROG_PATH, "convert", f.ourSrec, f.ourHex}));
+  theirs.Add(q19::bench::SpawnProcess({"srec_cat", f.hex, "-intel", "-o", f.peerSrec, "-motorola"}));
+  theirs.Add(q19::bench::SpawnProcess({"srec_cat", f.peerSrec, "-motorola", "-o", f.peerHex, "-intel", "-obs=16"}));
 }
 
 // convert_memory_*: the peak memory of the conversion at one size against srec_cat's.
@@ -196,17 +211,14 @@ void BM_ConvertMemory(benchmark::State& state, std::size_t size, const char* key
 // small starter in between, the time does not, and the starter's own start just before the
 // program's would be counted as the program's.
 void BM_ConvertCpu(benchmark::State& state, std::size_t size, const char* key, const char* what) {
-  const std::string hex = HexOfSize(size);
-  const std::string& folder = TheFiles().folder;
+  const SizedFiles f(size);
   double ours = 0, theirs = 0;
   bool ok = true;
   for (auto _ : state) {
-    ok = ok && Spawn({Q19PROG_PATH, "convert", hex, folder + "/sized.srec"}, &ours) &&
-         Spawn({Q19PROG_PATH, "convert", folder + "/sized.srec", folder + "/sized.hex"}, &ours) &&
-         Spawn({"srec_cat", hex, "-intel", "-o", folder + "/peer-sized.srec", "-motorola"}, &theirs) &&
-         Spawn({"srec_cat", folder + "/peer-sized.srec", "-motorola", "-o", folder + "/peer-sized.hex", "-intel",
-                "-obs=16"},
-               &theirs);
+    ok = ok && Spawn({Q19PROG_PATH, "convert", f.hex, f.ourSrec}, &ours) &&
+         Spawn({Q19PROG_PATH, "convert", f.ourSrec, f.ourHex}, &ours) &&
+         Spawn({"srec_cat", f.hex, "-intel", "-o", f.peerSrec, "-motorola"}, &theirs) &&
+         Spawn({"srec_cat", f.peerSrec, "-motorola", "-o", f.peerHex, "-intel", "-obs=16"}, &theirs);
   }
   if (!ok) state.SkipWithError("a conversion failed (is srecord installed?)");
   const auto n = static_cast<double>(state.iterations());
