@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "datafile/data_image_test_support.h"
 
 namespace q19::datafile {
@@ -170,6 +173,164 @@ TEST(DataImage, FlattenFillsEveryGap) {
   EXPECT_EQ(image.Flatten(0, 8, 0xFF), (Bytes{0xFF, 0xFF, 1, 0xFF, 0xFF, 2, 3, 0xFF}));
   EXPECT_EQ(image.Flatten(6, 1, 0), Bytes{3});
   EXPECT_TRUE(image.Flatten(6, 0, 0).empty());
+}
+
+
+// Thousands of short stores with gaps between them, over a block's end (one of them crosses
+// it): far more chunks than fit together, so that the stores, in whatever order, split what
+// holds them and joins merge what is left.
+class ScatteredStores : public ::testing::Test {
+ protected:
+  static constexpr std::uint32_t kBase = 0x1F000;
+  static constexpr std::size_t kSpan = 5 * 3000;
+
+  struct Store {
+    std::uint32_t start;
+    std::size_t length;
+  };
+  enum class Order { Rising, Falling, Shuffled, Interleaved };
+  static constexpr Order kOrders[] = {Order::Rising, Order::Falling, Order::Shuffled, Order::Interleaved};
+  static const char* Name(Order order) {
+    switch (order) {
+      case Order::Rising: return "rising";
+      case Order::Falling: return "falling";
+      case Order::Shuffled: return "shuffled";
+      case Order::Interleaved: return "interleaved";
+    }
+    return "";
+  }
+
+  // Store i: 1 to 4 bytes at kBase + 5i, so that no two touch; the one at 0x1FFFF crosses
+  // into the next block.
+  static std::vector<Store> Scattered() {
+    std::vector<Store> stores;
+    for (std::uint32_t i = 0; i < kSpan / 5; ++i) stores.push_back({kBase + 5 * i, 1 + i % 4u});
+    return stores;
+  }
+  // The gaps between them.
+  static std::vector<Store> Gaps() {
+    std::vector<Store> gaps;
+    for (std::uint32_t i = 0; i + 1 < kSpan / 5; ++i) gaps.push_back({kBase + 5 * i + 1 + i % 4u, 4 - i % 4u});
+    return gaps;
+  }
+  static std::vector<Store> InOrder(std::vector<Store> stores, Order order) {
+    switch (order) {
+      case Order::Rising: break;
+      case Order::Falling: std::reverse(stores.begin(), stores.end()); break;
+      case Order::Shuffled: std::shuffle(stores.begin(), stores.end(), std::mt19937(26)); break;
+      case Order::Interleaved: {  // from both ends towards the middle
+        std::vector<Store> both;
+        for (std::size_t low = 0, high = stores.size(); low < high;) {
+          both.push_back(stores[low++]);
+          if (low < high) both.push_back(stores[--high]);
+        }
+        stores = both;
+      }
+    }
+    return stores;
+  }
+
+  // Byte `at` of every store, so that any two stores agree where they meet.
+  Bytes bytes = Pattern(kSpan + 0x10);
+  std::span<const std::uint8_t> Of(const Store& store) const {
+    return std::span(bytes).subspan(store.start - kBase, store.length);
+  }
+  // The image as present bytes of kBase .. kBase + kSpan - 1, -1 for a gap.
+  using Model = std::vector<int>;
+  Model Stored(const std::vector<Store>& stores) const {
+    Model model(kSpan + 0x10, -1);
+    for (const Store& store : stores)
+      for (std::size_t i = 0; i < store.length; ++i) model[store.start - kBase + i] = bytes[store.start - kBase + i];
+    return model;
+  }
+  DataImage Put(DataImage image, const std::vector<Store>& stores) const {
+    for (const Store& store : stores) EXPECT_FALSE(image.Put(store.start, Of(store)));
+    return image;
+  }
+
+  static void ExpectHolds(const DataImage& image, const Model& model, const char* what) {
+    std::vector<AddressRange> ranges;
+    Bytes flat(model.size());
+    std::uint64_t present = 0;
+    for (std::uint32_t i = 0; i < model.size(); ++i) {
+      flat[i] = model[i] < 0 ? 0xEE : static_cast<std::uint8_t>(model[i]);
+      // Each address looked up on its own, as a store in the middle looks it up.
+      if (image.At(kBase + i) != (model[i] < 0 ? std::nullopt : std::optional<std::uint8_t>(flat[i]))) {
+        ADD_FAILURE() << what << ": the byte at " << kBase + i;
+        return;
+      }
+      if (model[i] < 0) continue;
+      ++present;
+      if (!ranges.empty() && ranges.back().last + 1 == kBase + i) {
+        ranges.back().last = kBase + i;
+      } else {
+        ranges.push_back({kBase + i, kBase + i});
+      }
+    }
+    EXPECT_EQ(image.Ranges(), ranges) << what;
+    EXPECT_EQ(image.Flatten(kBase, model.size(), 0xEE), flat) << what;
+    EXPECT_EQ(image.size(), present) << what;
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(image.Lowest(), ranges.front().first) << what;
+    EXPECT_EQ(image.Highest(), ranges.back().last) << what;
+  }
+};
+
+TEST_F(ScatteredStores, InAnyOrderGiveTheSameImage) {
+  const DataImage rising = Put({}, Scattered());
+  const Model model = Stored(Scattered());
+  ExpectHolds(rising, model, "rising");
+  for (const Order order : kOrders) {
+    const DataImage image = Put({}, InOrder(Scattered(), order));
+    EXPECT_EQ(image, rising) << Name(order);
+    ExpectHolds(image, model, Name(order));
+    EXPECT_EQ(image.At(0x1FFFF), bytes[0x1FFFF - kBase]) << Name(order);
+    EXPECT_EQ(image.At(0x20003), std::nullopt) << Name(order);
+  }
+}
+
+TEST_F(ScatteredStores, JoinedInAnyOrderAcrossWhatHeldThemApart) {
+  const Store last = Scattered().back();
+  const Store whole{kBase, last.start + last.length - kBase};
+  DataImage once;
+  EXPECT_FALSE(once.Put(whole.start, Of(whole)));
+  for (const Order built : kOrders) {
+    for (const Order joined : kOrders) {
+      const DataImage image = Put(Put({}, InOrder(Scattered(), built)), InOrder(Gaps(), joined));
+      const std::string what = std::string(Name(built)) + ", gaps filled " + Name(joined);
+      EXPECT_EQ(image, once) << what;
+      ExpectHolds(image, Stored({whole}), what.c_str());
+    }
+    // One store over all of them, and one store just below each, which grows it downwards.
+    EXPECT_EQ(Put(Put({}, InOrder(Scattered(), built)), {whole}), once) << Name(built);
+    std::vector<Store> below;
+    for (const Store& store : Scattered()) below.push_back({store.start - 1, 1});
+    below.front() = {kBase, 1};  // nothing below the first
+    std::vector<Store> both = Scattered();
+    both.insert(both.end(), below.begin(), below.end());
+    const DataImage grown = Put(Put({}, InOrder(Scattered(), built)), InOrder(below, Order::Falling));
+    EXPECT_EQ(grown, Put({}, both)) << Name(built);
+    ExpectHolds(grown, Stored(both), Name(built));
+  }
+}
+
+TEST_F(ScatteredStores, AClashAmongThemIsFoundAndKeptTheSameInAnyOrder) {
+  // A store over all of them that differs inside the 1703rd: the bytes before it are stored.
+  const std::uint32_t clashAt = kBase + 5 * 1703 + 2;
+  Bytes later(bytes.begin(), bytes.begin() + kSpan);
+  later[clashAt - kBase] ^= 0x5A;
+  Model model = Stored(Scattered());
+  for (std::uint32_t a = kBase; a < clashAt; ++a) model[a - kBase] = bytes[a - kBase];
+  for (const Order order : kOrders) {
+    DataImage image = Put({}, InOrder(Scattered(), order));
+    const auto clash = image.Put(kBase, later);
+    ASSERT_TRUE(clash) << Name(order);
+    EXPECT_EQ(*clash, (Overlap{clashAt, bytes[clashAt - kBase], later[clashAt - kBase]})) << Name(order);
+    ExpectHolds(image, model, Name(order));
+    // Taken later, the store replaces every earlier value.
+    EXPECT_FALSE(image.Put(kBase, later, OverlapPolicy::TakeLater)) << Name(order);
+    EXPECT_EQ(image, ImageOf({{kBase, later}})) << Name(order);
+  }
 }
 
 }  // namespace
