@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The data image against the plainest model of it, a map from address to byte: any bytes
 // as a list of stores (an address near one of a few 64 KiB block ends, a length, a value,
-// a policy), each checked as it is made, and the whole image after every store.
+// a policy), each checked as it is made, and the whole image after every store. The
+// addresses spread over 2 KiB at each block end, so that short stores with gaps between
+// them make more chunks than one leaf holds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -52,12 +54,12 @@ void Check(const DataImage& image, const Model& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static constexpr std::uint32_t kBases[] = {0, 0xFF00, 0x1FF00, 0xFFFFFF00};
+  static constexpr std::uint32_t kBases[] = {0, 0xFC00, 0x1FC00, 0xFFFFF800};
   DataImage image;
   Model model;
   for (std::size_t at = 0; at + 4 <= size && model.size() < 4096;) {
     const std::uint8_t how = data[at];
-    const std::uint32_t address = kBases[how & 3] + data[at + 1];
+    const std::uint32_t address = kBases[how & 3] + static_cast<std::uint32_t>((how >> 5) << 8 | data[at + 1]);
     std::size_t length = data[at + 2] % 64 + ((how & 4) ? 0x180 : 0);
     length = std::min<std::size_t>(length, 0x100000000ull - address);
     const auto policy = how & 8 ? OverlapPolicy::TakeLater : OverlapPolicy::Refuse;
