@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/report_figure.h"
@@ -227,6 +229,60 @@ void BM_ConvertCpu(benchmark::State& state, std::size_t size, const char* key, c
   std::printf("%s: %.2f ms against %.2f ms\n", key, ours * 1000 / n, theirs * 1000 / n);
 }
 
+// A HEX file of scattered one-byte records, one in each 256-byte page, an 04 record at each
+// 64 KiB, at most `size` bytes of text, made once: each record makes a chunk of its own, the
+// most a data file's text can cost in the store per byte.
+std::string ScatteredHex(std::size_t size) {
+  const std::string path = TheFiles().folder + "/scattered-" + std::to_string(size) + ".hex";
+  if (std::filesystem::exists(path)) return path;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(size);
+  const auto record = [&](std::uint16_t offset, std::uint8_t type, std::initializer_list<std::uint8_t> data) {
+    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
+                                       static_cast<std::uint8_t>(offset), type};
+    bytes.insert(bytes.end(), data);
+    unsigned sum = 0;
+    for (const std::uint8_t b : bytes) sum += b;
+    bytes.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
+    text += ':';
+    for (const std::uint8_t b : bytes) text += {kDigits[b >> 4], kDigits[b & 0xF]};
+    text += '\n';
+  };
+  const std::size_t end = std::string_view(":00000001FF\n").size();
+  for (std::uint32_t page = 0;; ++page) {
+    const bool block = page % 256 == 0;
+    if (text.size() + 14 + (block ? 16 : 0) + end > size) break;
+    if (block) record(0, 4, {static_cast<std::uint8_t>(page >> 16), static_cast<std::uint8_t>(page >> 8)});
+    record(static_cast<std::uint16_t>((page & 0xFF) << 8 | (page * 7 & 0xFF)), 0, {static_cast<std::uint8_t>(page * 31 + 5)});
+  }
+  record(0, 1, {});
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  return path;
+}
+
+// scattered_memory: the peak memory of q19prog sum of 64 MiB of scattered records against
+// the file's size.
+void BM_ScatteredMemory(benchmark::State& state) {
+  constexpr std::size_t kSize = 64 << 20;
+  const std::string hex = ScatteredHex(kSize);
+  double peakKiB = 0;
+  for (auto _ : state) {
+    const q19::bench::ProcessRun run =
+        q19::bench::SpawnProcess({Q19PROG_PATH, "sum", hex}, "/dev/null", Q19_MEASURE_PATH, "/dev/null");
+    if (!run.ok) state.SkipWithError("q19prog sum failed");
+    peakKiB = std::max(peakKiB, run.peakKiB);
+  }
+  const double fileMiB = static_cast<double>(std::filesystem::file_size(hex)) / (1 << 20);
+  q19::bench::ReportFigure(state, {.key = "scattered_memory",
+                                   .what = "peak memory of q19prog sum, 64 MiB HEX of one-byte records 256 bytes apart, MiB",
+                                   .value = peakKiB / 1024,
+                                   .reference = fileMiB,
+                                   .against = "the file's size",
+                                   .goal = 3});
+  std::printf("scattered_memory: %.1f MiB for a file of %.1f MiB\n", peakKiB / 1024, fileMiB);
+}
+
 BENCHMARK(BM_ConvertAgainstSrecCat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ConvertMemory, 8KiB, 0x2000, "convert_memory_8k",
                   "peak memory of q19prog convert, 8 KiB HEX -> S-records -> HEX, MiB")
@@ -243,6 +299,7 @@ BENCHMARK_CAPTURE(BM_ConvertCpu, 8KiB, 0x2000, "convert_cpu_8k",
 BENCHMARK_CAPTURE(BM_ConvertCpu, 16MiB, 0x1000000, "convert_cpu_16m",
                   "q19prog convert of 16 MiB HEX -> S-records -> HEX, CPU ms")
     ->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Q19progConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SrecCatConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -27,8 +27,9 @@ struct ProcessRun {
 
 // Runs `arguments` with standard input from `input`, through the small program
 // `measurer` (bench/measure_process.cpp), which reports what the kernel counted for it.
+// Standard output goes to `output`, or stays this program's.
 inline ProcessRun SpawnProcess(std::vector<std::string> arguments, const char* input = "/dev/null",
-                               const char* measurer = Q19_MEASURE_PATH) {
+                               const char* measurer = Q19_MEASURE_PATH, const char* output = nullptr) {
   const std::string report = std::filesystem::temp_directory_path() /
                              ("q19-measure-" + std::to_string(::getpid()) + ".txt");
   arguments.insert(arguments.begin(), {measurer, report});
@@ -38,6 +39,7 @@ inline ProcessRun SpawnProcess(std::vector<std::string> arguments, const char* i
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
+  if (output != nullptr) posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
