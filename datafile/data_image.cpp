@@ -83,18 +83,9 @@ void DataImage::Leaf::Erase(std::size_t from, std::size_t to) {
   chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(from), chunks.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-void DataImage::Insert(Chunk chunk) {
+void DataImage::Insert(Leaves::iterator leaf, std::size_t at, Chunk chunk) {
   try {
-    if (leaves_.empty()) {
-      leaves_[0].chunks.push_back(chunk);
-      return;
-    }
-    const auto leaf = std::prev(leaves_.upper_bound(chunk.first));
     std::vector<Chunk>& chunks = leaf->second.chunks;
-    const auto at = static_cast<std::size_t>(
-        std::upper_bound(chunks.begin(), chunks.end(), chunk.first,
-                         [](std::uint32_t a, const Chunk& c) { return a < c.first; }) -
-        chunks.begin());
     if (chunks.size() < kLeafChunks) {
       chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(at), chunk);
     } else if (at == chunks.size()) {  // rising addresses fill each leaf before the next
@@ -189,7 +180,19 @@ std::optional<Overlap> DataImage::PutInBlock(std::uint32_t address, std::span<co
     held += chunk.Size();
   }
   if (joined == 0) {
-    Insert(Chunk::Of(address, stored));
+    Chunk chunk = Chunk::Of(address, stored);
+    if (leaves_.empty()) {
+      try {
+        leaves_.try_emplace(0);
+      } catch (...) {
+        chunk.Free();
+        throw;
+      }
+    }
+    // Before the chunk found, unless that starts a leaf whose key is above the address.
+    auto [leaf, at] = from;
+    if (leaf == leaves_.end() || (at == 0 && leaf->first > address)) at = (--leaf)->second.chunks.size();
+    Insert(leaf, at, chunk);
     count_ += stored.size();
     return clash;
   }
@@ -231,11 +234,16 @@ std::optional<Overlap> DataImage::Put(std::uint32_t address, std::span<const std
     if (address >= highest.End() && (end - 1) / kBlockSize == address / kBlockSize) {
       if (highest.End() == address && address % kBlockSize != 0) {
         highest.Append(bytes);
-      } else if (chunks.size() < kLeafChunks) {
-        chunks.push_back(Chunk::Of(address, bytes));
       } else {
-        Insert(Chunk::Of(address, bytes));
+        Insert(std::prev(leaves_.end()), chunks.size(), Chunk::Of(address, bytes));
       }
+      count_ += bytes.size();
+      return std::nullopt;
+    }
+    // And so do records in falling order, below the lowest chunk and not touching it.
+    const std::uint32_t lowest = leaves_.begin()->second.chunks.front().first;
+    if ((end < lowest || (end == lowest && end % kBlockSize == 0)) && (end - 1) / kBlockSize == address / kBlockSize) {
+      Insert(leaves_.begin(), 0, Chunk::Of(address, bytes));
       count_ += bytes.size();
       return std::nullopt;
     }

@@ -145,8 +145,9 @@ class DataImage {
   // One store inside one block: `bytes` from `address`.
   std::optional<Overlap> PutInBlock(std::uint32_t address, std::span<const std::uint8_t> bytes,
                                     OverlapPolicy policy);
-  // A new chunk where its address belongs, with no chunk that it touches.
-  void Insert(Chunk chunk);
+  // A new chunk at index `at` of `leaf`, where it belongs, touching no other; a full leaf
+  // is split.
+  void Insert(Leaves::iterator leaf, std::size_t at, Chunk chunk);
   // Removes the `count` chunks after `place`, drops the leaves left empty, and joins the
   // leaf of `place` with the next when both are small.
   void EraseAfter(Place<Leaves::iterator> place, std::size_t count);
