@@ -74,11 +74,10 @@ std::optional<Overlap> DataImage::Put(std::uint32_t address, std::span<const std
                                       OverlapPolicy policy) {
   // Records in address order, as linkers write them, extend the highest chunk: no search.
   if (!chunks_.empty() && !bytes.empty()) {
-    auto& [first, last] = *chunks_.rbegin();
+    const auto highest = std::prev(chunks_.end());
     const std::uint64_t end = std::uint64_t{address} + bytes.size();
-    if (EndOf(*chunks_.rbegin()) == address && address % kBlockSize != 0 &&
-        (end - 1) / kBlockSize == address / kBlockSize) {
-      Append(last, bytes, kBlockSize);
+    if (EndOf(*highest) == address && address % kBlockSize != 0 && (end - 1) / kBlockSize == address / kBlockSize) {
+      Append(highest->second, bytes, kBlockSize);
       count_ += bytes.size();
       return std::nullopt;
     }
