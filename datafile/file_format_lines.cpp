@@ -37,7 +37,9 @@ bool RecordLines::Next(std::string_view& line) {
     const char* begin = rest_.data();
     std::size_t end = rest_.size();
     for (const char stop : {'\n', '\r', kCtrlZ}) {
-      if (const void* found = std::memchr(begin, stop, end)) end = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+      if (const void* found = std::memchr(begin, stop, end)) {
+        end = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+      }
     }
     const std::string_view raw = rest_.substr(0, end);
     ++number_;

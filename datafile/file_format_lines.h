@@ -163,9 +163,10 @@ class RecordText {
   }
   // The low `count` bytes of `value`, most significant first.
   void Number(std::uint32_t value, int count) {
+    const auto n = static_cast<std::size_t>(count);  // Pre: at most 4
     std::array<std::uint8_t, 4> bytes{};
-    for (int i = 0; i < count; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (count - 1 - i)));
-    Bytes(std::span(bytes).first(static_cast<std::size_t>(count)));
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * (n - 1 - i)));
+    Bytes(std::span(bytes).first(n));
   }
   std::uint8_t Sum() const { return static_cast<std::uint8_t>(sum_); }
   // Appends the checksum byte (not summed) and the line end; the line is then whole.
