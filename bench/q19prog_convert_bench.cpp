@@ -275,7 +275,7 @@ void BM_ScatteredMemory(benchmark::State& state) {
   }
   const double fileMiB = static_cast<double>(std::filesystem::file_size(hex)) / (1 << 20);
   q19::bench::ReportFigure(state, {.key = "scattered_memory",
-                                   .what = "peak memory of q19prog sum, 64 MiB HEX of one-byte records 256 bytes apart, MiB",
+                                   .what = "peak memory of q19prog sum, 64 MiB HEX of one byte per 256, MiB",
                                    .value = peakKiB / 1024,
                                    .reference = fileMiB,
                                    .against = "the file's size",

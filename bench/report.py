@@ -38,7 +38,7 @@ EXPECTED = [
     ("convert_memory_16m", "peak memory of q19prog convert, 16 MiB HEX -> S-records -> HEX, MiB", "srec_cat", 1.0),
     ("convert_cpu_8k", "q19prog convert of 8 KiB HEX -> S-records -> HEX, CPU ms", "srec_cat", 0.3),
     ("convert_cpu_16m", "q19prog convert of 16 MiB HEX -> S-records -> HEX, CPU ms", "srec_cat", 0.3),
-    ("scattered_memory", "peak memory of q19prog sum, 64 MiB HEX of one-byte records 256 bytes apart, MiB",
+    ("scattered_memory", "peak memory of q19prog sum, 64 MiB HEX of one byte per 256, MiB",
      "the file's size", 3.0),
     ("kept_write", "CPU time of a 271001 written by q19prog --fast with its image kept, ms", "the same write unkept", 1.1),
     ("real_time_cpu", "processor time of a 4 KiB real-time write by q19prog, ms", "its wall time", 0.3),
