@@ -25,6 +25,7 @@
 #include "bench/report_figure.h"
 #include "bench/spawn_process.h"
 #include "datafile/data_image.h"
+#include "datafile/file_format_lines.h"
 #include "datafile/image_hex_writer.h"
 
 extern char** environ;
@@ -235,19 +236,16 @@ void BM_ConvertCpu(benchmark::State& state, std::size_t size, const char* key, c
 std::string ScatteredHex(std::size_t size) {
   const std::string path = TheFiles().folder + "/scattered-" + std::to_string(size) + ".hex";
   if (std::filesystem::exists(path)) return path;
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   text.reserve(size);
+  q19::datafile::RecordText line;
   const auto record = [&](std::uint16_t offset, std::uint8_t type, std::initializer_list<std::uint8_t> data) {
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
-                                       static_cast<std::uint8_t>(offset), type};
-    bytes.insert(bytes.end(), data);
-    unsigned sum = 0;
-    for (const std::uint8_t b : bytes) sum += b;
-    bytes.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
-    text += ':';
-    for (const std::uint8_t b : bytes) text += {kDigits[b >> 4], kDigits[b & 0xF]};
-    text += '\n';
+    line.Start(":");
+    line.Byte(static_cast<std::uint8_t>(data.size()));
+    line.Number(offset, 2);
+    line.Byte(type);
+    line.Bytes({data.begin(), data.size()});
+    text += line.Finish(static_cast<std::uint8_t>(-line.Sum()), false);
   };
   const std::size_t end = std::string_view(":00000001FF\n").size();
   for (std::uint32_t page = 0;; ++page) {
